@@ -1,0 +1,38 @@
+# make run   - install what is missing, build (Release), build the content package, start the game
+# make test  - install what is missing, build (Debug + ASan/UBSan), run every test with CTest
+# make bench - install what is missing, build (Release), run the benchmarks
+JOBS ?= $(shell nproc 2>/dev/null || echo 4)
+RELEASE_DIR := build/release
+TEST_DIR := build/test
+RUN_ARGS ?=
+
+.PHONY: all deps run test bench release test-build clean
+
+all: release
+
+deps:
+	@./scripts/install-deps.sh
+
+$(RELEASE_DIR)/build.ninja:
+	cmake -S . -B $(RELEASE_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Release -DNV1_BUILD_TESTS=OFF
+
+$(TEST_DIR)/build.ninja:
+	cmake -S . -B $(TEST_DIR) -G Ninja -DCMAKE_BUILD_TYPE=Debug -DNV1_SANITIZE=ON -DNV1_BUILD_BENCH=OFF
+
+release: deps $(RELEASE_DIR)/build.ninja
+	cmake --build $(RELEASE_DIR) -j $(JOBS)
+
+test-build: deps $(TEST_DIR)/build.ninja
+	cmake --build $(TEST_DIR) -j $(JOBS)
+
+run: release
+	./$(RELEASE_DIR)/apps/nv1/nv1 $(RUN_ARGS)
+
+test: test-build
+	cd $(TEST_DIR) && ctest --output-on-failure -j $(JOBS)
+
+bench: release
+	@for b in $(RELEASE_DIR)/bench/*_bench; do [ -x "$$b" ] && echo "== $$b" && "$$b"; done; true
+
+clean:
+	rm -rf build

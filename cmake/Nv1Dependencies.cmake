@@ -1,0 +1,23 @@
+# Every third-party library the project links. scripts/install-deps.sh installs them.
+find_package(PkgConfig REQUIRED)
+find_package(Threads REQUIRED)
+find_package(SDL2 REQUIRED CONFIG)
+find_package(SDL2_ttf REQUIRED CONFIG)
+find_package(SDL2_mixer REQUIRED CONFIG)
+find_package(SDL2_image REQUIRED CONFIG)
+find_package(OpenSSL REQUIRED)
+find_package(ZLIB REQUIRED)
+find_package(CURL REQUIRED)
+find_package(nlohmann_json 3 REQUIRED CONFIG)
+pkg_check_modules(FRIBIDI REQUIRED IMPORTED_TARGET fribidi)
+
+find_path(NV1_STB_INCLUDE_DIR stb/stb_image.h REQUIRED)
+find_path(NV1_HTTPLIB_INCLUDE_DIR httplib.h REQUIRED)
+
+if(NV1_BUILD_TESTS)
+  find_package(GTest REQUIRED CONFIG)
+  include(GoogleTest)
+endif()
+if(NV1_BUILD_BENCH)
+  find_package(benchmark REQUIRED CONFIG)
+endif()
