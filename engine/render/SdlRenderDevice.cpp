@@ -1,0 +1,322 @@
+#include "engine/render/SdlRenderDevice.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cmath>
+
+#include "engine/core/Errors.h"
+#include "engine/core/Log.h"
+#include "engine/render/RenderTexture.h"
+
+namespace nv1 {
+namespace {
+
+constexpr Uint32 kDeviceFormat = SDL_PIXELFORMAT_ARGB8888;
+
+Uint8 ToByte(float v) { return Uint8(std::lround(Clamp01(v) * 255.0f)); }
+
+// Derives an internal image from RGBA bytes in place.
+void DeriveSilhouette(std::vector<uint8_t>& px) {
+  for (size_t i = 0; i + 3 < px.size(); i += 4) px[i] = px[i + 1] = px[i + 2] = 255;
+}
+void DeriveGrey(std::vector<uint8_t>& px) {
+  for (size_t i = 0; i + 3 < px.size(); i += 4) {
+    int lum = (299 * px[i] + 587 * px[i + 1] + 114 * px[i + 2] + 500) / 1000;
+    px[i] = px[i + 1] = px[i + 2] = uint8_t(std::min(lum, 255));
+  }
+}
+void DeriveUnpremultiplied(std::vector<uint8_t>& px) {
+  for (size_t i = 0; i + 3 < px.size(); i += 4) {
+    int a = px[i + 3];
+    for (int c = 0; c < 3; ++c) px[i + c] = a == 0 ? 0 : uint8_t(std::min(255, (px[i + c] * 255 + a / 2) / a));
+  }
+}
+
+}  // namespace
+
+std::unique_ptr<SdlRenderDevice> SdlRenderDevice::CreateForWindow(SDL_Window* window, bool preferSoftware) {
+  if (!window) throw ArgumentNullError("SdlRenderDevice needs a window");
+  SDL_Renderer* renderer = nullptr;
+  if (!preferSoftware) renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE);
+  if (!renderer) renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE | SDL_RENDERER_TARGETTEXTURE);
+  if (!renderer) throw InvalidOperationError(std::string("[SdlRenderDevice] cannot create a renderer: ") + SDL_GetError());
+  std::unique_ptr<SdlRenderDevice> device(new SdlRenderDevice());
+  device->window_ = window;
+  device->Init(renderer);
+  return device;
+}
+
+std::unique_ptr<SdlRenderDevice> SdlRenderDevice::CreateSoftware(int width, int height) {
+  if (width < 1 || height < 1) throw ArgumentError("SdlRenderDevice surface size must be positive");
+  SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, kDeviceFormat);
+  if (!surface) throw InvalidOperationError(std::string("[SdlRenderDevice] cannot create a surface: ") + SDL_GetError());
+  SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(surface);
+  if (!renderer) {
+    SDL_FreeSurface(surface);
+    throw InvalidOperationError(std::string("[SdlRenderDevice] cannot create a software renderer: ") + SDL_GetError());
+  }
+  std::unique_ptr<SdlRenderDevice> device(new SdlRenderDevice());
+  device->surface_ = surface;
+  device->Init(renderer);
+  return device;
+}
+
+void SdlRenderDevice::Init(SDL_Renderer* renderer) {
+  renderer_ = renderer;
+  SDL_RendererInfo info{};
+  SDL_GetRendererInfo(renderer_, &info);
+  rendererName_ = info.name ? info.name : "";
+  software_ = (info.flags & SDL_RENDERER_SOFTWARE) != 0 || rendererName_ == "software";
+  // A custom mode is accepted only by renderers that can blend with it; probe once.
+  SDL_BlendMode pm = SDL_ComposeCustomBlendMode(SDL_BLENDFACTOR_ONE, SDL_BLENDFACTOR_ONE_MINUS_SRC_ALPHA,
+                                                SDL_BLENDOPERATION_ADD, SDL_BLENDFACTOR_ONE,
+                                                SDL_BLENDFACTOR_ONE_MINUS_SRC_ALPHA, SDL_BLENDOPERATION_ADD);
+  SDL_Texture* probe = SDL_CreateTexture(renderer_, kDeviceFormat, SDL_TEXTUREACCESS_STATIC, 1, 1);
+  if (probe && SDL_SetTextureBlendMode(probe, pm) == 0) premultipliedBlend_ = int(pm);
+  if (probe) SDL_DestroyTexture(probe);
+  SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+}
+
+SdlRenderDevice::~SdlRenderDevice() {
+  for (auto& [key, upload] : uploads_) SDL_DestroyTexture(upload.texture);
+  for (auto& [id, target] : targets_) SDL_DestroyTexture(target);
+  uploads_.clear();
+  targets_.clear();
+  if (renderer_) SDL_DestroyRenderer(renderer_);
+  if (surface_) SDL_FreeSurface(surface_);
+}
+
+RectInt SdlRenderDevice::ScreenRect() const {
+  int w = 0, h = 0;
+  if (surface_) {
+    w = surface_->w;
+    h = surface_->h;
+  } else {
+    SDL_GetRendererOutputSize(renderer_, &w, &h);
+  }
+  return {0, 0, w, h};
+}
+
+void SdlRenderDevice::ApplyTargetAndClip() {
+  SDL_Texture* target = nullptr;
+  if (target_) {
+    auto it = targets_.find(target_->id());
+    if (it != targets_.end()) target = it->second;
+  }
+  SDL_SetRenderTarget(renderer_, target);
+  if (clip_) {
+    SDL_Rect r{clip_->x, clip_->y, clip_->width, clip_->height};
+    SDL_RenderSetClipRect(renderer_, &r);
+  } else {
+    SDL_RenderSetClipRect(renderer_, nullptr);
+  }
+}
+
+void SdlRenderDevice::SetRenderTarget(RenderTexture* target) {
+  if (target && (!target->IsCreated() || !targets_.count(target->id()))) {
+    // Created before this device existed, or released: make the surface now.
+    if (target->IsCreated()) CreateRenderTarget(*target);
+    else target->Create();
+  }
+  target_ = target;
+  clip_.reset();
+  ApplyTargetAndClip();
+}
+
+void SdlRenderDevice::SetClipRect(std::optional<RectInt> clip) {
+  clip_ = clip;
+  ApplyTargetAndClip();
+}
+
+void SdlRenderDevice::MarkTargetDrawn() {
+  if (target_) target_->MarkContentChanged();
+}
+
+void SdlRenderDevice::Clear(Color color) {
+  SDL_SetRenderDrawColor(renderer_, ToByte(color.r), ToByte(color.g), ToByte(color.b), ToByte(color.a));
+  if (clip_) {
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+    SDL_Rect r{clip_->x, clip_->y, clip_->width, clip_->height};
+    SDL_RenderFillRect(renderer_, &r);
+    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+  } else {
+    SDL_RenderClear(renderer_);
+  }
+  MarkTargetDrawn();
+}
+
+std::vector<uint8_t> SdlRenderDevice::ReadTargetBytes(SDL_Texture* target, int width, int height) {
+  std::vector<uint8_t> bytes(size_t(width) * height * 4);
+  SDL_SetRenderTarget(renderer_, target);
+  SDL_RenderSetClipRect(renderer_, nullptr);
+  if (SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGBA32, bytes.data(), width * 4) != 0) {
+    Log::Error(std::string("[SdlRenderDevice] cannot read pixels: ") + SDL_GetError());
+  }
+  ApplyTargetAndClip();
+  return bytes;
+}
+
+SDL_Texture* SdlRenderDevice::SourceFor(const Texture& texture, Image image) {
+  const bool isTarget = texture.IsRenderTexture();
+  SDL_Texture* targetTexture = nullptr;
+  if (isTarget) {
+    auto it = targets_.find(texture.id());
+    if (it == targets_.end()) return nullptr;  // released: nothing to show
+    targetTexture = it->second;
+    if (image == Image::Normal) return targetTexture;
+  }
+  const uint64_t version =
+      isTarget ? static_cast<const RenderTexture&>(texture).contentVersion() : texture.version();
+  Upload& upload = uploads_[{texture.id(), image}];
+  if (upload.texture && upload.version == version) return upload.texture;
+
+  std::vector<uint8_t> bytes =
+      isTarget ? ReadTargetBytes(targetTexture, texture.width(), texture.height()) : texture.pixels();
+  switch (image) {
+    case Image::Normal: break;
+    case Image::Silhouette: DeriveSilhouette(bytes); break;
+    case Image::Grey: DeriveGrey(bytes); break;
+    case Image::Unpremultiplied: DeriveUnpremultiplied(bytes); break;
+  }
+  if (upload.texture && (upload.width != texture.width() || upload.height != texture.height())) {
+    SDL_DestroyTexture(upload.texture);
+    upload.texture = nullptr;
+  }
+  if (!upload.texture) {
+    upload.texture = SDL_CreateTexture(renderer_, kDeviceFormat, SDL_TEXTUREACCESS_STATIC, texture.width(), texture.height());
+    if (!upload.texture) {
+      Log::Error("[SdlRenderDevice] cannot upload texture " + texture.name() + ": " + SDL_GetError());
+      uploads_.erase({texture.id(), image});
+      return nullptr;
+    }
+    upload.width = texture.width();
+    upload.height = texture.height();
+  }
+  scratch_.resize(bytes.size());
+  SDL_ConvertPixels(texture.width(), texture.height(), SDL_PIXELFORMAT_RGBA32, bytes.data(), texture.width() * 4,
+                    kDeviceFormat, scratch_.data(), texture.width() * 4);
+  SDL_UpdateTexture(upload.texture, nullptr, scratch_.data(), texture.width() * 4);
+  SDL_SetTextureScaleMode(upload.texture,
+                          texture.filterMode() == FilterMode::Point ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
+  upload.version = version;
+  return upload.texture;
+}
+
+void SdlRenderDevice::DrawGeometry(const Texture* texture, TextureVariant variant, std::span<const DrawVertex> vertices,
+                                   std::span<const int> indices, BlendMode blend) {
+  if (vertices.empty() || indices.size() < 3) return;
+  const bool nativePremultiplied = blend == BlendMode::Premultiplied && premultipliedBlend_ != 0;
+  Image image = variant == TextureVariant::Silhouette ? Image::Silhouette
+                : variant == TextureVariant::Grey     ? Image::Grey
+                                                      : Image::Normal;
+  if (blend == BlendMode::Premultiplied && !nativePremultiplied && image == Image::Normal) image = Image::Unpremultiplied;
+
+  SDL_BlendMode mode = blend == BlendMode::Additive ? SDL_BLENDMODE_ADD
+                       : nativePremultiplied        ? SDL_BlendMode(premultipliedBlend_)
+                                                    : SDL_BLENDMODE_BLEND;
+  SDL_Texture* source = nullptr;
+  if (texture) {
+    source = SourceFor(*texture, image);
+    if (!source) return;
+    SDL_SetTextureBlendMode(source, mode);
+  } else {
+    SDL_SetRenderDrawBlendMode(renderer_, mode);
+  }
+
+  static std::vector<SDL_Vertex> converted;
+  converted.resize(vertices.size());
+  for (size_t i = 0; i < vertices.size(); ++i) {
+    const DrawVertex& v = vertices[i];
+    Color c = v.color;
+    // A premultiplied blend multiplies the texel by the vertex colour as given, so the tint's
+    // own alpha has to be folded into its colour channels first.
+    if (nativePremultiplied) c = {c.r * c.a, c.g * c.a, c.b * c.a, c.a};
+    else if (blend == BlendMode::Premultiplied && !texture && c.a > 0) c = {c.r / c.a, c.g / c.a, c.b / c.a, c.a};
+    converted[i].position = {v.position.x, v.position.y};
+    converted[i].color = {ToByte(c.r), ToByte(c.g), ToByte(c.b), ToByte(c.a)};
+    converted[i].tex_coord = {v.uv.x, v.uv.y};
+  }
+  const int indexCount = int(indices.size() / 3 * 3);
+  if (SDL_RenderGeometry(renderer_, source, converted.data(), int(converted.size()), indices.data(), indexCount) != 0) {
+    Log::Error(std::string("[SdlRenderDevice] draw failed: ") + SDL_GetError());
+  }
+  if (!texture) SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+  CountDraw(size_t(indexCount));
+  MarkTargetDrawn();
+}
+
+std::shared_ptr<Texture> SdlRenderDevice::ReadPixels(RenderTexture* source) {
+  if (source) {
+    auto it = targets_.find(source->id());
+    auto copy = std::make_shared<Texture>(source->width(), source->height());
+    copy->set_premultiplied(true);
+    if (it != targets_.end()) {
+      copy->mutablePixels() = ReadTargetBytes(it->second, source->width(), source->height());
+      copy->Touch();
+    }
+    return copy;
+  }
+  RectInt screen = ScreenRect();
+  auto copy = std::make_shared<Texture>(screen.width, screen.height);
+  copy->mutablePixels() = ReadTargetBytes(nullptr, screen.width, screen.height);
+  copy->Touch();
+  return copy;
+}
+
+void SdlRenderDevice::Present() {
+  if (window_) SDL_RenderPresent(renderer_);
+  else SDL_RenderFlush(renderer_);
+  EndFrameStats();
+}
+
+bool SdlRenderDevice::CreateRenderTarget(RenderTexture& texture) {
+  auto it = targets_.find(texture.id());
+  if (it != targets_.end()) return true;
+  SDL_Texture* target =
+      SDL_CreateTexture(renderer_, kDeviceFormat, SDL_TEXTUREACCESS_TARGET, texture.width(), texture.height());
+  if (!target) {
+    Log::Error("[SdlRenderDevice] cannot create render texture " + texture.name() + ": " + SDL_GetError());
+    return false;
+  }
+  SDL_SetTextureScaleMode(target, texture.filterMode() == FilterMode::Point ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
+  SDL_SetRenderTarget(renderer_, target);
+  SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 0);
+  SDL_RenderClear(renderer_);
+  targets_[texture.id()] = target;
+  ApplyTargetAndClip();
+  return true;
+}
+
+void SdlRenderDevice::ReleaseRenderTarget(RenderTexture& texture) {
+  if (target_ == &texture) {
+    target_ = nullptr;
+    clip_.reset();
+  }
+  auto it = targets_.find(texture.id());
+  if (it != targets_.end()) {
+    SDL_DestroyTexture(it->second);
+    targets_.erase(it);
+  }
+  ForgetTexture(texture.id());
+  ApplyTargetAndClip();
+}
+
+void SdlRenderDevice::ForgetTexture(uint64_t textureId) {
+  for (auto it = uploads_.begin(); it != uploads_.end();) {
+    if (it->first.first == textureId) {
+      SDL_DestroyTexture(it->second.texture);
+      it = uploads_.erase(it);
+    } else {
+      ++it;
+    }
+  }
+  auto t = targets_.find(textureId);
+  if (t != targets_.end()) {
+    if (target_ && target_->id() == textureId) target_ = nullptr;
+    SDL_DestroyTexture(t->second);
+    targets_.erase(t);
+  }
+}
+
+}  // namespace nv1

@@ -1,0 +1,80 @@
+#pragma once
+// The render device over SDL2's renderer. On a window it asks for an accelerated renderer and
+// falls back to software; headless it draws with the software renderer into a surface of its
+// own (screenshots and image tests read that surface). Premultiplied blending uses a custom
+// blend mode where the renderer has one; the software renderer has none, so there the device
+// draws an un-premultiplied copy of the texture with straight alpha, which gives the same
+// result for premultiplied texels. The colour offset of the flash material arrives as a
+// separate additive draw of the Silhouette variant (see SpriteMaterial).
+#include <map>
+#include <memory>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "engine/render/RenderDevice.h"
+
+struct SDL_Window;
+struct SDL_Renderer;
+struct SDL_Surface;
+struct SDL_Texture;
+
+namespace nv1 {
+
+class SdlRenderDevice final : public RenderDevice {
+ public:
+  // The window's renderer; throws InvalidOperationError when SDL can make none.
+  static std::unique_ptr<SdlRenderDevice> CreateForWindow(SDL_Window* window, bool preferSoftware = false);
+  // A software renderer on a width x height surface; no display needed.
+  static std::unique_ptr<SdlRenderDevice> CreateSoftware(int width, int height);
+  ~SdlRenderDevice() override;
+
+  bool isSoftware() const { return software_; }
+  bool supportsPremultipliedBlend() const { return premultipliedBlend_ != 0; }
+  const std::string& rendererName() const { return rendererName_; }
+
+  RectInt ScreenRect() const override;
+  void SetRenderTarget(RenderTexture* target) override;
+  RenderTexture* renderTarget() const override { return target_; }
+  void SetClipRect(std::optional<RectInt> clip) override;
+  void Clear(Color color) override;
+  void DrawGeometry(const Texture* texture, TextureVariant variant, std::span<const DrawVertex> vertices,
+                    std::span<const int> indices, BlendMode blend) override;
+  std::shared_ptr<Texture> ReadPixels(RenderTexture* source) override;
+  void Present() override;
+  bool CreateRenderTarget(RenderTexture& texture) override;
+  void ReleaseRenderTarget(RenderTexture& texture) override;
+  void ForgetTexture(uint64_t textureId) override;
+
+ private:
+  // Internal images made from a texture: the three public variants plus the un-premultiplied
+  // copy the software path uses for premultiplied draws.
+  enum class Image { Normal, Silhouette, Grey, Unpremultiplied };
+  struct Upload {
+    SDL_Texture* texture = nullptr;
+    uint64_t version = 0;
+    int width = 0, height = 0;
+  };
+
+  SdlRenderDevice() = default;
+  void Init(SDL_Renderer* renderer);
+  SDL_Texture* SourceFor(const Texture& texture, Image image);
+  std::vector<uint8_t> ReadTargetBytes(SDL_Texture* target, int width, int height);
+  void ApplyTargetAndClip();
+  void MarkTargetDrawn();
+
+  SDL_Window* window_ = nullptr;
+  SDL_Surface* surface_ = nullptr;
+  SDL_Renderer* renderer_ = nullptr;
+  bool software_ = false;
+  int premultipliedBlend_ = 0;  // SDL_BlendMode value, 0 when unsupported
+  std::string rendererName_;
+  RenderTexture* target_ = nullptr;
+  std::optional<RectInt> clip_;
+  std::map<std::pair<uint64_t, Image>, Upload> uploads_;
+  std::map<uint64_t, SDL_Texture*> targets_;
+  std::vector<uint8_t> scratch_;
+};
+
+}  // namespace nv1

@@ -1,0 +1,168 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+#include "engine/render/NullRenderDevice.h"
+#include "engine/render/RenderTexture.h"
+#include "engine/render/SdlRenderDevice.h"
+#include "engine/core/Errors.h"
+
+namespace nv1 {
+namespace {
+
+// Two triangles covering [x0, x1) x [y0, y1) of the target with the whole texture.
+void DrawQuad(RenderDevice& device, const Texture* texture, RectInt r, Color color, BlendMode blend,
+              TextureVariant variant = TextureVariant::Normal) {
+  float x0 = float(r.x), y0 = float(r.y), x1 = float(r.x + r.width), y1 = float(r.y + r.height);
+  DrawVertex v[4] = {{{x0, y0}, color, {0, 0}}, {{x1, y0}, color, {1, 0}}, {{x1, y1}, color, {1, 1}},
+                     {{x0, y1}, color, {0, 1}}};
+  int idx[6] = {0, 1, 2, 0, 2, 3};
+  device.DrawGeometry(texture, variant, v, idx, blend);
+}
+
+void ExpectNear(Color32 actual, Color32 expected, int tolerance, const char* what) {
+  EXPECT_NEAR(actual.r, expected.r, tolerance) << what;
+  EXPECT_NEAR(actual.g, expected.g, tolerance) << what;
+  EXPECT_NEAR(actual.b, expected.b, tolerance) << what;
+  EXPECT_NEAR(actual.a, expected.a, tolerance) << what;
+}
+
+class SoftwareDeviceTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    device = SdlRenderDevice::CreateSoftware(32, 32);
+    RenderDevice::SetCurrent(device.get());
+  }
+  void TearDown() override { RenderDevice::SetCurrent(nullptr); }
+  Color32 ScreenPixel(int x, int y) { return device->ReadPixels(nullptr)->GetPixel(x, y); }
+  std::unique_ptr<SdlRenderDevice> device;
+};
+
+TEST_F(SoftwareDeviceTest, BlendModesOverBlue) {
+  auto straightRed = std::make_shared<Texture>(4, 4, Color32{255, 0, 0, 128});
+  auto premultipliedRed = std::make_shared<Texture>(4, 4, Color32{128, 0, 0, 128});
+  premultipliedRed->set_premultiplied(true);
+  struct Case {
+    const char* name;
+    const Texture* texture;
+    Color tint;
+    BlendMode blend;
+    Color32 expected;
+  };
+  const Case cases[] = {
+      {"alpha", straightRed.get(), Color::White(), BlendMode::Alpha, {128, 0, 127, 255}},
+      {"alpha with half tint", straightRed.get(), Color(1, 1, 1, 0.5f), BlendMode::Alpha, {64, 0, 191, 255}},
+      {"premultiplied", premultipliedRed.get(), Color::White(), BlendMode::Premultiplied, {128, 0, 127, 255}},
+      {"premultiplied with half tint", premultipliedRed.get(), Color(1, 1, 1, 0.5f), BlendMode::Premultiplied,
+       {64, 0, 191, 255}},
+      {"additive", straightRed.get(), Color::White(), BlendMode::Additive, {128, 0, 255, 255}},
+      {"untextured alpha", nullptr, Color(0, 1, 0, 0.5f), BlendMode::Alpha, {0, 128, 127, 255}},
+      {"vertex colour multiplies texel", straightRed.get(), Color(0.5f, 1, 1, 1), BlendMode::Alpha,
+       {64, 0, 127, 255}},
+  };
+  for (const Case& c : cases) {
+    device->SetRenderTarget(nullptr);
+    device->Clear(Color(0, 0, 1, 1));
+    DrawQuad(*device, c.texture, {0, 0, 32, 32}, c.tint, c.blend);
+    ExpectNear(ScreenPixel(16, 16), c.expected, 3, c.name);
+  }
+}
+
+TEST_F(SoftwareDeviceTest, VariantsSampleSilhouetteAndLuminance) {
+  auto texture = std::make_shared<Texture>(2, 2, Color32{200, 100, 0, 255});
+  device->Clear(Color::Black());
+  DrawQuad(*device, texture.get(), {0, 0, 16, 32}, Color::White(), BlendMode::Alpha, TextureVariant::Silhouette);
+  DrawQuad(*device, texture.get(), {16, 0, 16, 32}, Color::White(), BlendMode::Alpha, TextureVariant::Grey);
+  ExpectNear(ScreenPixel(8, 8), {255, 255, 255, 255}, 2, "silhouette");
+  const uint8_t lum = uint8_t((299 * 200 + 587 * 100) / 1000);
+  ExpectNear(ScreenPixel(24, 8), {lum, lum, lum, 255}, 2, "grey");
+}
+
+TEST_F(SoftwareDeviceTest, ClipRectangleKeepsOutsidePixels) {
+  device->Clear(Color::Black());
+  device->SetClipRect(RectInt{8, 8, 8, 8});
+  device->Clear(Color(0, 1, 0, 1));
+  DrawQuad(*device, nullptr, {0, 0, 32, 32}, Color(1, 0, 0, 1), BlendMode::Alpha);
+  device->SetClipRect(std::nullopt);
+  ExpectNear(ScreenPixel(12, 12), {255, 0, 0, 255}, 0, "inside");
+  ExpectNear(ScreenPixel(4, 4), {0, 0, 0, 255}, 0, "outside, before");
+  ExpectNear(ScreenPixel(20, 20), {0, 0, 0, 255}, 0, "outside, after");
+}
+
+TEST_F(SoftwareDeviceTest, RenderTextureHoldsPremultipliedContentAndShowsLikeDirectDrawing) {
+  RenderTexture target(16, 16);
+  ASSERT_TRUE(target.Create());
+  auto red = std::make_shared<Texture>(2, 2, Color32{255, 0, 0, 128});
+  device->SetRenderTarget(&target);
+  DrawQuad(*device, red.get(), {0, 0, 16, 16}, Color::White(), BlendMode::Alpha);
+  ExpectNear(device->ReadPixels(&target)->GetPixel(8, 8), {128, 0, 0, 128}, 2, "premultiplied content");
+
+  device->SetRenderTarget(nullptr);
+  device->Clear(Color(0, 0, 1, 1));
+  DrawQuad(*device, &target, {0, 0, 32, 32}, Color::White(), BlendMode::Premultiplied);
+  ExpectNear(ScreenPixel(16, 16), {128, 0, 127, 255}, 3, "shown premultiplied");
+
+  // New content shows on the next draw: derived copies follow the content version.
+  device->SetRenderTarget(&target);
+  device->Clear(Color(0, 1, 0, 1));
+  device->SetRenderTarget(nullptr);
+  DrawQuad(*device, &target, {0, 0, 32, 32}, Color::White(), BlendMode::Premultiplied);
+  ExpectNear(ScreenPixel(16, 16), {0, 255, 0, 255}, 1, "refreshed");
+
+  target.Release();
+  EXPECT_FALSE(target.IsCreated());
+  device->SetRenderTarget(&target);  // re-created on demand
+  EXPECT_TRUE(target.IsCreated());
+  ExpectNear(device->ReadPixels(&target)->GetPixel(1, 1), {0, 0, 0, 0}, 0, "cleared when re-created");
+}
+
+TEST_F(SoftwareDeviceTest, EditedPixelsAreUploadedAgain) {
+  auto texture = std::make_shared<Texture>(2, 2, Color32{255, 0, 0, 255});
+  DrawQuad(*device, texture.get(), {0, 0, 32, 32}, Color::White(), BlendMode::Alpha);
+  ExpectNear(ScreenPixel(5, 5), {255, 0, 0, 255}, 0, "first upload");
+  texture->Fill({0, 0, 255, 255});
+  DrawQuad(*device, texture.get(), {0, 0, 32, 32}, Color::White(), BlendMode::Alpha);
+  ExpectNear(ScreenPixel(5, 5), {0, 0, 255, 255}, 0, "after edit");
+}
+
+TEST_F(SoftwareDeviceTest, StatsCountAFrame) {
+  DrawQuad(*device, nullptr, {0, 0, 4, 4}, Color::White(), BlendMode::Alpha);
+  DrawQuad(*device, nullptr, {0, 0, 4, 4}, Color::White(), BlendMode::Alpha);
+  EXPECT_EQ(device->frameStats().drawCalls, 2);
+  EXPECT_EQ(device->frameStats().triangles, 4);
+  device->Present();
+  EXPECT_EQ(device->frameStats().drawCalls, 0);
+  EXPECT_EQ(device->lastFrameStats().triangles, 4);
+}
+
+TEST(NullRenderDeviceTest, KeepsTargetAndCreatesRenderTextures) {
+  NullRenderDevice device(100, 50);
+  RenderTexture target(8, 8);
+  device.SetRenderTarget(&target);
+  EXPECT_TRUE(target.IsCreated());
+  EXPECT_EQ(device.renderTarget(), &target);
+  target.Release();
+  EXPECT_EQ(device.renderTarget(), nullptr);
+  EXPECT_EQ(device.ScreenRect(), (RectInt{0, 0, 100, 50}));
+}
+
+TEST(TextureTest, PngRoundTripAndLoadErrors) {
+  Texture texture(3, 2, {10, 20, 30, 40});
+  texture.SetPixel(2, 1, {250, 128, 1, 255});
+  const std::string path = ::testing::TempDir() + "/nv1_texture_roundtrip.png";
+  texture.SavePng(path);
+  auto loaded = Texture::LoadFile(path);
+  ASSERT_EQ(loaded->width(), 3);
+  ASSERT_EQ(loaded->height(), 2);
+  EXPECT_EQ(loaded->GetPixel(0, 0), (Color32{10, 20, 30, 40}));
+  EXPECT_EQ(loaded->GetPixel(2, 1), (Color32{250, 128, 1, 255}));
+
+  EXPECT_THROW(Texture::LoadFile(::testing::TempDir() + "/no_such_image.png"), IOError);
+  const uint8_t junk[] = {1, 2, 3, 4, 5, 6, 7, 8};
+  EXPECT_THROW(Texture::LoadFromMemory(junk, "junk.png"), InvalidDataError);
+  EXPECT_THROW(Texture(0, 4), ArgumentError);
+}
+
+}  // namespace
+}  // namespace nv1
