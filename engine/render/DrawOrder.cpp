@@ -1,0 +1,20 @@
+#include "engine/render/DrawOrder.h"
+
+#include <algorithm>
+
+namespace nv1 {
+
+bool DrawsBefore(const SortKey& a, const SortKey& b) {
+  const size_t n = std::min(a.steps.size(), b.steps.size());
+  for (size_t i = 0; i < n; ++i) {
+    const SortStep& x = a.steps[i];
+    const SortStep& y = b.steps[i];
+    if (x.order != y.order) return x.order < y.order;
+    if (x.depth != y.depth) return x.depth > y.depth;
+    if (x.sequence != y.sequence) return x.sequence < y.sequence;
+  }
+  // Equal so far: only the same renderer, or a malformed key; keep the order strict and weak.
+  return a.steps.size() < b.steps.size();
+}
+
+}  // namespace nv1
