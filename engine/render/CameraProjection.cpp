@@ -19,7 +19,7 @@ Vector2 CameraProjection::ScreenToWorld(Vector2 screen) const {
   return {position.x + vx * 2 * HalfWidth(), position.y + vy * 2 * orthographicSize};
 }
 
-Affine2D CameraProjection::WorldToDevice() const {
+Affine2x3 CameraProjection::WorldToDevice() const {
   const float hw = HalfWidth(), hh = orthographicSize;
   if (hw == 0 || hh == 0) return {0, 0, 0, 0, 0, 0};
   const float sx = pixelRect.width / (2 * hw);
