@@ -3,15 +3,12 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/Errors.h"
+#include "engine/platform/TestBytes.h"
 
 namespace nv1 {
 namespace {
 
-ByteBuffer B(std::initializer_list<int> values) {
-  ByteBuffer out;
-  for (int v : values) out.push_back(static_cast<uint8_t>(v));
-  return out;
-}
+using testing::B;
 
 TEST(Utf8Test, WellFormedTextPassesBothDecodersUnchanged) {
   for (std::string text : {std::string(""), std::string("plain ascii"), std::string("\xE4\xBD\xA0\xE5\xA5\xBD"),

@@ -1,0 +1,31 @@
+#pragma once
+// Overwrites secrets (keys, tags, plaintexts) with zeros in a way the optimiser may not drop.
+// Wiping keeps a buffer's size; it only changes its bytes. Note that a vector that grew has
+// left earlier copies behind in freed memory: reserve secrets' buffers up front.
+#include <string>
+
+#include "engine/platform/Bytes.h"
+
+namespace nv1 {
+
+class SecureWipe {
+ public:
+  static void Wipe(MutableByteSpan bytes);
+  static void Wipe(ByteBuffer& bytes) { Wipe(MutableByteSpan(bytes)); }
+  static void Wipe(std::string& text);
+};
+
+// Wipes a buffer when the scope ends, however it ends (return or exception).
+template <typename Buffer>
+class ScopedWipe {
+ public:
+  explicit ScopedWipe(Buffer& buffer) : buffer_(buffer) {}
+  ~ScopedWipe() { SecureWipe::Wipe(buffer_); }
+  ScopedWipe(const ScopedWipe&) = delete;
+  ScopedWipe& operator=(const ScopedWipe&) = delete;
+
+ private:
+  Buffer& buffer_;
+};
+
+}  // namespace nv1
