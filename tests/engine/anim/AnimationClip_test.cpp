@@ -1,0 +1,87 @@
+#include <gtest/gtest.h>
+
+#include "engine/anim/AnimationClip.h"
+#include "engine/core/Errors.h"
+
+namespace nv1 {
+namespace {
+
+TEST(AnimationCurveTest, StepAndLinearEvaluation) {
+  const std::vector<Keyframe> keys = {{0, 1}, {0.05f, 3}, {0.1f, 7}};
+  AnimationCurve step(keys, CurveInterpolation::Step);
+  AnimationCurve linear(keys, CurveInterpolation::Linear);
+  struct Case {
+    float time, stepValue, linearValue;
+  };
+  for (Case c : {Case{-1, 1, 1}, Case{0, 1, 1}, Case{0.025f, 1, 2}, Case{0.05f, 3, 3}, Case{0.075f, 3, 5},
+                 Case{0.1f, 7, 7}, Case{5, 7, 7}}) {
+    EXPECT_FLOAT_EQ(step.Evaluate(c.time), c.stepValue) << c.time;
+    EXPECT_FLOAT_EQ(linear.Evaluate(c.time), c.linearValue) << c.time;
+  }
+  EXPECT_FLOAT_EQ(AnimationCurve().Evaluate(1), 0);
+  // Two keys at one time: the later wins from that time on.
+  AnimationCurve jump({{0, 0}, {1, 5}, {1, 9}}, CurveInterpolation::Linear);
+  EXPECT_FLOAT_EQ(jump.Evaluate(1), 9);
+  EXPECT_FLOAT_EQ(jump.Evaluate(0.5f), 2.5f);
+  EXPECT_THROW(AnimationCurve({{1, 0}, {0, 1}}), ArgumentError);
+}
+
+TEST(AnimationClipTest, ReadsFramesAndKeysAndRoundTrips) {
+  auto json = nlohmann::json::parse(R"({
+    "name": "mov_test", "frameRate": 10, "loop": true,
+    "curves": [
+      {"path": "body/arm", "component": "QxFlashNodeState", "field": "localM00", "frames": [1, 0.5, 0.25]},
+      {"component": "QxFlashNodeState", "field": "localMulA", "interpolation": "linear", "keys": [[0, 1], [0.2, 0]]}
+    ]})");
+  auto clip = AnimationClip::FromJson(json, "mov_test.json");
+  EXPECT_EQ(clip->name(), "mov_test");
+  EXPECT_TRUE(clip->isLooping());
+  EXPECT_FLOAT_EQ(clip->length(), 0.3f);  // three source frames at 10 per second
+  ASSERT_EQ(clip->curves().size(), 2u);
+  EXPECT_EQ(clip->curves()[0].binding, (CurveBinding{"body/arm", "QxFlashNodeState", "localM00"}));
+  EXPECT_FLOAT_EQ(clip->curves()[0].curve.Evaluate(0.15f), 0.5f);
+  EXPECT_EQ(clip->curves()[1].binding.path, "");
+  EXPECT_FLOAT_EQ(clip->curves()[1].curve.Evaluate(0.1f), 0.5f);
+
+  auto again = AnimationClip::FromJson(clip->ToJson(), "round trip");
+  EXPECT_FLOAT_EQ(again->length(), clip->length());
+  EXPECT_EQ(again->curves()[0].curve.keys(), clip->curves()[0].curve.keys());
+  EXPECT_EQ(again->curves()[1].curve.interpolation(), CurveInterpolation::Linear);
+}
+
+TEST(AnimationClipTest, ClipTimeWrapsLoopsAndHoldsOneShots) {
+  AnimationClip loop("l", 2, true), once("o", 2, false), empty("e", 0, true);
+  struct Case {
+    float stateTime, loopTime, onceTime;
+  };
+  for (Case c : {Case{0, 0, 0}, Case{1.5f, 1.5f, 1.5f}, Case{2, 0, 2}, Case{5, 1, 2}, Case{-0.5f, 1.5f, 0}}) {
+    EXPECT_FLOAT_EQ(loop.ClipTime(c.stateTime), c.loopTime) << c.stateTime;
+    EXPECT_FLOAT_EQ(once.ClipTime(c.stateTime), c.onceTime) << c.stateTime;
+  }
+  EXPECT_FLOAT_EQ(empty.ClipTime(3), 0);
+}
+
+TEST(AnimationClipTest, DamagedClipsNameTheSource) {
+  const char* damaged[] = {
+      R"([1, 2])",
+      R"({"curves": {}})",
+      R"({"curves": [{"component": "A"}]})",
+      R"({"curves": [{"component": "A", "field": "x"}]})",
+      R"({"curves": [{"component": "A", "field": "x", "keys": [[1, 0], [0, 1]]}]})",
+      R"({"curves": [{"component": "A", "field": "x", "keys": [[0]]}]})",
+      R"({"curves": [{"component": "A", "field": "x", "frames": ["a"]}]})",
+      R"({"curves": [{"component": "A", "field": "x", "interpolation": "cubic", "frames": [1]}]})",
+      R"({"length": -1})",
+  };
+  for (const char* text : damaged) {
+    try {
+      AnimationClip::FromJson(nlohmann::json::parse(text), "bad.clip");
+      ADD_FAILURE() << "accepted: " << text;
+    } catch (const InvalidDataError& e) {
+      EXPECT_EQ(std::string(e.what()).rfind("[AnimationClip] bad.clip: ", 0), 0u) << e.what();
+    }
+  }
+}
+
+}  // namespace
+}  // namespace nv1
