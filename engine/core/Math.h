@@ -122,6 +122,34 @@ struct RectInt {
   constexpr bool operator==(const RectInt&) const = default;
 };
 
+// 2D affine map [a c tx; b d ty]: x' = a*x + c*y + tx, y' = b*x + d*y + ty. Transforms
+// compose their local placement into one of these.
+struct Affine2D {
+  float a = 1, b = 0, c = 0, d = 1, tx = 0, ty = 0;
+
+  static Affine2D TRS(Vector2 translation, float rotationDegrees, Vector2 scale) {
+    float r = rotationDegrees * kDeg2Rad;
+    float cs = std::cos(r), sn = std::sin(r);
+    return {cs * scale.x, sn * scale.x, -sn * scale.y, cs * scale.y, translation.x, translation.y};
+  }
+  constexpr Vector2 Apply(Vector2 p) const { return {a * p.x + c * p.y + tx, b * p.x + d * p.y + ty}; }
+  constexpr Vector2 ApplyVector(Vector2 v) const { return {a * v.x + c * v.y, b * v.x + d * v.y}; }
+  constexpr float Determinant() const { return a * d - b * c; }
+  // The inverse map; a singular map (a zero scale) inverts to all zeros rather than to infinities.
+  constexpr Affine2D Inverse() const {
+    float det = Determinant();
+    if (det == 0) return {0, 0, 0, 0, 0, 0};
+    float ia = d / det, ib = -b / det, ic = -c / det, id = a / det;
+    return {ia, ib, ic, id, -(ia * tx + ic * ty), -(ib * tx + id * ty)};
+  }
+  // this * o: apply o first, then this.
+  constexpr Affine2D operator*(const Affine2D& o) const {
+    return {a * o.a + c * o.b, b * o.a + d * o.b, a * o.c + c * o.d, b * o.c + d * o.d,
+            a * o.tx + c * o.ty + tx, b * o.tx + d * o.ty + ty};
+  }
+  constexpr bool operator==(const Affine2D&) const = default;
+};
+
 inline float Clamp01(float v) { return std::clamp(v, 0.0f, 1.0f); }
 inline float Lerp(float a, float b, float t) { return a + (b - a) * t; }
 
