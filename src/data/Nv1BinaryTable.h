@@ -1,0 +1,57 @@
+#pragma once
+// Reads a whole table body: an int32 row count (0..1,000,000), then that many rows in the row
+// type's field order, and nothing after the last row. Rows are shared objects, as the game
+// data repository hands the same row to every caller.
+//
+// Errors (InvalidDataError unless noted): a count out of range; a failing row, named by its
+// 1-based number and type with the row's own error nested inside (std::nested_exception); bytes
+// left after the last row. A body too short for its count raises nv1::EndOfStreamError.
+#include <memory>
+#include <string>
+#include <string_view>
+#include <typeinfo>
+#include <vector>
+
+#include "engine/platform/Bytes.h"
+#include "src/data/IQxInfo.h"
+#include "src/data/Nv1BinaryReader.h"
+
+namespace nv1::game {
+
+class Nv1BinaryTable {
+ public:
+  // tableName labels the messages; empty means the row type's short name.
+  template <Nv1TableRow T>
+  static std::vector<std::shared_ptr<T>> Read(ByteSpan bytes, std::string_view tableName);
+
+  // The unqualified name of a type ("QxHero" for nv1::game::QxHero).
+  static std::string ShortTypeName(const std::type_info& type);
+
+ private:
+  static int ReadRowCount(Nv1BinaryReader& reader, const std::string& tableName);
+  [[noreturn]] static void FailRow(const std::string& tableName, int rowIndex, const std::string& typeName);
+  static void CheckFullyRead(const Nv1BinaryReader& reader, const std::string& tableName);
+};
+
+template <Nv1TableRow T>
+std::vector<std::shared_ptr<T>> Nv1BinaryTable::Read(ByteSpan bytes, std::string_view tableName) {
+  const std::string typeName = ShortTypeName(typeid(T));
+  const std::string table = tableName.empty() ? typeName : std::string(tableName);
+  Nv1BinaryReader reader(bytes);
+  const int count = ReadRowCount(reader, table);
+  std::vector<std::shared_ptr<T>> rows;
+  rows.reserve(static_cast<size_t>(count));
+  for (int i = 0; i < count; ++i) {
+    try {
+      auto row = std::make_shared<T>();
+      row->InitFromBinaryReader(reader);
+      rows.push_back(std::move(row));
+    } catch (...) {
+      FailRow(table, i, typeName);
+    }
+  }
+  CheckFullyRead(reader, table);
+  return rows;
+}
+
+}  // namespace nv1::game

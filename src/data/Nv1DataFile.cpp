@@ -1,0 +1,74 @@
+#include "src/data/Nv1DataFile.h"
+
+#include "engine/core/Errors.h"
+#include "engine/core/Log.h"
+#include "src/data/Nv1DataCodec.h"
+
+namespace nv1::game {
+namespace {
+
+struct State {
+  std::string currentLanguage = "EN";
+  Nv1DataFile::AssetLoader loader;
+};
+
+State& GetState() {
+  static State state;
+  return state;
+}
+
+// Stand-in for Nv1LanguageSettings::RequiresExactLocalizationResources until the language
+// settings land: these languages ship every localized table and never fall back to English.
+bool RequiresExactLocalizationResources(std::string_view code) {
+  return code == "PT" || code == "ES" || code == "ID" || code == "AR";
+}
+
+bool TryLoad(const std::string& assetPath, std::shared_ptr<const ByteBuffer>& bytes) {
+  bytes.reset();
+  const auto& loader = GetState().loader;
+  if (!loader || assetPath.empty()) return false;
+  return loader(assetPath, bytes);
+}
+
+}  // namespace
+
+const std::string& Nv1DataFile::CurrentLanguage() { return GetState().currentLanguage; }
+
+void Nv1DataFile::SetCurrentLanguage(std::string folderCode) { GetState().currentLanguage = std::move(folderCode); }
+
+const std::set<std::string, std::less<>>& Nv1DataFile::LocalizedFileNameSet() {
+  static const std::set<std::string, std::less<>> names = {"ac", "enemy", "i", "role", "skill", "summon", "tips", "world"};
+  return names;
+}
+
+void Nv1DataFile::SetAssetLoader(AssetLoader loader) { GetState().loader = std::move(loader); }
+
+void Nv1DataFile::ResetForTests() { GetState() = State{}; }
+
+std::optional<ByteBuffer> Nv1DataFile::LoadBytes(std::string_view fileName) {
+  const std::string name(fileName);
+  const bool localized = LocalizedFileNameSet().contains(fileName);
+  const std::string folder = localized ? CurrentLanguage() : "Common";
+  std::string relativePath = folder + "/" + name + ".dat.bytes";
+  std::string assetPath = std::string(GameDataAssetDirectory) + "/" + relativePath;
+
+  std::shared_ptr<const ByteBuffer> asset;
+  if (!TryLoad(assetPath, asset)) {
+    if (RequiresExactLocalizationResources(folder)) {
+      Log::Error("[Nv1LocalizedData] 正式新增语言数据表缺失：language=" + folder + "，path=" + assetPath);
+      return std::nullopt;
+    }
+    if (folder == "Common" || folder == "EN") return std::nullopt;
+    // The English copy verifies under its own path.
+    relativePath = "EN/" + name + ".dat.bytes";
+    assetPath = std::string(GameDataAssetDirectory) + "/" + relativePath;
+    if (!TryLoad(assetPath, asset)) return std::nullopt;
+  }
+  if (!asset) return std::nullopt;
+  if (!Nv1DataCodec::HasEncryptedContainerHeader(*asset)) {
+    throw InvalidDataError("[Nv1Data] 正式数据表不是认证加密格式，path=" + relativePath);
+  }
+  return Nv1DataCodec::Decode(*asset, relativePath);
+}
+
+}  // namespace nv1::game

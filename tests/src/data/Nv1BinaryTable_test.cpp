@@ -1,0 +1,150 @@
+#include "src/data/Nv1BinaryTable.h"
+
+#include <gtest/gtest.h>
+
+#include "engine/core/Errors.h"
+#include "engine/platform/ByteReader.h"
+#include "engine/platform/ByteWriter.h"
+#include "engine/platform/TestBytes.h"
+#include "src/data/DataTestKeys.h"
+#include "src/data/Nv1BinaryReaderExtensions.h"
+
+namespace nv1::game {
+namespace {
+
+using nv1::testing::Hex;
+using testing::MessageOf;
+using testing::NestedMessage;
+
+// A row with every primitive kind, in this field order.
+struct SampleRow : IQxInfo {
+  int32_t id = -1;
+  float rate = 0;
+  bool flag = false;
+  std::string name;
+  std::vector<int32_t> list;
+  std::vector<std::vector<int32_t>> grid;
+  void InitFromBinaryReader(Nv1BinaryReader& r) override {
+    id = r.ReadInt32();
+    rate = r.ReadSingle();
+    flag = r.ReadBoolean();
+    name = r.ReadString();
+    list = Nv1BinaryReaderExtensions::ReadInt32Array(r);
+    grid = Nv1BinaryReaderExtensions::ReadInt32Matrix(r);
+  }
+};
+
+struct IntRow : IQxInfo {
+  int32_t value = 0;
+  void InitFromBinaryReader(Nv1BinaryReader& r) override { value = r.ReadInt32(); }
+};
+
+// A row that rejects a value of its own.
+struct CheckedRow : IQxInfo {
+  void InitFromBinaryReader(Nv1BinaryReader& r) override {
+    if (r.ReadInt32() < 0) throw InvalidDataError("negative id");
+  }
+};
+
+void WriteSample(ByteWriter& w, int32_t id, const std::string& name) {
+  w.WriteInt32LittleEndian(id);
+  w.WriteFloatLittleEndian(1.5f);
+  w.WriteBoolean(true);
+  w.WriteLengthPrefixedString(name);
+  w.WriteInt32LittleEndian(2);
+  w.WriteInt32LittleEndian(10);
+  w.WriteInt32LittleEndian(-20);
+  w.WriteInt32LittleEndian(2);
+  w.WriteInt32LittleEndian(1);
+  w.WriteInt32LittleEndian(5);
+  w.WriteInt32LittleEndian(0);
+}
+
+TEST(Nv1BinaryTableTest, ReadsRowsFieldByFieldInFileOrder) {
+  ByteWriter w;
+  w.WriteInt32LittleEndian(2);
+  WriteSample(w, 101, "\xE4\xBD\xA0");
+  WriteSample(w, 102, "");
+  auto rows = Nv1BinaryTable::Read<SampleRow>(w.Buffer(), "role");
+  ASSERT_EQ(rows.size(), 2u);
+  EXPECT_EQ(rows[0]->id, 101);
+  EXPECT_EQ(rows[0]->rate, 1.5f);
+  EXPECT_TRUE(rows[0]->flag);
+  EXPECT_EQ(rows[0]->name, "\xE4\xBD\xA0");
+  EXPECT_EQ(rows[0]->list, (std::vector<int32_t>{10, -20}));
+  EXPECT_EQ(rows[0]->grid, (std::vector<std::vector<int32_t>>{{5}, {}}));
+  EXPECT_EQ(rows[1]->id, 102);
+  EXPECT_EQ(rows[1]->name, "");
+}
+
+TEST(Nv1BinaryTableTest, PrimitiveEdgeValues) {
+  // A bool byte of 2 is true; invalid UTF-8 reads as U+FFFD.
+  auto rows = Nv1BinaryTable::Read<IntRow>(Hex("00000000"), "tips");
+  EXPECT_TRUE(rows.empty());
+  ByteBuffer data = Hex("02 02c3ff");
+  Nv1BinaryReader r(data);
+  EXPECT_TRUE(r.ReadBoolean());
+  EXPECT_EQ(r.ReadString(), "\xEF\xBF\xBD\xEF\xBF\xBD");
+}
+
+TEST(Nv1BinaryTableTest, MalformedBodiesNameTheTableAndTheRow) {
+  struct Case { const char* what; ByteBuffer body; std::string message; std::string inner; };
+  const std::string overrun = "Unable to read beyond the end of the data";
+  const Case cases[] = {
+      {"count -1", Hex("ffffffff"), "[Nv1Data] role 数据行数量越界，value=-1, maximum=1000000", ""},
+      {"count 1000001", Hex("41420f00"), "[Nv1Data] role 数据行数量越界，value=1000001, maximum=1000000", ""},
+      {"count 1000000 then no rows", Hex("40420f00"), "[Nv1Data] 顺序 bytes 读取失败，table=role, row=1, type=SampleRow",
+       overrun},
+      {"two rows declared, one present", Hex("02000000 01000000 0000c03f 01 00 00000000 00000000"),
+       "[Nv1Data] 顺序 bytes 读取失败，table=role, row=2, type=SampleRow", overrun},
+      {"one extra byte", Hex("01000000 01000000 0000c03f 01 00 00000000 00000000 ff"),
+       "[Nv1Data] 顺序 bytes 末尾存在未消费字节，table=role, remaining=1", ""},
+      {"string past the end", Hex("01000000 01000000 0000c03f 01 05616263"),
+       "[Nv1Data] 顺序 bytes 读取失败，table=role, row=1, type=SampleRow", overrun},
+      {"huge string length", Hex("01000000 01000000 0000c03f 01 ffffffff07"),
+       "[Nv1Data] 顺序 bytes 读取失败，table=role, row=1, type=SampleRow", overrun},
+      {"array length -1", Hex("01000000 01000000 0000c03f 01 00 ffffffff"),
+       "[Nv1Data] 顺序 bytes 读取失败，table=role, row=1, type=SampleRow",
+       "[Nv1Data] 数组长度越界，value=-1, maximum=1000000"},
+      {"matrix outer length 1000001", Hex("01000000 01000000 0000c03f 01 00 00000000 41420f00"),
+       "[Nv1Data] 顺序 bytes 读取失败，table=role, row=1, type=SampleRow",
+       "[Nv1Data] 二维数组外层长度越界，value=1000001, maximum=1000000"},
+      {"matrix inner length -5", Hex("01000000 01000000 0000c03f 01 00 00000000 01000000 fbffffff"),
+       "[Nv1Data] 顺序 bytes 读取失败，table=role, row=1, type=SampleRow",
+       "[Nv1Data] 数组长度越界，value=-5, maximum=1000000"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    try {
+      Nv1BinaryTable::Read<SampleRow>(c.body, "role");
+      ADD_FAILURE() << "accepted";
+    } catch (const InvalidDataError& e) {
+      EXPECT_EQ(std::string(e.what()), c.message);
+      std::string inner = NestedMessage(e);
+      EXPECT_EQ(c.inner.empty() ? inner : inner.substr(0, c.inner.size()), c.inner);
+    }
+  }
+}
+
+TEST(Nv1BinaryTableTest, ARowsOwnErrorIsKeptInsideAndTheTypeNamesAnUnnamedTable) {
+  ByteBuffer body = Hex("02000000 01000000 ffffffff");
+  try {
+    Nv1BinaryTable::Read<CheckedRow>(body, "");
+    FAIL();
+  } catch (const InvalidDataError& e) {
+    EXPECT_STREQ(e.what(), "[Nv1Data] 顺序 bytes 读取失败，table=CheckedRow, row=2, type=CheckedRow");
+    EXPECT_EQ(NestedMessage(e), "negative id");
+  }
+  EXPECT_EQ(MessageOf<InvalidDataError>([] { Nv1BinaryTable::Read<IntRow>(Hex("ffffffff"), ""); }),
+            "[Nv1Data] IntRow 数据行数量越界，value=-1, maximum=1000000");
+}
+
+TEST(Nv1BinaryTableTest, RunningOutWhileReadingTheCountIsTheReadersOwnError) {
+  for (const char* body : {"", "010000"}) {
+    SCOPED_TRACE(body);
+    EXPECT_THROW(Nv1BinaryTable::Read<IntRow>(Hex(body), "tips"), EndOfStreamError);
+  }
+}
+
+}  // namespace
+}  // namespace nv1::game
