@@ -19,7 +19,7 @@ constexpr int kWidth = 1334, kHeight = 750, kSprites = 300;
 struct Scene {
   std::shared_ptr<Texture> texture;
   std::shared_ptr<Sprite> sprite;
-  std::vector<Affine2x3> placements;
+  std::vector<Affine2D> placements;
   Scene() {
     texture = std::make_shared<Texture>(64, 64);
     for (int y = 0; y < 64; ++y) {
@@ -32,7 +32,7 @@ struct Scene {
     sprite = Sprite::Create(texture, 1.0f);
     Random::Seed(7);
     for (int i = 0; i < kSprites; ++i) {
-      placements.push_back(Affine2x3::TRS({Random::Range(0.0f, float(kWidth)), Random::Range(0.0f, float(kHeight))},
+      placements.push_back(Affine2D::TRS({Random::Range(0.0f, float(kWidth)), Random::Range(0.0f, float(kHeight))},
                                          Random::Range(0.0f, 360.0f), {1.5f, -1.5f}));
     }
   }
@@ -43,7 +43,7 @@ void RenderFrame(benchmark::State& state, RenderDevice& device) {
   for (auto _ : state) {
     device.SetRenderTarget(nullptr);
     device.Clear(Color(0.1f, 0.1f, 0.2f, 1));
-    for (const Affine2x3& m : scene.placements) {
+    for (const Affine2D& m : scene.placements) {
       DrawSprite(device, *scene.sprite, m, Color::White(), Material::DefaultSprite().get(), nullptr);
     }
     device.Present();

@@ -19,14 +19,14 @@ Vector2 CameraProjection::ScreenToWorld(Vector2 screen) const {
   return {position.x + vx * 2 * HalfWidth(), position.y + vy * 2 * orthographicSize};
 }
 
-Affine2x3 CameraProjection::WorldToDevice() const {
+Affine2D CameraProjection::WorldToDevice() const {
   const float hw = HalfWidth(), hh = orthographicSize;
   if (hw == 0 || hh == 0) return {0, 0, 0, 0, 0, 0};
   const float sx = pixelRect.width / (2 * hw);
   const float sy = pixelRect.height / (2 * hh);
   // screen = pixelRect.centre + (world - position) * s; device y = targetHeight - screen y.
   const Vector2 c = pixelRect.center();
-  return {sx, 0, c.x - position.x * sx, 0, -sy, targetHeight - c.y + position.y * sy};
+  return {sx, 0, 0, -sy, c.x - position.x * sx, targetHeight - c.y + position.y * sy};
 }
 
 RectInt CameraProjection::DeviceViewport() const {

@@ -3,7 +3,7 @@
 // the target with the origin at the bottom-left, y up (as pointer positions are reported);
 // device coordinates are the same pixels with the origin at the top-left, y down.
 #include "engine/core/Math.h"
-#include "engine/render/Affine2x3.h"
+#include "engine/core/Math.h"
 
 namespace nv1 {
 
@@ -18,7 +18,7 @@ struct CameraProjection {
   Vector2 WorldToScreen(Vector2 world) const;
   Vector2 ScreenToWorld(Vector2 screen) const;
   // World -> device pixels, the matrix renderers draw with.
-  Affine2x3 WorldToDevice() const;
+  Affine2D WorldToDevice() const;
   // The viewport in device pixels (top-left origin), rounded outward to whole pixels.
   RectInt DeviceViewport() const;
 };

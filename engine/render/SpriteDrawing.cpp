@@ -47,8 +47,8 @@ SpriteQuad BuildSpriteQuad(const Sprite& sprite, const Material* material, const
     const float a10 = material->ResolveFloat(ShaderIds::AffineM10(), block, 0);
     const float a11 = material->ResolveFloat(ShaderIds::AffineM11(), block, 1);
     const float a13 = material->ResolveFloat(ShaderIds::AffineM13(), block, 0);
-    const Affine2x3 residual{a00, a01, a03, a10, a11, a13};
-    for (auto& p : quad.local) p = residual.MultiplyPoint(p);
+    const Affine2D residual{a00, a10, a01, a11, a03, a13};
+    for (auto& p : quad.local) p = residual.Apply(p);
   }
   return quad;
 }
@@ -88,12 +88,12 @@ void SubmitWithMaterial(RenderDevice& device, const Texture* texture, std::span<
   }
 }
 
-void DrawSprite(RenderDevice& device, const Sprite& sprite, const Affine2x3& localToTarget, Color color,
+void DrawSprite(RenderDevice& device, const Sprite& sprite, const Affine2D& localToTarget, Color color,
                 const Material* material, const MaterialPropertyBlock* block, bool flipX, bool flipY) {
   SpriteQuad quad = BuildSpriteQuad(sprite, material, block, flipX, flipY);
   if (!quad.visible) return;
   DrawVertex vertices[4];
-  for (size_t i = 0; i < 4; ++i) vertices[i] = {localToTarget.MultiplyPoint(quad.local[i]), color, quad.uv[i]};
+  for (size_t i = 0; i < 4; ++i) vertices[i] = {localToTarget.Apply(quad.local[i]), color, quad.uv[i]};
   SubmitWithMaterial(device, sprite.texture().get(), vertices, kQuadIndices, material, block);
 }
 

@@ -9,7 +9,7 @@
 #include <span>
 
 #include "engine/core/Math.h"
-#include "engine/render/Affine2x3.h"
+#include "engine/core/Math.h"
 #include "engine/render/Material.h"
 #include "engine/render/RenderDevice.h"
 #include "engine/render/Sprite.h"
@@ -33,7 +33,7 @@ SpriteQuad BuildSpriteQuad(const Sprite& sprite, const Material* material, const
 void SubmitWithMaterial(RenderDevice& device, const Texture* texture, std::span<const DrawVertex> vertices,
                         std::span<const int> indices, const Material* material, const MaterialPropertyBlock* block);
 
-void DrawSprite(RenderDevice& device, const Sprite& sprite, const Affine2x3& localToTarget, Color color,
+void DrawSprite(RenderDevice& device, const Sprite& sprite, const Affine2D& localToTarget, Color color,
                 const Material* material, const MaterialPropertyBlock* block, bool flipX = false, bool flipY = false);
 
 }  // namespace nv1

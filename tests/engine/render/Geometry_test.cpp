@@ -66,7 +66,7 @@ TEST(CameraProjectionTest, ScreenWorldRoundTripsAndEdges) {
     Vector2 centre = cam.WorldToScreen(cam.position);
     EXPECT_NEAR(centre.x, cam.pixelRect.center().x, 1e-3f) << c.name;
     EXPECT_NEAR(centre.y, cam.pixelRect.center().y, 1e-3f) << c.name;
-    Vector2 topLeft = cam.WorldToDevice().MultiplyPoint(cam.position + Vector2{-cam.HalfWidth(), cam.orthographicSize});
+    Vector2 topLeft = cam.WorldToDevice().Apply(cam.position + Vector2{-cam.HalfWidth(), cam.orthographicSize});
     RectInt vp = cam.DeviceViewport();
     EXPECT_NEAR(topLeft.x, float(vp.x), 1e-2f) << c.name;
     EXPECT_NEAR(topLeft.y, float(vp.y), 1e-2f) << c.name;

@@ -1,0 +1,178 @@
+#include "engine/anim/Animator.h"
+
+#include <algorithm>
+
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/core/Time.h"
+
+namespace nv1 {
+namespace {
+
+struct Registry {
+  std::vector<Ref<Animator>> live;  // in the order they became enabled
+  Animator::FieldBinder binder;
+};
+
+Registry& TheRegistry() {
+  static Registry registry;
+  return registry;
+}
+
+Component* FindComponentByType(SceneObject& object, std::string_view type) {
+  for (size_t i = 0; i < object.componentCount(); ++i) {
+    Component* c = object.GetComponentAt(i);
+    if (c && c->IsAlive() && c->TypeName() == type) return c;
+  }
+  return nullptr;
+}
+
+}  // namespace
+
+bool AnimatorStateInfo::IsName(std::string_view name) const {
+  const int hash = Animator::StringToHash(name);
+  return hash == shortNameHash || hash == fullPathHash;
+}
+
+void Animator::SetFieldBinder(FieldBinder binder) { TheRegistry().binder = std::move(binder); }
+
+void Animator::ResetForTests() {
+  TheRegistry().live.clear();
+  TheRegistry().binder = nullptr;
+}
+
+int Animator::StringToHash(std::string_view name) {
+  // FNV-1a, 32 bits; 0 is kept free to mean "no state".
+  uint32_t h = 2166136261u;
+  for (unsigned char c : name) {
+    h ^= c;
+    h *= 16777619u;
+  }
+  return h == 0 ? 1 : int(h);
+}
+
+void Animator::SetRuntimeAnimatorController(std::shared_ptr<AnimatorController> controller) {
+  controller_ = std::move(controller);
+  Rebind();
+}
+
+const AnimationClip* Animator::CurrentClip() const {
+  if (!controller_) return nullptr;
+  const auto& clips = controller_->animationClips();
+  if (stateIndex_ < 0 || size_t(stateIndex_) >= clips.size()) return nullptr;
+  return clips[size_t(stateIndex_)].get();
+}
+
+void Animator::Rebind() {
+  stateIndex_ = 0;
+  stateTime_ = 0;
+  boundState_ = -1;
+  bindings_.clear();
+}
+
+void Animator::Bind() {
+  bindings_.clear();
+  boundState_ = stateIndex_;
+  const AnimationClip* clip = CurrentClip();
+  SceneObject* root = sceneObject();
+  if (!clip || !root) return;
+  const FieldBinder& binder = TheRegistry().binder;
+  for (const AnimationClipCurve& c : clip->curves()) {
+    SceneObject* target = c.binding.path.empty() ? root : root->Find(c.binding.path);
+    if (!target) continue;  // a missing node animates nothing
+    BoundCurve bound;
+    bound.curve = &c.curve;
+    bound.target = target;
+    if (c.binding.componentType == AnimationClip::kSceneObjectType && c.binding.field == AnimationClip::kActiveField) {
+      Ref<SceneObject> life(target);
+      bound.write = [life](float v) {
+        if (SceneObject* o = life.get(); o && o->activeSelf() != (v > 0.5f)) o->SetActive(v > 0.5f);
+      };
+    } else if (Component* component = FindComponentByType(*target, c.binding.componentType); component && binder) {
+      bound.write = binder(*component, c.binding.field);
+    }
+    if (bound.write) bindings_.push_back(std::move(bound));
+  }
+}
+
+void Animator::Evaluate() {
+  const AnimationClip* clip = CurrentClip();
+  if (!clip) return;
+  if (boundState_ != stateIndex_) Bind();
+  const float t = clip->ClipTime(stateTime_);
+  std::vector<SceneObject*> written;
+  for (const BoundCurve& b : bindings_) {
+    SceneObject* target = b.target.get();
+    if (!target) continue;
+    b.write(b.curve->Evaluate(t));
+    if (std::find(written.begin(), written.end(), target) == written.end()) written.push_back(target);
+  }
+  for (SceneObject* target : written) target->SendToComponents(ComponentCallback::OnDidApplyAnimationProperties);
+}
+
+void Animator::Update(float deltaTime) {
+  if (!CurrentClip()) return;
+  stateTime_ += deltaTime * speed_;
+  Evaluate();
+}
+
+void Animator::Play(int stateHash, int /*layer*/, float normalizedTime) {
+  if (!controller_) return;
+  const auto& clips = controller_->animationClips();
+  for (size_t i = 0; i < clips.size(); ++i) {
+    if (!clips[i]) continue;
+    const std::string& name = clips[i]->name();
+    if (StringToHash(name) != stateHash && StringToHash(std::string(kLayerName) + "." + name) != stateHash) continue;
+    const bool same = int(i) == stateIndex_;
+    stateIndex_ = int(i);
+    if (normalizedTime == -std::numeric_limits<float>::infinity()) {
+      if (!same) stateTime_ = 0;
+    } else {
+      stateTime_ = normalizedTime * clips[i]->length();
+    }
+    return;
+  }
+  Log::Warning("Animator.Play: state " + std::to_string(stateHash) + " not found in " + controller_->name(),
+               sceneObject());
+}
+
+void Animator::Play(std::string_view stateName, int layer, float normalizedTime) {
+  Play(StringToHash(stateName), layer, normalizedTime);
+}
+
+AnimatorStateInfo Animator::GetCurrentAnimatorStateInfo(int /*layer*/) const {
+  AnimatorStateInfo info;
+  const AnimationClip* clip = CurrentClip();
+  if (!clip) return info;
+  info.shortNameHash = StringToHash(clip->name());
+  info.fullPathHash = StringToHash(std::string(kLayerName) + "." + clip->name());
+  info.length = clip->length();
+  info.loop = clip->isLooping();
+  info.speed = speed_;
+  info.normalizedTime = clip->length() > 0 ? stateTime_ / clip->length() : 0;
+  return info;
+}
+
+void Animator::OnEnable() { TheRegistry().live.emplace_back(this); }
+
+void Animator::OnDisable() {
+  auto& live = TheRegistry().live;
+  live.erase(std::remove_if(live.begin(), live.end(), [this](const Ref<Animator>& a) { return !a || a.get() == this; }),
+             live.end());
+}
+
+void Animator::AdvanceAll(float deltaTime) {
+  const std::vector<Ref<Animator>> live = TheRegistry().live;  // writes may enable or disable others
+  for (const Ref<Animator>& ref : live) {
+    Animator* animator = ref.get();
+    if (animator && animator->isActiveAndEnabled()) animator->Update(deltaTime);
+  }
+}
+
+}  // namespace nv1
+
+namespace nv1 {
+void Animator::InstallFrameHook() {
+  Engine::AddFramePhaseHook(FramePhase::Animation, [] { AdvanceAll(Time::deltaTime()); });
+}
+}  // namespace nv1

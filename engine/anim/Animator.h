@@ -1,0 +1,99 @@
+#pragma once
+// Plays the clips of its controller on one layer and writes the animated fields of the
+// components below its object. The animation phase of the frame (after Update and the task
+// continuations, before LateUpdate) advances every animator that is enabled on an active
+// object by the scaled frame time times its speed; Update(dt) does the same on demand, and
+// Update(0) evaluates without moving. After writing, every object whose fields were written
+// gets OnDidApplyAnimationProperties on its components, once per evaluation.
+//
+// State time is unbounded: the normalised time of a loop keeps growing past 1 (2.5 is the
+// middle of the third pass); a one-shot holds its last frame while its normalised time grows.
+#include <functional>
+#include <limits>
+#include <memory>
+#include <string_view>
+#include <vector>
+
+#include "engine/anim/AnimatorController.h"
+#include "engine/core/Component.h"
+#include "engine/core/Ref.h"
+#include "engine/core/SceneObject.h"
+
+namespace nv1 {
+
+struct AnimatorStateInfo {
+  int fullPathHash = 0;   // of "Base Layer." + the clip's name; never 0
+  int shortNameHash = 0;  // of the clip's name
+  float normalizedTime = 0;
+  float length = 0;
+  float speed = 1;
+  bool loop = false;
+  bool IsName(std::string_view name) const;
+};
+
+class Animator final : public Component {
+  NV1_COMPONENT(Animator)
+
+ public:
+  static constexpr const char* kLayerName = "Base Layer";
+
+  // How a bound field is written: a setter for a component's field by name, or an empty
+  // function when the component has no such field.
+  using FieldBinder = std::function<std::function<void(float)>(Component& component, std::string_view field)>;
+  static void SetFieldBinder(FieldBinder binder);
+  static void ResetForTests();
+
+  const std::shared_ptr<AnimatorController>& runtimeAnimatorController() const { return controller_; }
+  void SetRuntimeAnimatorController(std::shared_ptr<AnimatorController> controller);
+  bool hasController() const { return controller_ != nullptr; }
+
+  float speed() const { return speed_; }
+  void SetSpeed(float speed) { speed_ = speed; }
+
+  // Back to the default state at its start; bindings are looked up again. Writes nothing.
+  void Rebind();
+  // Advances by deltaTime x speed and writes the fields (0 evaluates in place).
+  void Update(float deltaTime);
+  // Switches to the state (full-path or short-name hash) at a normalised time; the default
+  // (negative infinity) starts it from 0 unless it is the state already playing. An unknown
+  // hash logs a warning and changes nothing. The fields are written at the next evaluation.
+  void Play(int stateHash, int layer = -1, float normalizedTime = -std::numeric_limits<float>::infinity());
+  void Play(std::string_view stateName, int layer = -1,
+            float normalizedTime = -std::numeric_limits<float>::infinity());
+
+  AnimatorStateInfo GetCurrentAnimatorStateInfo(int layer) const;
+  bool IsInTransition(int /*layer*/) const { return false; }
+
+  // Stable, non-zero hash of a state name.
+  static int StringToHash(std::string_view name);
+
+  // The frame's animation phase: every animator enabled on an active object, in the order
+  // they were enabled, advances by the delta.
+  static void AdvanceAll(float deltaTime);
+  // Plugs AdvanceAll(scaled frame time) into the engine's animation phase (again after an
+  // engine reset).
+  static void InstallFrameHook();
+
+ protected:
+  void OnEnable() override;
+  void OnDisable() override;
+
+ private:
+  struct BoundCurve {
+    const AnimationCurve* curve = nullptr;
+    std::function<void(float)> write;
+    Ref<SceneObject> target;
+  };
+  const AnimationClip* CurrentClip() const;
+  void Bind();
+  void Evaluate();
+
+  std::shared_ptr<AnimatorController> controller_;
+  float speed_ = 1;
+  int stateIndex_ = 0;
+  float stateTime_ = 0;
+  int boundState_ = -1;  // state the bindings were made for; -1 after Rebind
+  std::vector<BoundCurve> bindings_;
+};
+
+}  // namespace nv1

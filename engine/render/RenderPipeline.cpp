@@ -1,0 +1,208 @@
+#include "engine/render/RenderPipeline.h"
+
+#include <algorithm>
+#include <optional>
+
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/core/SceneManager.h"
+#include "engine/core/Transform.h"
+#include "engine/render/Camera.h"
+#include "engine/render/RenderDevice.h"
+#include "engine/render/Renderer.h"
+#include "engine/render/SortingGroup.h"
+
+namespace nv1 {
+namespace {
+
+struct Overlay {
+  int id;
+  int order;
+  std::function<void(RenderDevice&)> draw;
+};
+
+struct State {
+  RectInt fallbackScreen{0, 0, 1334, 750};
+  std::vector<Overlay> overlays;
+  int nextOverlayId = 1;
+  std::optional<std::string> screenshotPath;
+  int screenshotFrame = 0;
+  int renderedFrames = 0;
+};
+
+State& TheState() {
+  static State state;
+  return state;
+}
+
+std::vector<SceneObject*> RootsInOrder() {
+  std::vector<SceneObject*> roots;
+  for (Scene* scene : SceneManager::GetLoadedScenes()) {
+    for (SceneObject* root : scene->GetRootObjects()) roots.push_back(root);
+  }
+  for (SceneObject* root : SceneManager::KeptScene().GetRootObjects()) roots.push_back(root);
+  return roots;
+}
+
+// Pre-order over active objects, with the sorting-group steps of the path.
+template <class Visit>
+void Walk(SceneObject* object, std::vector<SortStep>& groups, uint32_t& sequence, Visit& visit) {
+  if (!object->activeSelf()) return;
+  const uint32_t seq = sequence++;
+  const float z = object->transform()->position().z;
+  bool pushed = false;
+  if (SortingGroup* group = object->GetComponent<SortingGroup>(); group && group->enabled()) {
+    groups.push_back({group->sortingOrder(), z, seq});
+    pushed = true;
+  }
+  visit(object, groups, seq, z);
+  for (size_t i = 0; i < object->childCount(); ++i) Walk(object->GetChild(i), groups, sequence, visit);
+  if (pushed) groups.pop_back();
+}
+
+bool Overlaps(const Bounds& b, const Rect& view) {
+  Vector3 lo = b.min(), hi = b.max();
+  return hi.x >= view.x && lo.x <= view.xMax() && hi.y >= view.y && lo.y <= view.yMax();
+}
+
+}  // namespace
+
+std::vector<std::pair<Renderer*, SortKey>> RenderPipeline::CollectSortedKeys() {
+  std::vector<std::pair<Renderer*, SortKey>> items;
+  std::vector<SortStep> groups;
+  uint32_t sequence = 0;
+  auto visit = [&](SceneObject* object, const std::vector<SortStep>& path, uint32_t seq, float z) {
+    for (Renderer* r : object->GetComponents<Renderer>()) {
+      if (!r->isActiveAndEnabled() || !r->HasContent()) continue;
+      SortKey key{path};
+      key.steps.push_back({r->sortingOrder(), z, seq});
+      items.emplace_back(r, std::move(key));
+    }
+  };
+  for (SceneObject* root : RootsInOrder()) Walk(root, groups, sequence, visit);
+  std::stable_sort(items.begin(), items.end(),
+                   [](const auto& a, const auto& b) { return DrawsBefore(a.second, b.second); });
+  return items;
+}
+
+std::vector<Renderer*> RenderPipeline::CollectDrawList() {
+  std::vector<Renderer*> list;
+  for (auto& [r, key] : CollectSortedKeys()) list.push_back(r);
+  return list;
+}
+
+std::vector<Camera*> RenderPipeline::CamerasByDepth() {
+  std::vector<Camera*> cameras;
+  std::vector<SortStep> groups;
+  uint32_t sequence = 0;
+  auto visit = [&](SceneObject* object, const std::vector<SortStep>&, uint32_t, float) {
+    for (Camera* c : object->GetComponents<Camera>()) {
+      if (c->isActiveAndEnabled()) cameras.push_back(c);
+    }
+  };
+  for (SceneObject* root : RootsInOrder()) Walk(root, groups, sequence, visit);
+  std::stable_sort(cameras.begin(), cameras.end(), [](Camera* a, Camera* b) { return a->depth() < b->depth(); });
+  return cameras;
+}
+
+void RenderPipeline::RenderCamera(Camera& camera, RenderDevice& device) {
+  RenderTexture* target = camera.targetTexture().get();
+  if (target && !target->IsCreated() && !target->Create()) return;
+  device.SetRenderTarget(target);
+  const CameraProjection projection = camera.Projection();
+  const RectInt viewport = projection.DeviceViewport();
+  device.SetClipRect(viewport);
+  if (camera.clearFlags() == CameraClearFlags::SolidColor) device.Clear(camera.backgroundColor());
+  const Affine2D worldToDevice = projection.WorldToDevice();
+  const Rect view = camera.WorldViewRect();
+  const int mask = camera.cullingMask();
+  for (auto& [renderer, key] : CollectSortedKeys()) {
+    const int layer = renderer->sceneObject()->layer();
+    if (layer >= 0 && layer < 32 && (mask & (1 << layer)) == 0) continue;
+    if (!Overlaps(renderer->bounds(), view)) continue;
+    renderer->Draw(device, worldToDevice);
+  }
+  device.SetClipRect(std::nullopt);
+  device.SetRenderTarget(nullptr);
+}
+
+void RenderPipeline::RenderFrame() {
+  RenderDevice* device = RenderDevice::Current();
+  if (!device) return;
+  State& state = TheState();
+  device->SetRenderTarget(nullptr);
+  device->SetClipRect(std::nullopt);
+  device->Clear(Color::Black());
+  for (Camera* camera : CamerasByDepth()) RenderCamera(*camera, *device);
+  std::vector<Overlay> overlays = state.overlays;
+  std::stable_sort(overlays.begin(), overlays.end(), [](const Overlay& a, const Overlay& b) { return a.order < b.order; });
+  for (const Overlay& overlay : overlays) {
+    device->SetRenderTarget(nullptr);
+    device->SetClipRect(std::nullopt);
+    overlay.draw(*device);
+  }
+  device->SetRenderTarget(nullptr);
+  device->SetClipRect(std::nullopt);
+  ++state.renderedFrames;
+  if (state.screenshotPath && state.renderedFrames >= state.screenshotFrame) {
+    SaveScreenshot(*state.screenshotPath);
+    state.screenshotPath.reset();
+  }
+  device->Present();
+}
+
+RectInt RenderPipeline::ScreenRect() {
+  if (RenderDevice* device = RenderDevice::Current()) return device->ScreenRect();
+  return TheState().fallbackScreen;
+}
+
+void RenderPipeline::SetFallbackScreenSize(int width, int height) { TheState().fallbackScreen = {0, 0, width, height}; }
+
+int RenderPipeline::AddOverlay(int order, std::function<void(RenderDevice&)> draw) {
+  State& state = TheState();
+  const int id = state.nextOverlayId++;
+  state.overlays.push_back({id, order, std::move(draw)});
+  return id;
+}
+
+void RenderPipeline::RemoveOverlay(int id) {
+  auto& overlays = TheState().overlays;
+  overlays.erase(std::remove_if(overlays.begin(), overlays.end(), [id](const Overlay& o) { return o.id == id; }),
+                 overlays.end());
+}
+
+void RenderPipeline::RequestScreenshot(std::string path) { RequestScreenshotAtFrame(std::move(path), 0); }
+
+void RenderPipeline::RequestScreenshotAtFrame(std::string path, int frame) {
+  TheState().screenshotPath = std::move(path);
+  TheState().screenshotFrame = frame;
+}
+
+bool RenderPipeline::screenshotPending() { return TheState().screenshotPath.has_value(); }
+int RenderPipeline::renderedFrames() { return TheState().renderedFrames; }
+
+void RenderPipeline::InstallFrameHook() { Engine::AddFramePhaseHook(FramePhase::Render, [] { RenderFrame(); }); }
+
+bool RenderPipeline::SaveScreenshot(const std::string& path) {
+  RenderDevice* device = RenderDevice::Current();
+  if (!device) {
+    Log::Error("[RenderPipeline] no render device for the screenshot " + path);
+    return false;
+  }
+  try {
+    auto pixels = device->ReadPixels(nullptr);
+    // The screen is opaque: keep the colour, drop whatever alpha the blending left.
+    auto& px = pixels->mutablePixels();
+    for (size_t i = 3; i < px.size(); i += 4) px[i] = 255;
+    pixels->SavePng(path);
+    Log::Info("[RenderPipeline] screenshot written: " + path);
+    return true;
+  } catch (const std::exception& e) {
+    Log::Error(std::string("[RenderPipeline] screenshot failed: ") + e.what());
+    return false;
+  }
+}
+
+void RenderPipeline::ResetForTests() { TheState() = State{}; }
+
+}  // namespace nv1

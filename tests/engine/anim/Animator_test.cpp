@@ -1,0 +1,162 @@
+#include <gtest/gtest.h>
+
+#include "engine/anim/Animator.h"
+#include "engine/core/SceneObject.h"
+#include "support/EngineFixture.h"
+
+namespace nv1 {
+namespace {
+
+// A component with one animated field that counts the notices it gets.
+struct Dial : Component {
+  NV1_COMPONENT(Dial)
+ public:
+  float value = -1;
+  int notices = 0;
+  std::vector<float> seenAtNotice;
+
+ protected:
+  void OnDidApplyAnimationProperties() override {
+    ++notices;
+    seenAtNotice.push_back(value);
+  }
+};
+
+class AnimatorTest : public testing::EngineFixture {
+ protected:
+  void SetUp() override {
+    EngineFixture::SetUp();
+    Animator::ResetForTests();
+    Animator::SetFieldBinder([](Component& c, std::string_view field) -> std::function<void(float)> {
+      auto* dial = dynamic_cast<Dial*>(&c);
+      if (!dial || field != "value") return {};
+      return [dial](float v) { dial->value = v; };
+    });
+    Animator::InstallFrameHook();
+  }
+  void TearDown() override {
+    Animator::ResetForTests();
+    EngineFixture::TearDown();
+  }
+
+  // A root with an animator and a child "needle" with a dial; clip "spin" (1 s, looping,
+  // value = frame index at 10 frames per second) and clip "once" (0.5 s, one shot).
+  Animator* Build() {
+    root = SceneObject::Create("root");
+    SceneObject* needle = SceneObject::Create("needle", root);
+    dial = needle->AddComponent<Dial>();
+    auto spin = std::make_shared<AnimationClip>("spin", 1.0f, true, 10.0f);
+    std::vector<Keyframe> keys;
+    for (int i = 0; i < 10; ++i) keys.push_back({i / 10.0f, float(i)});
+    spin->AddCurve({"needle", "Dial", "value"}, AnimationCurve(keys));
+    spin->AddCurve({"needle", "SceneObject", "active"}, AnimationCurve({{0, 1}}));
+    auto once = std::make_shared<AnimationClip>("once", 0.5f, false, 10.0f);
+    once->AddCurve({"needle", "Dial", "value"}, AnimationCurve({{0, 100}, {0.4f, 104}}));
+    once->AddCurve({"missing/node", "Dial", "value"}, AnimationCurve({{0, 7}}));
+    Animator* a = root->AddComponent<Animator>();
+    a->SetRuntimeAnimatorController(std::make_shared<AnimatorController>("ctrl", std::vector{spin, once}));
+    return a;
+  }
+
+  SceneObject* root = nullptr;
+  Dial* dial = nullptr;
+};
+
+TEST_F(AnimatorTest, NormalisedTimeGrowsAcrossLoopsAndSpeedZeroPauses) {
+  Animator* a = Build();
+  AnimatorStateInfo info = a->GetCurrentAnimatorStateInfo(0);
+  EXPECT_TRUE(info.IsName("spin"));
+  EXPECT_NE(info.fullPathHash, 0);
+  EXPECT_EQ(info.fullPathHash, Animator::StringToHash("Base Layer.spin"));
+  EXPECT_TRUE(info.loop);
+
+  struct Step {
+    float advance, normalised, value;
+  };
+  // 0.25 s -> frame 2; 1.25 s -> second pass, frame 2 again; 2.55 s -> third pass, frame 5.
+  for (Step s : {Step{0.25f, 0.25f, 2}, Step{1.0f, 1.25f, 2}, Step{1.3f, 2.55f, 5}}) {
+    a->Update(s.advance);
+    EXPECT_NEAR(a->GetCurrentAnimatorStateInfo(0).normalizedTime, s.normalised, 1e-4) << s.normalised;
+    EXPECT_FLOAT_EQ(dial->value, s.value) << s.normalised;
+  }
+  a->SetSpeed(0);
+  const float before = a->GetCurrentAnimatorStateInfo(0).normalizedTime;
+  StepFrames(5);
+  EXPECT_FLOAT_EQ(a->GetCurrentAnimatorStateInfo(0).normalizedTime, before);
+  a->SetSpeed(2);
+  a->Update(0.1f);
+  EXPECT_NEAR(a->GetCurrentAnimatorStateInfo(0).normalizedTime, before + 0.2f, 1e-4);
+}
+
+TEST_F(AnimatorTest, RebindAndPlayAtNormalisedTime) {
+  Animator* a = Build();
+  a->Play("once", 0, 0.999f);
+  a->Update(0);
+  AnimatorStateInfo info = a->GetCurrentAnimatorStateInfo(0);
+  EXPECT_TRUE(info.IsName("once"));
+  EXPECT_FALSE(info.loop);
+  EXPECT_NEAR(info.normalizedTime, 0.999f, 1e-5);
+  EXPECT_FLOAT_EQ(dial->value, 104);
+  // A one-shot holds its last frame while its normalised time keeps growing.
+  a->Update(1);
+  EXPECT_GT(a->GetCurrentAnimatorStateInfo(0).normalizedTime, 2.9f);
+  EXPECT_FLOAT_EQ(dial->value, 104);
+  // Playing the state that plays, without a time, keeps its time; with a time it jumps.
+  const float t = a->GetCurrentAnimatorStateInfo(0).normalizedTime;
+  a->Play(Animator::StringToHash("Base Layer.once"));
+  EXPECT_FLOAT_EQ(a->GetCurrentAnimatorStateInfo(0).normalizedTime, t);
+  a->Play("once", 0, 0);
+  a->Update(0);
+  EXPECT_FLOAT_EQ(dial->value, 100);
+
+  a->Rebind();
+  EXPECT_TRUE(a->GetCurrentAnimatorStateInfo(0).IsName("spin"));
+  EXPECT_FLOAT_EQ(a->GetCurrentAnimatorStateInfo(0).normalizedTime, 0);
+  EXPECT_FLOAT_EQ(dial->value, 100);  // a rebind writes nothing by itself
+  a->Update(0);
+  EXPECT_FLOAT_EQ(dial->value, 0);
+
+  LogCapture capture;
+  a->Play(12345);
+  EXPECT_TRUE(capture.Contains(LogLevel::Warning, "Animator.Play: state 12345 not found in ctrl"));
+  EXPECT_TRUE(a->GetCurrentAnimatorStateInfo(0).IsName("spin"));
+}
+
+TEST_F(AnimatorTest, ClipWritesInTheAnimationPhaseWithOneNoticePerFrame) {
+  Build();
+  StepFrames(1);
+  // Written before the notice: the component sees the new value in its callback.
+  EXPECT_EQ(dial->notices, 1);
+  ASSERT_EQ(dial->seenAtNotice.size(), 1u);
+  EXPECT_FLOAT_EQ(dial->seenAtNotice[0], dial->value);
+  StepFrames(3);
+  EXPECT_EQ(dial->notices, 4);  // two curves write the needle, one notice a frame
+
+  // An animator on an inactive object does not advance.
+  const float t = root->GetComponent<Animator>()->GetCurrentAnimatorStateInfo(0).normalizedTime;
+  root->SetActive(false);
+  StepFrames(3);
+  root->SetActive(true);
+  EXPECT_FLOAT_EQ(root->GetComponent<Animator>()->GetCurrentAnimatorStateInfo(0).normalizedTime, t);
+  EXPECT_EQ(dial->notices, 4);
+}
+
+TEST_F(AnimatorTest, ActiveCurveSwitchesTheNodeAndControllerListsClipLengths) {
+  Animator* a = Build();
+  dial->sceneObject()->SetActive(false);
+  a->Update(0);
+  EXPECT_TRUE(dial->sceneObject()->activeSelf());
+  const auto& clips = a->runtimeAnimatorController()->animationClips();
+  ASSERT_EQ(clips.size(), 2u);
+  EXPECT_FLOAT_EQ(clips[0]->length(), 1.0f);
+  EXPECT_FLOAT_EQ(clips[1]->length(), 0.5f);
+  EXPECT_FALSE(a->IsInTransition(0));
+
+  Animator* bare = SceneObject::Create("bare")->AddComponent<Animator>();
+  EXPECT_FALSE(bare->hasController());
+  EXPECT_EQ(bare->GetCurrentAnimatorStateInfo(0).fullPathHash, 0);
+  bare->Update(1);  // nothing to play: no effect, no error
+}
+
+}  // namespace
+}  // namespace nv1
