@@ -1,0 +1,114 @@
+// Game-data table load: a 100,000-row table in its container, decoded (verify + decrypt),
+// read into rows, and both together as the repository does at start-up. Reports MB/s of the
+// container's bytes.
+#include <benchmark/benchmark.h>
+
+#include "engine/platform/ByteWriter.h"
+#include "engine/platform/SecureWipe.h"
+#include "src/data/Nv1BinaryReaderExtensions.h"
+#include "src/data/Nv1BinaryTable.h"
+#include "src/data/Nv1DataCodec.h"
+
+namespace nv1::game {
+namespace {
+
+constexpr int kRows = 100000;
+constexpr const char* kPath = "EN/enemy.dat.bytes";
+
+// A row shaped like a character record: ids, a name, stats, flags and skill lists.
+struct BenchRow : IQxInfo {
+  int32_t id = 0, job = 0, hp = 0, ap = 0, dp = 0;
+  float speed = 0, range = 0;
+  bool boss = false;
+  std::string name, flashName;
+  std::vector<int32_t> skills;
+  std::vector<std::vector<int32_t>> drops;
+  void InitFromBinaryReader(Nv1BinaryReader& r) override {
+    id = r.ReadInt32();
+    name = r.ReadString();
+    flashName = r.ReadString();
+    job = r.ReadInt32();
+    hp = r.ReadInt32();
+    ap = r.ReadInt32();
+    dp = r.ReadInt32();
+    speed = r.ReadSingle();
+    range = r.ReadSingle();
+    boss = r.ReadBoolean();
+    skills = Nv1BinaryReaderExtensions::ReadInt32Array(r);
+    drops = Nv1BinaryReaderExtensions::ReadInt32Matrix(r);
+  }
+};
+
+struct Table {
+  ByteBuffer body;
+  ByteBuffer container;
+  Table() {
+    // Benchmark keys only.
+    Nv1DataCodec::SetKeys({"AAECAwQFBgcICQoLDA0ODxAREhMUFRYXGBkaGxwdHh8=",
+                           "ICEiIyQlJicoKSorLC0uLzAxMjM0NTY3ODk6Ozw9Pj8=", "bench-enc", "bench-auth"});
+    ByteWriter w;
+    w.WriteInt32LittleEndian(kRows);
+    for (int i = 0; i < kRows; ++i) {
+      w.WriteInt32LittleEndian(10000 + i);
+      w.WriteLengthPrefixedString("\xE8\xA1\x97\xE5\xA4\xB4\xE6\xB7\xB7\xE6\xB7\xB7 " + std::to_string(i));
+      w.WriteLengthPrefixedString("enemy_street_thug");
+      for (int v : {i % 9 + 1, 1200 + i % 300, 80 + i % 40, 30 + i % 20}) w.WriteInt32LittleEndian(v);
+      w.WriteFloatLittleEndian(2.5f);
+      w.WriteFloatLittleEndian(120.0f);
+      w.WriteBoolean(i % 50 == 0);
+      w.WriteInt32LittleEndian(3);
+      for (int s : {101, 102, 103}) w.WriteInt32LittleEndian(s + i % 7);
+      w.WriteInt32LittleEndian(2);
+      for (int d = 0; d < 2; ++d) {
+        w.WriteInt32LittleEndian(2);
+        w.WriteInt32LittleEndian(500 + d);
+        w.WriteInt32LittleEndian(30);
+      }
+    }
+    body = w.Take();
+    container = Nv1DataCodec::Encode(body, kPath);
+  }
+};
+
+const Table& TheTable() {
+  static Table table;
+  return table;
+}
+
+void BM_DecodeContainer(benchmark::State& state) {
+  const Table& t = TheTable();
+  for (auto _ : state) {
+    ByteBuffer plain = Nv1DataCodec::Decode(t.container, kPath);
+    benchmark::DoNotOptimize(plain.data());
+    SecureWipe::Wipe(plain);
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(t.container.size()));
+}
+BENCHMARK(BM_DecodeContainer)->Unit(benchmark::kMillisecond);
+
+void BM_ReadRows(benchmark::State& state) {
+  const Table& t = TheTable();
+  for (auto _ : state) {
+    auto rows = Nv1BinaryTable::Read<BenchRow>(t.body, "enemy");
+    benchmark::DoNotOptimize(rows.data());
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(t.body.size()));
+}
+BENCHMARK(BM_ReadRows)->Unit(benchmark::kMillisecond);
+
+void BM_DecodeAndReadTable(benchmark::State& state) {
+  const Table& t = TheTable();
+  for (auto _ : state) {
+    ByteBuffer plain = Nv1DataCodec::Decode(t.container, kPath);
+    auto rows = Nv1BinaryTable::Read<BenchRow>(plain, "enemy");
+    SecureWipe::Wipe(plain);
+    benchmark::DoNotOptimize(rows.data());
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(t.container.size()));
+  state.counters["rows"] = kRows;
+  state.counters["MB"] = static_cast<double>(t.container.size()) / 1e6;
+}
+BENCHMARK(BM_DecodeAndReadTable)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+}  // namespace nv1::game
