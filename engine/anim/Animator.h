@@ -75,6 +75,7 @@ class Animator final : public Component {
   static void InstallFrameHook();
 
  protected:
+  using Component::Update;  // the per-frame callback; Update(float) is the animator's own step
   void OnEnable() override;
   void OnDisable() override;
 
