@@ -50,19 +50,20 @@ void ComponentScheduler::BecameDormant(Component& c) {
   ++s.holes;
 }
 
-namespace {
-void Compact(SchedulerState& s) {
+void ComponentScheduler::Compact() {
+  SchedulerState& s = State();
   if (s.holes == 0 || s.iterating > 0) return;
   size_t out = 0;
   for (Component* c : s.updateList) {
     if (!c) continue;
+    // The slot moves with the component, so a later BecameDormant clears its own entry.
+    c->updateSlot_ = static_cast<int>(out);
     s.updateList[out] = c;
     ++out;
   }
   s.updateList.resize(out);
   s.holes = 0;
 }
-}  // namespace
 
 void ComponentScheduler::RunStart() {
   SchedulerState& s = State();
@@ -80,7 +81,7 @@ void ComponentScheduler::RunStart() {
     }
   }
   // Slots are reassigned by the compaction, so it runs only outside the passes below.
-  Compact(s);
+  Compact();
 }
 
 namespace {
@@ -93,12 +94,17 @@ void RunPass(ComponentCallback callback) {
     if (Component* c = s.updateList[i]) Component::Send(*c, callback);
   }
   --s.iterating;
-  Compact(s);
 }
 }  // namespace
 
-void ComponentScheduler::RunUpdate() { RunPass(ComponentCallback::Update); }
-void ComponentScheduler::RunLateUpdate() { RunPass(ComponentCallback::LateUpdate); }
+void ComponentScheduler::RunUpdate() {
+  RunPass(ComponentCallback::Update);
+  Compact();
+}
+void ComponentScheduler::RunLateUpdate() {
+  RunPass(ComponentCallback::LateUpdate);
+  Compact();
+}
 
 void ComponentScheduler::Bury(std::unique_ptr<Object> object) { State().graveyard.push_back(std::move(object)); }
 

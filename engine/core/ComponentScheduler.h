@@ -36,6 +36,8 @@ class ComponentScheduler {
 
  private:
   static void AddToUpdateList(Component& component);
+  // Squeezes out the holes and gives every component its new slot.
+  static void Compact();
 };
 
 }  // namespace nv1

@@ -175,6 +175,24 @@ TEST_F(SceneObjectTest, ObjectDestroyedDuringUpdateGetsNoUpdateLaterInThatFrame)
                              "second:OnDestroy", "first:LateUpdate"}));
 }
 
+TEST_F(SceneObjectTest, ComponentsThatMovedUpTheUpdateListStillLeaveItWhenDestroyed) {
+  // Destroying the first frees a slot; the list closes the gap after the frame, and the
+  // second, destroyed later, must leave from its new place.
+  SceneObject* first = SceneObject::Create("first");
+  SceneObject* second = SceneObject::Create("second");
+  SceneObject* third = SceneObject::Create("third");
+  Recorder(first);
+  Recorder(second);
+  Recorder(third);
+  StepFrames(1);
+  Object::Destroy(first);
+  StepFrames(1);
+  Object::Destroy(second);
+  Take();
+  StepFrames(1);
+  EXPECT_EQ(Take(), (Journal{"third:Update", "third:LateUpdate"}));
+}
+
 TEST_F(SceneObjectTest, ExceptionInACallbackIsLoggedAndTheFrameGoesOn) {
   LogCapture log;
   SceneObject* bad = SceneObject::Create("bad");
