@@ -166,3 +166,34 @@ TEST(TextureTest, PngRoundTripAndLoadErrors) {
 
 }  // namespace
 }  // namespace nv1
+
+// The window path, on SDL's dummy video driver (no display needed).
+#include <SDL.h>
+
+namespace nv1 {
+namespace {
+
+TEST(WindowDeviceTest, DrawsReadsAndPresentsOnAWindow) {
+  SDL_SetHint(SDL_HINT_VIDEODRIVER, "dummy");
+  ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
+  SDL_Window* window = SDL_CreateWindow("nv1 test", 0, 0, 48, 24, SDL_WINDOW_HIDDEN);
+  ASSERT_NE(window, nullptr) << SDL_GetError();
+  {
+    auto device = SdlRenderDevice::CreateForWindow(window);
+    EXPECT_EQ(device->ScreenRect(), (RectInt{0, 0, 48, 24}));
+    device->Clear(Color(0, 0, 1, 1));
+    auto red = std::make_shared<Texture>(2, 2, Color32{255, 0, 0, 255});
+    DrawQuad(*device, red.get(), {0, 0, 24, 24}, Color::White(), BlendMode::Alpha);
+    auto pixels = device->ReadPixels(nullptr);
+    EXPECT_EQ(pixels->GetPixel(4, 4), (Color32{255, 0, 0, 255}));
+    EXPECT_EQ(pixels->GetPixel(40, 4).b, 255);
+    device->Present();
+    EXPECT_EQ(device->lastFrameStats().drawCalls, 1);
+  }
+  SDL_DestroyWindow(window);
+  SDL_QuitSubSystem(SDL_INIT_VIDEO);
+  EXPECT_THROW(SdlRenderDevice::CreateForWindow(nullptr), ArgumentNullError);
+}
+
+}  // namespace
+}  // namespace nv1
