@@ -1,0 +1,309 @@
+#include "apps/nv1-pack/ArtGenerator.h"
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+#include "apps/nv1-pack/PackContext.h"
+
+#define STB_IMAGE_WRITE_STATIC
+#define STB_IMAGE_WRITE_IMPLEMENTATION
+#if defined(__clang__)
+#pragma clang diagnostic push
+#pragma clang diagnostic ignored "-Wunused-function"
+#pragma clang diagnostic ignored "-Wmissing-field-initializers"
+#elif defined(__GNUC__)
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wunused-function"
+#pragma GCC diagnostic ignored "-Wmissing-field-initializers"
+#endif
+#include <stb/stb_image_write.h>
+#if defined(__clang__)
+#pragma clang diagnostic pop
+#elif defined(__GNUC__)
+#pragma GCC diagnostic pop
+#endif
+
+namespace nv1::pack {
+
+namespace {
+
+using Json = nlohmann::ordered_json;
+
+struct P {
+  float x, y;
+};
+
+float Number(const Json& object, const char* key, const std::string& where, float fallback, bool required = false) {
+  auto it = object.find(key);
+  if (it == object.end()) {
+    if (required) throw PackError(where + ": \"" + key + "\" is missing");
+    return fallback;
+  }
+  if (!it->is_number()) throw PackError(where + ": \"" + key + "\" must be a number");
+  return it->get<float>();
+}
+
+std::vector<P> Points(const Json& shape, const std::string& where) {
+  auto it = shape.find("points");
+  if (it == shape.end() || !it->is_array() || it->size() < 2)
+    throw PackError(where + ": \"points\" must list at least two [x, y] pairs");
+  std::vector<P> points;
+  for (const Json& p : *it) {
+    if (!p.is_array() || p.size() != 2 || !p[0].is_number() || !p[1].is_number())
+      throw PackError(where + ": a point must be [x, y]");
+    points.push_back({p[0].get<float>(), p[1].get<float>()});
+  }
+  return points;
+}
+
+float SegmentDistance(P p, P a, P b) {
+  const float dx = b.x - a.x, dy = b.y - a.y;
+  const float len2 = dx * dx + dy * dy;
+  float t = len2 > 0 ? ((p.x - a.x) * dx + (p.y - a.y) * dy) / len2 : 0;
+  t = std::clamp(t, 0.0f, 1.0f);
+  return std::hypot(p.x - (a.x + t * dx), p.y - (a.y + t * dy));
+}
+
+// A drawable shape: signed distance to its edge (negative inside).
+struct Shape {
+  std::string kind;
+  float x = 0, y = 0, w = 0, h = 0, radius = 0, cx = 0, cy = 0, rx = 0, ry = 0, width = 1;
+  std::vector<P> points;
+  Rgba fill, outline;
+  bool hasFill = false, hasOutline = false;
+  float outlineWidth = 0;
+  float minX = 0, minY = 0, maxX = 0, maxY = 0;  // pixels outside cannot be touched
+
+  void ComputeBounds() {
+    if (kind == "rect") { minX = x; minY = y; maxX = x + w; maxY = y + h; }
+    else if (kind == "ellipse") { minX = cx - rx; minY = cy - ry; maxX = cx + rx; maxY = cy + ry; }
+    else {
+      minX = maxX = points[0].x;
+      minY = maxY = points[0].y;
+      for (const P& p : points) {
+        minX = std::min(minX, p.x); maxX = std::max(maxX, p.x);
+        minY = std::min(minY, p.y); maxY = std::max(maxY, p.y);
+      }
+      if (kind == "line") { minX -= width; minY -= width; maxX += width; maxY += width; }
+    }
+  }
+
+  float Distance(P p) const {
+    if (kind == "rect") {
+      const float hx = w / 2, hy = h / 2, r = std::min(radius, std::min(hx, hy));
+      const float qx = std::abs(p.x - (x + hx)) - (hx - r), qy = std::abs(p.y - (y + hy)) - (hy - r);
+      return std::hypot(std::max(qx, 0.0f), std::max(qy, 0.0f)) + std::min(std::max(qx, qy), 0.0f) - r;
+    }
+    if (kind == "ellipse") {
+      const float nx = (p.x - cx) / rx, ny = (p.y - cy) / ry;
+      return (std::sqrt(nx * nx + ny * ny) - 1) * std::min(rx, ry);
+    }
+    if (kind == "line") {
+      float d = 1e9f;
+      for (size_t i = 1; i < points.size(); ++i) d = std::min(d, SegmentDistance(p, points[i - 1], points[i]));
+      return d - width / 2;
+    }
+    // polygon: distance to the nearest edge, inside by the even-odd rule
+    float d = 1e9f;
+    bool inside = false;
+    for (size_t i = 0, j = points.size() - 1; i < points.size(); j = i++) {
+      const P a = points[i], b = points[j];
+      d = std::min(d, SegmentDistance(p, a, b));
+      if ((a.y > p.y) != (b.y > p.y) && p.x < (b.x - a.x) * (p.y - a.y) / (b.y - a.y) + a.x) inside = !inside;
+    }
+    return inside ? -d : d;
+  }
+};
+
+Shape ParseShape(const Json& item, const std::string& where) {
+  if (!item.is_object()) throw PackError(where + ": not an object");
+  Shape s;
+  auto kind = item.find("shape");
+  if (kind == item.end() || !kind->is_string()) throw PackError(where + ": \"shape\" is missing");
+  s.kind = kind->get<std::string>();
+  if (s.kind == "rect") {
+    s.x = Number(item, "x", where, 0, true);
+    s.y = Number(item, "y", where, 0, true);
+    s.w = Number(item, "w", where, 0, true);
+    s.h = Number(item, "h", where, 0, true);
+    s.radius = Number(item, "radius", where, 0);
+    if (s.w <= 0 || s.h <= 0) throw PackError(where + ": a rect needs a positive size");
+  } else if (s.kind == "ellipse") {
+    s.cx = Number(item, "cx", where, 0, true);
+    s.cy = Number(item, "cy", where, 0, true);
+    s.rx = Number(item, "rx", where, 0, true);
+    s.ry = Number(item, "ry", where, s.rx);
+    if (s.rx <= 0 || s.ry <= 0) throw PackError(where + ": an ellipse needs positive radii");
+  } else if (s.kind == "polygon") {
+    s.points = Points(item, where);
+    if (s.points.size() < 3) throw PackError(where + ": a polygon needs three points");
+  } else if (s.kind == "line") {
+    s.points = Points(item, where);
+    s.width = Number(item, "width", where, 1);
+    s.fill = ArtGenerator::ParseColor(item.value("color", Json("#000000")), where);
+    s.hasFill = true;
+    s.ComputeBounds();
+    return s;
+  } else {
+    throw PackError(where + ": unknown shape \"" + s.kind + "\"");
+  }
+  if (item.contains("fill")) {
+    s.fill = ArtGenerator::ParseColor(item["fill"], where);
+    s.hasFill = true;
+  }
+  if (item.contains("outline")) {
+    s.outline = ArtGenerator::ParseColor(item["outline"], where);
+    s.hasOutline = true;
+    s.outlineWidth = Number(item, "outlineWidth", where, 1);
+  }
+  s.ComputeBounds();
+  return s;
+}
+
+void Over(Rgba& dst, const Rgba& src, float coverage) {
+  const float a = src.a * coverage;
+  const float outA = a + dst.a * (1 - a);
+  if (outA <= 0) {
+    dst = {};
+    return;
+  }
+  dst.r = (src.r * a + dst.r * dst.a * (1 - a)) / outA;
+  dst.g = (src.g * a + dst.g * dst.a * (1 - a)) / outA;
+  dst.b = (src.b * a + dst.b * dst.a * (1 - a)) / outA;
+  dst.a = outA;
+}
+
+uint8_t ToByte(float v) { return uint8_t(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); }
+
+}  // namespace
+
+Rgba ArtGenerator::ParseColor(const Json& value, const std::string& where) {
+  if (!value.is_string()) throw PackError(where + ": a colour must be \"#rrggbb\" or \"#rrggbbaa\"");
+  const std::string text = value.get<std::string>();
+  if ((text.size() != 7 && text.size() != 9) || text[0] != '#' ||
+      text.find_first_not_of("0123456789abcdefABCDEF", 1) != std::string::npos)
+    throw PackError(where + ": a colour must be \"#rrggbb\" or \"#rrggbbaa\", not \"" + text + "\"");
+  auto channel = [&](size_t at) { return float(std::stoi(text.substr(at, 2), nullptr, 16)) / 255.0f; };
+  return {channel(1), channel(3), channel(5), text.size() == 9 ? channel(7) : 1.0f};
+}
+
+std::vector<uint8_t> ArtGenerator::DrawImage(const Json& recipe, const std::string& where, int& width, int& height) {
+  width = int(Number(recipe, "width", where, 0, true));
+  height = int(Number(recipe, "height", where, 0, true));
+  if (width < 1 || height < 1 || width > 4096 || height > 4096)
+    throw PackError(where + ": width and height must be 1 to 4096");
+  const Rgba background = recipe.contains("background") ? ParseColor(recipe["background"], where) : Rgba{};
+  std::vector<Shape> shapes;
+  if (auto it = recipe.find("shapes"); it != recipe.end()) {
+    if (!it->is_array()) throw PackError(where + ": \"shapes\" must be a list");
+    for (size_t i = 0; i < it->size(); ++i) shapes.push_back(ParseShape((*it)[i], where + " shape " + std::to_string(i)));
+  }
+  constexpr int kGrid = 4;  // 4 x 4 samples per pixel smooth the edges
+  std::vector<uint8_t> pixels(size_t(width) * size_t(height) * 4);
+  for (int py = 0; py < height; ++py) {
+    for (int px = 0; px < width; ++px) {
+      Rgba color = background;
+      for (const Shape& shape : shapes) {
+        if (px + 1 < shape.minX || px > shape.maxX || py + 1 < shape.minY || py > shape.maxY) continue;
+        int fillHits = 0, outlineHits = 0;
+        for (int sy = 0; sy < kGrid; ++sy) {
+          for (int sx = 0; sx < kGrid; ++sx) {
+            const P p{px + (sx + 0.5f) / kGrid, py + (sy + 0.5f) / kGrid};
+            const float d = shape.Distance(p);
+            if (d > 0) continue;
+            if (shape.hasOutline && d > -shape.outlineWidth) ++outlineHits;
+            else ++fillHits;
+          }
+        }
+        constexpr float kSamples = kGrid * kGrid;
+        if (shape.hasFill && fillHits) Over(color, shape.fill, fillHits / kSamples);
+        if (shape.hasOutline && outlineHits) Over(color, shape.outline, outlineHits / kSamples);
+      }
+      uint8_t* out = &pixels[(size_t(py) * size_t(width) + size_t(px)) * 4];
+      out[0] = ToByte(color.r);
+      out[1] = ToByte(color.g);
+      out[2] = ToByte(color.b);
+      out[3] = ToByte(color.a);
+    }
+  }
+  return pixels;
+}
+
+std::string ArtGenerator::EncodePng(const std::vector<uint8_t>& rgba, int width, int height) {
+  std::string out;
+  stbi_write_png_to_func(
+      [](void* context, void* data, int size) {
+        static_cast<std::string*>(context)->append(static_cast<const char*>(data), size_t(size));
+      },
+      &out, width, height, 4, rgba.data(), width * 4);
+  if (out.empty()) throw PackError("PNG encoding failed");
+  return out;
+}
+
+std::string ArtGenerator::SynthesizeWav(const Json& recipe, const std::string& where) {
+  const int rate = int(Number(recipe, "sampleRate", where, 22050));
+  if (rate < 8000 || rate > 96000) throw PackError(where + ": \"sampleRate\" must be 8000 to 96000");
+  auto notesIt = recipe.find("notes");
+  if (notesIt == recipe.end() || !notesIt->is_array() || notesIt->empty())
+    throw PackError(where + ": \"notes\" must list at least one note");
+  // Noise has its own seeded generator: the tool's output must not depend on the game's random state.
+  uint32_t noise = uint32_t(Number(recipe, "seed", where, 1)) | 1u;
+  std::vector<float> mix;
+  for (size_t n = 0; n < notesIt->size(); ++n) {
+    const Json& note = (*notesIt)[n];
+    const std::string at = where + " note " + std::to_string(n);
+    if (!note.is_object()) throw PackError(at + ": not an object");
+    const float start = Number(note, "at", at, 0), duration = Number(note, "duration", at, 0, true);
+    if (start < 0 || duration <= 0 || start + duration > 30) throw PackError(at + ": a note must lie within 0 to 30 s");
+    const float f0 = Number(note, "frequency", at, 440), f1 = Number(note, "endFrequency", at, f0);
+    const float volume = std::clamp(Number(note, "volume", at, 0.5f), 0.0f, 1.0f);
+    const float attack = Number(note, "attack", at, 0.005f), release = Number(note, "release", at, 0.02f);
+    const std::string wave = note.value("wave", std::string("sine"));
+    if (wave != "sine" && wave != "square" && wave != "triangle" && wave != "saw" && wave != "noise")
+      throw PackError(at + ": unknown wave \"" + wave + "\"");
+    const size_t first = size_t(start * rate), count = size_t(duration * rate);
+    if (mix.size() < first + count) mix.resize(first + count, 0.0f);
+    double phase = 0;
+    for (size_t i = 0; i < count; ++i) {
+      const float t = float(i) / float(rate);
+      const float f = f0 + (f1 - f0) * (t / duration);
+      phase += double(f) / rate;
+      const double cycle = phase - std::floor(phase);
+      float sample = 0;
+      if (wave == "sine") sample = float(std::sin(2 * std::numbers::pi * phase));
+      else if (wave == "square") sample = cycle < 0.5 ? 1.0f : -1.0f;
+      else if (wave == "triangle") sample = float(4 * std::abs(cycle - 0.5) - 1);
+      else if (wave == "saw") sample = float(2 * cycle - 1);
+      else {
+        noise ^= noise << 13;
+        noise ^= noise >> 17;
+        noise ^= noise << 5;
+        sample = float(noise) / 2147483648.0f - 1.0f;
+      }
+      float envelope = 1;
+      if (attack > 0 && t < attack) envelope = t / attack;
+      if (release > 0 && duration - t < release) envelope = std::min(envelope, (duration - t) / release);
+      mix[first + i] += sample * envelope * volume;
+    }
+  }
+  auto le16 = [](std::string& s, uint16_t v) { s.push_back(char(v & 0xff)); s.push_back(char(v >> 8)); };
+  auto le32 = [&](std::string& s, uint32_t v) { le16(s, uint16_t(v & 0xffff)); le16(s, uint16_t(v >> 16)); };
+  const uint32_t dataBytes = uint32_t(mix.size() * 2);
+  std::string out = "RIFF";
+  le32(out, 36 + dataBytes);
+  out += "WAVEfmt ";
+  le32(out, 16);
+  le16(out, 1);  // PCM
+  le16(out, 1);  // mono
+  le32(out, uint32_t(rate));
+  le32(out, uint32_t(rate) * 2);
+  le16(out, 2);
+  le16(out, 16);
+  out += "data";
+  le32(out, dataBytes);
+  for (float s : mix) le16(out, uint16_t(int16_t(std::lround(std::clamp(s, -1.0f, 1.0f) * 32767.0f))));
+  return out;
+}
+
+}  // namespace nv1::pack

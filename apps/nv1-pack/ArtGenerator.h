@@ -1,0 +1,43 @@
+#pragma once
+// Draws the simple art and synthesises the sounds of the demo from recipes, so the package needs
+// nothing from elsewhere. Output is deterministic: the same recipe gives the same bytes.
+//
+// Image recipe (coordinates in pixels, y down, colours "#rrggbb" or "#rrggbbaa"):
+//   { "to": "Assets/...png", "builtin": false, "width": 64, "height": 64,
+//     "background": "#00000000",
+//     "shapes": [
+//       { "shape": "rect", "x": 0, "y": 0, "w": 64, "h": 32, "radius": 6,
+//         "fill": "#3060c0", "outline": "#102040", "outlineWidth": 2 },
+//       { "shape": "ellipse", "cx": 32, "cy": 32, "rx": 12, "ry": 8, "fill": "#ffffff" },
+//       { "shape": "polygon", "points": [[0,0],[10,0],[5,8]], "fill": "#ff0000" },
+//       { "shape": "line", "points": [[0,0],[20,20]], "width": 3, "color": "#000000" } ],
+//     "import": { ... } }            // sprite settings, copied to the manifest
+// Sound recipe (seconds, Hz, volume 0..1; 16-bit mono PCM WAV):
+//   { "to": "Assets/QxRes/Audio/sound_901.wav", "builtin": false, "sampleRate": 22050, "seed": 1,
+//     "notes": [ { "at": 0, "duration": 0.08, "wave": "square", "frequency": 880,
+//                  "endFrequency": 660, "volume": 0.4, "attack": 0.005, "release": 0.04 } ] }
+// "wave" is sine, square, triangle, saw or noise. A recipe that does not fit is a PackError
+// naming the recipe file and the item.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+namespace nv1::pack {
+
+struct Rgba {
+  float r = 0, g = 0, b = 0, a = 0;
+};
+
+class ArtGenerator {
+ public:
+  // RGBA8 pixels of an image recipe, rows top to bottom.
+  static std::vector<uint8_t> DrawImage(const nlohmann::ordered_json& recipe, const std::string& where, int& width,
+                                        int& height);
+  static std::string EncodePng(const std::vector<uint8_t>& rgba, int width, int height);
+  static std::string SynthesizeWav(const nlohmann::ordered_json& recipe, const std::string& where);
+  static Rgba ParseColor(const nlohmann::ordered_json& value, const std::string& where);
+};
+
+}  // namespace nv1::pack

@@ -1,0 +1,30 @@
+#include "apps/nv1-pack/FontStep.h"
+
+#include <map>
+
+#include "apps/nv1-pack/FontCollection.h"
+#include "apps/nv1-pack/PackContext.h"
+#include "apps/nv1-pack/SourceCheck.h"
+
+namespace nv1::pack {
+
+void FontStep::Run(PackContext& context) {
+  // The four CJK faces come from one 20 MB collection: read it once.
+  std::map<std::string, std::string> files;
+  for (const FontRule& font : context.rules().fonts) {
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(font.system, ec))
+      throw PackError(font.system + ": font not installed (scripts/install-deps.sh installs the font packages)");
+    auto [it, fresh] = files.try_emplace(font.system);
+    if (fresh) it->second = PackContext::ReadFile(font.system);
+    std::string bytes = font.face >= 0 ? ExtractCollectionFace(it->second, font.face, font.system) : it->second;
+    CheckSource("font", bytes, font.system);
+    // Fonts are written into the package in simulated builds too: they live outside content/.
+    context.AddPackageFile(font.to, "font", bytes);
+    context.Report("font " + font.to + " <- " + font.system +
+                   (font.face >= 0 ? " face " + std::to_string(font.face) : std::string()) + " (" +
+                   FontFamilyName(bytes) + ")");
+  }
+}
+
+}  // namespace nv1::pack

@@ -1,0 +1,88 @@
+#include "apps/nv1-pack/PackContext.h"
+
+#include <fstream>
+#include <iterator>
+
+#include "engine/assets/PackagePath.h"
+
+namespace nv1::pack {
+
+PackContext::PackContext(PackOptions options, std::filesystem::path staging)
+    : options_(std::move(options)), staging_(std::move(staging)) {}
+
+std::string PackContext::ReadFile(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  if (!in) throw PackError(path.string() + ": cannot be read");
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
+
+void PackContext::WriteFile(const std::filesystem::path& path, std::string_view bytes) {
+  std::filesystem::create_directories(path.parent_path());
+  std::ofstream out(path, std::ios::binary | std::ios::trunc);
+  out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  out.close();
+  if (!out) throw PackError(path.string() + ": cannot be written");
+}
+
+bool PackContext::HasPackagePath(const std::string& packagePath) const {
+  for (const AssetEntry& entry : manifest_.entries())
+    if (entry.path == packagePath) return true;
+  return false;
+}
+
+void PackContext::CheckNewTarget(const AssetManifest& list, const std::string& target, std::string_view what) const {
+  if (!PackagePath::IsWellFormed(target)) throw PackError(std::string(what) + " \"" + target + "\" is not a valid path");
+  for (const AssetEntry& entry : list.entries())
+    if (entry.path == target) throw PackError(std::string(what) + " \"" + target + "\" comes from two sources");
+}
+
+void PackContext::AddPackageFile(const std::string& packagePath, const std::string& kind, std::string_view bytes,
+                                 nlohmann::ordered_json import) {
+  CheckNewTarget(manifest_, packagePath, "package path");
+  AssetEntry entry;
+  entry.path = packagePath;
+  entry.kind = kind;
+  entry.root = AssetRoot::Package;
+  entry.file = "files/" + packagePath;
+  entry.size = bytes.size();
+  entry.hash = AssetManifest::HashBytes(bytes);
+  entry.import = std::move(import);
+  WriteFile(staging_ / entry.file, bytes);
+  manifest_.Add(std::move(entry));
+}
+
+void PackContext::AddContentFile(const std::string& packagePath, const std::string& kind,
+                                 const std::string& contentRelative, std::string_view bytes,
+                                 nlohmann::ordered_json import) {
+  if (!options_.simulate) {
+    AddPackageFile(packagePath, kind, bytes, std::move(import));
+    return;
+  }
+  CheckNewTarget(manifest_, packagePath, "package path");
+  AssetEntry entry;
+  entry.path = packagePath;
+  entry.kind = kind;
+  entry.root = AssetRoot::Content;
+  entry.file = contentRelative;
+  entry.size = bytes.size();
+  entry.hash = AssetManifest::HashBytes(bytes);
+  entry.import = std::move(import);
+  manifest_.Add(std::move(entry));
+}
+
+void PackContext::AddBuiltin(const std::string& name, const std::string& kind, std::string_view bytes,
+                             nlohmann::ordered_json import) {
+  CheckNewTarget(builtin_, name, "built-in resource");
+  // Names may hold '/' ("Sprites/Default"); the stored file keeps that as folders.
+  AssetEntry entry;
+  entry.path = name;
+  entry.kind = kind;
+  entry.file = "builtin/res/" + name;
+  entry.size = bytes.size();
+  entry.hash = AssetManifest::HashBytes(bytes);
+  entry.import = std::move(import);
+  WriteFile(staging_ / entry.file, bytes);
+  builtin_.Add(std::move(entry));
+}
+
+}  // namespace nv1::pack

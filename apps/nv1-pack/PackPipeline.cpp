@@ -1,0 +1,75 @@
+#include "apps/nv1-pack/PackPipeline.h"
+
+#include <unistd.h>
+
+#include "apps/nv1-pack/CollectStep.h"
+#include "apps/nv1-pack/FontStep.h"
+#include "apps/nv1-pack/GenerateStep.h"
+#include "apps/nv1-pack/ManifestStep.h"
+
+namespace nv1::pack {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+bool IsReplaceable(const fs::path& out) {
+  std::error_code ec;
+  if (!fs::exists(out, ec)) return true;
+  if (!fs::is_directory(out, ec)) return false;
+  if (fs::is_regular_file(out / PackPipeline::kMarkerFile, ec)) return true;
+  return fs::is_empty(out, ec);
+}
+
+}  // namespace
+
+std::vector<std::unique_ptr<PackStep>> PackPipeline::DefaultSteps() {
+  std::vector<std::unique_ptr<PackStep>> steps;
+  steps.push_back(std::make_unique<GenerateStep>());
+  steps.push_back(std::make_unique<CollectStep>());
+  steps.push_back(std::make_unique<FontStep>());
+  steps.push_back(std::make_unique<ManifestStep>());
+  return steps;
+}
+
+PackResult PackPipeline::Run(const PackOptions& options) { return Run(options, DefaultSteps()); }
+
+PackResult PackPipeline::Run(const PackOptions& options, const std::vector<std::unique_ptr<PackStep>>& steps) {
+  PackResult result;
+  std::error_code ec;
+  if (!fs::is_directory(options.content, ec)) {
+    result.error = options.content.string() + ": content folder not found";
+    return result;
+  }
+  fs::path out = fs::absolute(options.out).lexically_normal();
+  if (out.filename().empty()) out = out.parent_path();
+  if (!IsReplaceable(out)) {
+    result.error = out.string() + ": exists and is not a package folder; not replacing it";
+    return result;
+  }
+  const std::string suffix = "." + std::to_string(::getpid());
+  const fs::path staging = out.parent_path() / ("." + out.filename().string() + ".staging" + suffix);
+  const fs::path old = out.parent_path() / ("." + out.filename().string() + ".old" + suffix);
+  fs::remove_all(staging, ec);
+  PackContext context(options, staging);
+  try {
+    fs::create_directories(staging);
+    const fs::path rulesFile = options.content / "package.json";
+    if (!fs::is_regular_file(rulesFile, ec)) throw PackError(rulesFile.string() + ": missing");
+    context.rules() = PackRules::Parse(PackContext::ReadFile(rulesFile), "package.json");
+    for (const auto& step : steps) step->Run(context);
+    PackContext::WriteFile(staging / kMarkerFile, "written by nv1-pack\n");
+    if (fs::exists(out, ec)) fs::rename(out, old);
+    fs::rename(staging, out);
+    fs::remove_all(old, ec);
+  } catch (const std::exception& e) {
+    fs::remove_all(staging, ec);
+    result.error = e.what();
+    return result;
+  }
+  result.ok = true;
+  result.report = context.report();
+  return result;
+}
+
+}  // namespace nv1::pack

@@ -1,0 +1,33 @@
+#pragma once
+// nv1-pack's run: read the rules, run every step into a staging folder beside the output, then
+// put the finished package in place of the old one. A failing step leaves the old package as it
+// was and removes the staging folder.
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "apps/nv1-pack/PackContext.h"
+#include "apps/nv1-pack/PackStep.h"
+
+namespace nv1::pack {
+
+struct PackResult {
+  bool ok = false;
+  std::string error;                 // the first failure, naming its source
+  std::vector<std::string> report;   // what was written
+};
+
+class PackPipeline {
+ public:
+  // The steps in the order they run. Later tools add theirs here.
+  static std::vector<std::unique_ptr<PackStep>> DefaultSteps();
+
+  static PackResult Run(const PackOptions& options);
+  static PackResult Run(const PackOptions& options, const std::vector<std::unique_ptr<PackStep>>& steps);
+
+  // The file that marks a folder as written by nv1-pack; only such a folder (or an empty one) is
+  // ever replaced.
+  static constexpr const char* kMarkerFile = ".nv1-package";
+};
+
+}  // namespace nv1::pack

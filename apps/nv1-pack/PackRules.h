@@ -1,0 +1,53 @@
+#pragma once
+// The collection rules of a content folder, read from "<content>/package.json":
+//   {
+//     "package": "DefaultPackage",
+//     "assets": [   // content files -> package assets
+//       { "from": "sprites/ui", "match": "*.png", "kind": "texture",
+//         "to": "Assets/QxRes/UIImage/{dir}/{name}.png" } ],
+//     "builtin": [  // content files -> built-in resources, named by "to" (default "{name}")
+//       { "from": "settings", "match": "*.json", "kind": "settings" } ],
+//     "fonts": [    // installed system fonts -> package assets
+//       { "to": "Assets/QxRes/Font/NotoSansCJKsc-Regular.otf",
+//         "system": "/usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc", "face": 2 } ],
+//     "generate": "generate"   // folder of art and sound recipes (GenerateStep.h)
+//   }
+// "from" is a folder of the content folder, searched recursively; "match" is a file-name
+// pattern with '*' and '?'; in "to", {name} is the file name without its last extension,
+// {file} the whole file name and {dir} the folder below "from" ('/'-separated, empty at the
+// top). Files named "<file>.meta.json" beside a collected file are its import settings (the
+// manifest's "import") and are never collected themselves.
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace nv1::pack {
+
+struct CollectRule {
+  std::string from;
+  std::string match;
+  std::string kind;
+  std::string to;
+};
+
+struct FontRule {
+  std::string to;
+  std::string system;
+  int face = -1;  // a face of a font collection (.ttc); -1 for a single font file
+};
+
+struct PackRules {
+  std::string packageName = "DefaultPackage";
+  std::vector<CollectRule> assets;
+  std::vector<CollectRule> builtin;
+  std::vector<FontRule> fonts;
+  std::string generate;
+
+  // Throws PackError naming the file for anything malformed.
+  static PackRules Parse(const std::string& text, const std::string& sourceName);
+  static bool Matches(const std::string& pattern, const std::string& fileName);
+  // "to" with the placeholders of `relative` (a path below the rule's "from") filled in.
+  static std::string Expand(const std::string& to, const std::filesystem::path& relative);
+};
+
+}  // namespace nv1::pack

@@ -1,0 +1,42 @@
+// nv1-pack: builds the game's asset package from the content folder.
+//   nv1-pack [--simulate] [--quiet] CONTENT_DIR OUT_DIR
+#include <cstdio>
+#include <cstring>
+#include <string>
+
+#include "apps/nv1-pack/PackPipeline.h"
+
+int main(int argc, char** argv) {
+  nv1::pack::PackOptions options;
+  bool quiet = false;
+  std::vector<std::string> positional;
+  for (int i = 1; i < argc; ++i) {
+    if (std::strcmp(argv[i], "--simulate") == 0) options.simulate = true;
+    else if (std::strcmp(argv[i], "--quiet") == 0) quiet = true;
+    else if (std::strcmp(argv[i], "--help") == 0) {
+      std::printf("usage: nv1-pack [--simulate] [--quiet] CONTENT_DIR OUT_DIR\n"
+                  "  builds the asset package from CONTENT_DIR into OUT_DIR\n"
+                  "  --simulate  writes a simulated build that reads content files in place\n");
+      return 0;
+    } else if (argv[i][0] == '-') {
+      std::fprintf(stderr, "nv1-pack: unknown option %s\n", argv[i]);
+      return 2;
+    } else {
+      positional.emplace_back(argv[i]);
+    }
+  }
+  if (positional.size() != 2) {
+    std::fprintf(stderr, "usage: nv1-pack [--simulate] [--quiet] CONTENT_DIR OUT_DIR\n");
+    return 2;
+  }
+  options.content = positional[0];
+  options.out = positional[1];
+  nv1::pack::PackResult result = nv1::pack::PackPipeline::Run(options);
+  if (!result.ok) {
+    std::fprintf(stderr, "nv1-pack: error: %s\n", result.error.c_str());
+    return 1;
+  }
+  if (!quiet)
+    for (const std::string& line : result.report) std::printf("nv1-pack: %s\n", line.c_str());
+  return 0;
+}

@@ -1,0 +1,99 @@
+#pragma once
+// The list of a package's assets, as written by nv1-pack and read by the package manager.
+//
+// File "<package>.manifest.json" in the package folder (format "nv1-package-manifest"):
+//   {
+//     "format": "nv1-package-manifest", "formatVersion": 1,
+//     "package": "DefaultPackage",
+//     "version": "<the package version, also in <package>.version>",
+//     "build": "offline" | "simulated",
+//     "contentRoot": "<absolute content folder; simulated builds only>",
+//     "assets": [
+//       { "path": "Assets/QxRes/UIImage/EN/bt_ok.png",  // package path, the lookup key
+//         "kind": "texture",          // text, texture, audio, font, template, settings
+//         "root": "package",          // "package": file lies in the package folder;
+//                                     // "content": in contentRoot (simulated builds)
+//         "file": "files/Assets/QxRes/UIImage/EN/bt_ok.png",  // relative to its root
+//         "size": 1234,               // bytes
+//         "hash": "fnv1a64:0123456789abcdef",
+//         "import": { ... } }         // optional per-kind settings (sprite rects, ...)
+//     ]
+//   }
+// The built-in resources use the same layout in "builtin/index.json" (format
+// "nv1-builtin-index"), where "path" is the resource's name ("QxSO_InitInfo_1", "InitScene").
+//
+// An entry whose path or file is malformed is kept but marked invalid: it is listed (so tools
+// can report it) and never loads. A document that is not such an object at all is an
+// InvalidDataError naming the file.
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+namespace nv1 {
+
+enum class AssetRoot { Package, Content };
+
+struct AssetEntry {
+  std::string path;
+  std::string kind;
+  AssetRoot root = AssetRoot::Package;
+  std::string file;
+  uint64_t size = 0;
+  std::string hash;
+  nlohmann::ordered_json import = nlohmann::ordered_json::object();
+  bool valid = true;
+  std::string invalidReason;
+};
+
+class AssetManifest {
+ public:
+  static constexpr std::string_view kManifestFormat = "nv1-package-manifest";
+  static constexpr std::string_view kBuiltinFormat = "nv1-builtin-index";
+  static constexpr int kFormatVersion = 1;
+
+  AssetManifest() = default;
+  explicit AssetManifest(std::string format) : format_(std::move(format)) {}
+
+  // Parses a manifest; `sourceName` names the file in errors. The format must be `format`.
+  static AssetManifest Parse(std::string_view text, const std::string& sourceName,
+                             std::string_view format = kManifestFormat);
+  std::string ToJson() const;
+
+  // Exact, case-sensitive lookup of a valid entry; nullptr when absent or invalid.
+  const AssetEntry* Find(std::string_view path) const;
+  const std::vector<AssetEntry>& entries() const { return entries_; }
+  // Adds an entry, replacing a previous one with the same path. The entry's validity is
+  // checked here.
+  void Add(AssetEntry entry);
+
+  const std::string& format() const { return format_; }
+  const std::string& packageName() const { return packageName_; }
+  void set_packageName(std::string v) { packageName_ = std::move(v); }
+  const std::string& version() const { return version_; }
+  void set_version(std::string v) { version_ = std::move(v); }
+  // "offline" or "simulated".
+  const std::string& build() const { return build_; }
+  void set_build(std::string v) { build_ = std::move(v); }
+  const std::string& contentRoot() const { return contentRoot_; }
+  void set_contentRoot(std::string v) { contentRoot_ = std::move(v); }
+
+  // FNV-1a 64 over bytes, as "fnv1a64:<16 hex digits>"; nv1-pack records it per file.
+  static std::string HashBytes(std::string_view bytes);
+
+ private:
+  static void Validate(AssetEntry& entry);
+
+  std::string format_ = std::string(kManifestFormat);
+  std::string packageName_;
+  std::string version_;
+  std::string build_ = "offline";
+  std::string contentRoot_;
+  std::vector<AssetEntry> entries_;
+  std::unordered_map<std::string, size_t> index_;
+};
+
+}  // namespace nv1

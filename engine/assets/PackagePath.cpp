@@ -1,0 +1,54 @@
+#include "engine/assets/PackagePath.h"
+
+#include <system_error>
+
+#include "engine/core/Errors.h"
+
+namespace nv1 {
+
+bool PackagePath::IsWellFormed(std::string_view path) {
+  if (path.empty() || path.front() == '/' || path.back() == '/') return false;
+  size_t start = 0;
+  while (start <= path.size()) {
+    size_t end = path.find('/', start);
+    if (end == std::string_view::npos) end = path.size();
+    std::string_view segment = path.substr(start, end - start);
+    if (segment.empty() || segment == "." || segment == "..") return false;
+    start = end + 1;
+  }
+  for (char c : path) {
+    auto u = static_cast<unsigned char>(c);
+    if (u < 0x20 || u == 0x7f || c == '\\' || c == ':') return false;
+  }
+  return true;
+}
+
+bool PackagePath::IsWithin(const std::filesystem::path& root, const std::filesystem::path& inner) {
+  auto r = root.begin();
+  auto i = inner.begin();
+  for (; r != root.end(); ++r, ++i) {
+    if (r->empty()) continue;  // a trailing separator yields an empty last element
+    if (i == inner.end() || *r != *i) return false;
+  }
+  return true;
+}
+
+std::filesystem::path PackagePath::ResolveInside(const std::filesystem::path& root, std::string_view relative) {
+  const std::string name(relative);
+  if (!IsWellFormed(relative)) throw InvalidDataError("[AssetPackage] malformed stored file name: " + name);
+  std::error_code ec;
+  const std::filesystem::path canonicalRoot = std::filesystem::canonical(root, ec);
+  if (ec) throw IOError("[AssetPackage] package root does not exist: " + root.string());
+  const std::filesystem::path joined = canonicalRoot / std::filesystem::path(name);
+  if (!std::filesystem::exists(std::filesystem::symlink_status(joined, ec)))
+    throw IOError("[AssetPackage] file is missing: " + name);
+  const std::filesystem::path resolved = std::filesystem::canonical(joined, ec);
+  if (ec) throw IOError("[AssetPackage] file is missing: " + name);
+  if (!IsWithin(canonicalRoot, resolved))
+    throw InvalidDataError("[AssetPackage] file lies outside the package: " + name);
+  if (!std::filesystem::is_regular_file(resolved, ec))
+    throw InvalidDataError("[AssetPackage] not a regular file: " + name);
+  return resolved;
+}
+
+}  // namespace nv1

@@ -1,0 +1,151 @@
+#include "apps/nv1-pack/PackPipeline.h"
+
+#include <gtest/gtest.h>
+
+#include "engine/assets/PackageFixture.h"
+#include "engine/assets/TextAsset.h"
+#include "engine/assets/TextureAssetTraits.h"
+#include "apps/nv1-pack/ArtGenerator.h"
+
+namespace nv1::pack {
+namespace {
+
+namespace fs = std::filesystem;
+
+class PackPipelineTest : public nv1::testing::PackageFixture {
+ protected:
+  void SetUp() override {
+    PackageFixture::SetUp();
+    fs::copy(fs::path(NV1_FIXTURES_DIR) / "assets/content", content_.path(), fs::copy_options::recursive);
+  }
+  PackResult Pack(bool simulate = false) {
+    PackOptions options;
+    options.content = content_.path();
+    options.out = out_.path() / "package";
+    options.simulate = simulate;
+    return PackPipeline::Run(options);
+  }
+  std::vector<std::string> Leftovers() const {
+    std::vector<std::string> names;
+    for (const auto& item : fs::directory_iterator(out_.path()))
+      if (item.path().filename() != "package") names.push_back(item.path().filename().string());
+    return names;
+  }
+  nv1::testing::TempFolder content_;
+  nv1::testing::TempFolder out_;
+};
+
+TEST_F(PackPipelineTest, OfflinePackageHoldsEveryCollectedGeneratedAndFontAsset) {
+  PackResult result = Pack();
+  ASSERT_TRUE(result.ok) << result.error;
+  PackageManager::Configure({out_.path() / "package", {}});
+  BuiltinResources::SetFolder(out_.path() / "package/builtin");
+  ASSERT_EQ(BringUp(), "");
+  AssetPackage& package = Package();
+
+  AssetHandle strings = package.LoadAssetSync<TextAsset>("Assets/QxRes/GameData/EN/Localizable.strings.bytes");
+  ASSERT_TRUE(strings.Succeeded()) << strings.lastError();
+  EXPECT_EQ(strings.AssetObject<TextAsset>()->text(), "\xef\xbb\xbfSTR_OK = \"OK\";\n");
+  AssetHandle dot = package.LoadAssetSync<Texture>("Assets/QxRes/UIImage/EN/dot.png");
+  ASSERT_TRUE(dot.Succeeded()) << dot.lastError();
+  EXPECT_EQ(dot.AssetObject<Texture>()->GetPixel(4, 4), (Color32{255, 0, 0, 255}));
+  EXPECT_EQ(dot.AssetObject<Texture>()->GetPixel(0, 0).a, 0);
+  for (const char* path : {"Assets/QxRes/Prefabs/Nv1/Panel.prefab", "Assets/QxRes/Audio/sound_901.wav",
+                           "Assets/QxRes/Font/LiberationSans.ttf"})
+    EXPECT_TRUE(package.LoadRawFileSync(path).Succeeded()) << path;
+  EXPECT_EQ(package.GetAllAssetInfos().size(), 5u);
+  auto settings = BuiltinResources::Load<JsonAsset>("Nv1Settings");
+  ASSERT_TRUE(settings);
+  EXPECT_EQ(settings->document()["NV1_TABLE_MASTER_KEY"], "demo");
+  // The sprite settings beside the image travel in the manifest.
+  const AssetManifest manifest = AssetManifest::Parse(
+      testing::ReadText(out_.path() / "package/DefaultPackage.manifest.json"), "manifest");
+  EXPECT_EQ(manifest.Find("Assets/QxRes/UIImage/EN/dot.png")->import["pixelsPerUnit"], 100);
+  EXPECT_TRUE(Leftovers().empty());
+}
+
+TEST_F(PackPipelineTest, SameContentGivesTheSameVersionAndAChangeGivesANewOne) {
+  ASSERT_TRUE(Pack().ok);
+  const std::string first = testing::ReadText(out_.path() / "package/DefaultPackage.version");
+  ASSERT_TRUE(Pack().ok) << "an existing package is replaced";
+  EXPECT_EQ(testing::ReadText(out_.path() / "package/DefaultPackage.version"), first);
+  content_.Write("strings/EN/Localizable.strings", "STR_OK = \"Okay\";\n");
+  ASSERT_TRUE(Pack().ok);
+  EXPECT_NE(testing::ReadText(out_.path() / "package/DefaultPackage.version"), first);
+}
+
+TEST_F(PackPipelineTest, SimulatedBuildAndOfflinePackageLoadTheSameAsset) {
+  const std::string path = "Assets/QxRes/GameData/EN/Localizable.strings.bytes";
+  ASSERT_TRUE(Pack().ok);
+  PackageManager::Configure({out_.path() / "package", {}});
+  ASSERT_EQ(BringUp(PackagePlayMode::Offline), "");
+  const std::string offline(Package().LoadAssetSync<TextAsset>(path).AssetObject<TextAsset>()->text());
+
+  PackageManager::ResetForTests();
+  nv1::testing::TempFolder simulated;
+  PackOptions options{content_.path(), simulated.path() / "sim", true};
+  PackResult result = PackPipeline::Run(options);
+  ASSERT_TRUE(result.ok) << result.error;
+  EXPECT_FALSE(fs::exists(simulated.path() / "sim/files/Assets/QxRes/GameData")) << "content is read in place";
+  PackageManager::Configure({{}, simulated.path() / "sim"});
+  ASSERT_EQ(BringUp(PackagePlayMode::EditorSimulated), "");
+  AssetHandle handle = Package().LoadAssetSync<TextAsset>(path);
+  ASSERT_TRUE(handle.Succeeded()) << handle.lastError();
+  EXPECT_EQ(handle.AssetObject<TextAsset>()->text(), offline);
+  EXPECT_TRUE(Package().LoadAssetSync<Texture>("Assets/QxRes/UIImage/EN/dot.png").Succeeded())
+      << "generated art lives in the simulated build";
+}
+
+TEST_F(PackPipelineTest, BrokenSourceFailsNamingItAndLeavesTheOldPackage) {
+  ASSERT_TRUE(Pack().ok);
+  const std::string version = testing::ReadText(out_.path() / "package/DefaultPackage.version");
+  using namespace std::string_literals;
+  const std::string pixel = ArtGenerator::EncodePng({0, 0, 0, 255}, 1, 1);
+  struct Case {
+    std::vector<std::pair<std::string, std::string>> files;  // written over a fresh copy
+    std::string message;
+  };
+  const Case cases[] = {
+      {{{"sprites/ui/EN/bad.png", "\x89PNG\r\n\x1a\nnot really"}}, "sprites/ui/EN/bad.png: not a PNG image"},
+      {{{"templates/ui/Broken.json", "{ \"name\": "}}, "templates/ui/Broken.json: not valid JSON"},
+      {{{"templates/ui/List.json", "[1, 2]"}}, "templates/ui/List.json: not a JSON object"},
+      {{{"audio/click.wav", "RIFF\x10\0\0\0WAVEfmt \x20\0\0\0"s}}, "audio/click.wav: WAV chunk runs past the end"},
+      {{{"sprites/ui/EN/dot.png", pixel}}, "package path \"Assets/QxRes/UIImage/EN/dot.png\" comes from two sources"},
+      {{{"sprites/ui/EN/ok.png", pixel}, {"sprites/ui/EN/ok.png.meta.json", "["}},
+       "sprites/ui/EN/ok.png.meta.json: not a JSON object"},
+      {{{"generate/more.json", R"({"images": [{"to": "x.png", "width": 4, "height": 4, "background": "blue"}]})"}},
+       "generate/more.json images[0]: a colour must be"},
+      {{{"package.json", "{"}}, "package.json: not a JSON object"},
+  };
+  for (const Case& c : cases) {
+    fs::remove_all(content_.path());
+    fs::copy(fs::path(NV1_FIXTURES_DIR) / "assets/content", content_.path(), fs::copy_options::recursive);
+    for (const auto& [file, bytes] : c.files) content_.Write(file, bytes);
+    PackResult result = Pack();
+    EXPECT_FALSE(result.ok) << c.message;
+    EXPECT_NE(result.error.find(c.message), std::string::npos) << result.error;
+    EXPECT_EQ(testing::ReadText(out_.path() / "package/DefaultPackage.version"), version) << c.message;
+    EXPECT_TRUE(Leftovers().empty()) << c.message << ": staging folder left behind";
+  }
+}
+
+TEST_F(PackPipelineTest, NeverReplacesAFolderItDidNotWrite) {
+  out_.Write("package/notes.txt", "mine");
+  PackResult result = Pack();
+  EXPECT_FALSE(result.ok);
+  EXPECT_NE(result.error.find("exists and is not a package folder"), std::string::npos) << result.error;
+  EXPECT_EQ(testing::ReadText(out_.path() / "package/notes.txt"), "mine");
+}
+
+TEST_F(PackPipelineTest, SymlinkInContentIsRefused) {
+  nv1::testing::TempFolder outside;
+  outside.Write("secret.txt", "x");
+  fs::create_directories(content_.path() / "templates/ui");
+  fs::create_symlink(outside / "secret.txt", content_.path() / "templates/ui/Link.json");
+  PackResult result = Pack();
+  EXPECT_FALSE(result.ok);
+  EXPECT_NE(result.error.find("Link.json: symbolic links are not packed"), std::string::npos) << result.error;
+}
+
+}  // namespace
+}  // namespace nv1::pack

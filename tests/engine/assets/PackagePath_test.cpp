@@ -1,0 +1,70 @@
+#include "engine/assets/PackagePath.h"
+
+#include <gtest/gtest.h>
+
+#include "TempFolder.h"
+#include "engine/core/Errors.h"
+
+namespace nv1 {
+namespace {
+
+TEST(PackagePath, WellFormedPathsAreRelativeSlashSeparatedAndWithoutDotSegments) {
+  struct Case {
+    const char* path;
+    bool ok;
+  };
+  const Case cases[] = {
+      {"Assets/QxRes/UIImage/EN/bt_ok.png", true},
+      {"Assets/QxRes/GameData/EN/Localizable.strings.bytes", true},
+      {"a", true},
+      {"a/.hidden", true},
+      {"", false},
+      {"/etc/passwd", false},
+      {"Assets/../../etc/passwd", false},
+      {"..", false},
+      {"Assets/./x.png", false},
+      {"Assets//x.png", false},
+      {"Assets/x.png/", false},
+      {"Assets\\x.png", false},
+      {"C:/x.png", false},
+      {"Assets/x\n.png", false},
+  };
+  for (const Case& c : cases) EXPECT_EQ(PackagePath::IsWellFormed(c.path), c.ok) << c.path;
+}
+
+TEST(PackagePath, ResolveInsideKeepsFilesAndSymlinksWithinTheRoot) {
+  testing::TempFolder outside;
+  outside.Write("secret.txt", "secret");
+  testing::TempFolder root;
+  root.Write("files/a.txt", "a");
+  std::filesystem::create_symlink(outside / "secret.txt", root / "files/out.txt");
+  std::filesystem::create_symlink(root / "files/a.txt", root / "files/in.txt");
+  std::filesystem::create_symlink(outside.path(), root / "files/outdir");
+
+  EXPECT_EQ(PackagePath::ResolveInside(root.path(), "files/a.txt"), std::filesystem::canonical(root / "files/a.txt"));
+  EXPECT_EQ(PackagePath::ResolveInside(root.path(), "files/in.txt"), std::filesystem::canonical(root / "files/a.txt"));
+
+  struct Case {
+    const char* name;
+    const char* message;
+  };
+  const Case refused[] = {
+      {"files/out.txt", "lies outside the package"},
+      {"files/outdir/secret.txt", "lies outside the package"},
+      {"../secret.txt", "malformed stored file name"},
+      {"/etc/hostname", "malformed stored file name"},
+      {"files", "not a regular file"},
+  };
+  for (const Case& c : refused) {
+    try {
+      PackagePath::ResolveInside(root.path(), c.name);
+      ADD_FAILURE() << c.name << " was accepted";
+    } catch (const InvalidDataError& e) {
+      EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos) << c.name << ": " << e.what();
+    }
+  }
+  EXPECT_THROW(PackagePath::ResolveInside(root.path(), "files/missing.txt"), IOError);
+}
+
+}  // namespace
+}  // namespace nv1
