@@ -1,13 +1,34 @@
 #include "engine/core/Component.h"
 
+#include "engine/core/Cancellation.h"
 #include "engine/core/CallbackGuard.h"
+#include "engine/core/Log.h"
 #include "engine/core/ComponentScheduler.h"
 #include "engine/core/SceneObject.h"
+#include "engine/core/Task.h"
+#include "engine/core/TaskScheduler.h"
 
 namespace nv1 {
 
 Component::~Component() {
   if (updateSlot_ >= 0) ComponentScheduler::BecameDormant(*this);
+}
+
+void Component::StartRoutine(Task<void> routine) {
+  if (!routine.valid() || routine.IsCompleted()) return;
+  if (!routines_) routines_ = std::make_unique<CancellationTokenSource>();
+  routine.SetOwnerToken(routines_->Token());
+  if (!owner_ || !owner_->activeInHierarchy() || destroying_) {
+    Log::Error("A routine couldn't be started because the object is inactive.", owner_);
+    StopAllRoutines();
+  }
+}
+
+void Component::StopAllRoutines() {
+  if (!routines_) return;
+  std::unique_ptr<CancellationTokenSource> stopping = std::move(routines_);
+  stopping->Cancel();
+  TaskScheduler::ResumeStopped();
 }
 
 Transform* Component::transform() const { return owner_ ? owner_->transform() : nullptr; }

@@ -13,16 +13,20 @@
 //
 // Each concrete component declares its stable type name with NV1_COMPONENT(Name) at the top of
 // its class body; the template loader's registry keys on it.
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
+#include "engine/core/Cancellation.h"
 #include "engine/core/Object.h"
 #include "engine/core/Ref.h"
 
 namespace nv1 {
 
 class Reflector;  // defined by the asset layer
+template <class T>
+class Task;
 class SceneObject;
 class Transform;
 class RectTransform;
@@ -77,6 +81,13 @@ class Component : public Object {
   template <class T>
   std::vector<T*> GetComponentsInChildren(bool includeInactive = false) const;
 
+  // Ties a started routine to this component: it stops (OperationCanceledError at its wait,
+  // resumed at once) when the object is deactivated or the component destroyed. Disabling
+  // the component alone does not stop it. On an inactive object the routine stops at once,
+  // with an error logged.
+  void StartRoutine(Task<void> routine);
+  void StopAllRoutines();
+
   // Runs one callback behind the engine's exception boundary.
   static void Send(Component& component, ComponentCallback callback);
   static void SendApplicationPause(Component& component, bool paused);
@@ -118,6 +129,7 @@ class Component : public Object {
   bool queuedForStart_ = false;
   bool frameCallbacks_ = true;
   int updateSlot_ = -1;      // index in the scheduler's update list, -1 when not in it
+  std::unique_ptr<CancellationTokenSource> routines_;
 };
 
 }  // namespace nv1

@@ -84,8 +84,7 @@ void ComponentScheduler::RunStart() {
   Compact();
 }
 
-namespace {
-void RunPass(ComponentCallback callback) {
+void ComponentScheduler::RunPass(ComponentCallback callback) {
   SchedulerState& s = State();
   ++s.iterating;
   // Components that become live during the pass wait for the next frame.
@@ -94,17 +93,11 @@ void RunPass(ComponentCallback callback) {
     if (Component* c = s.updateList[i]) Component::Send(*c, callback);
   }
   --s.iterating;
+  Compact();
 }
-}  // namespace
 
-void ComponentScheduler::RunUpdate() {
-  RunPass(ComponentCallback::Update);
-  Compact();
-}
-void ComponentScheduler::RunLateUpdate() {
-  RunPass(ComponentCallback::LateUpdate);
-  Compact();
-}
+void ComponentScheduler::RunUpdate() { RunPass(ComponentCallback::Update); }
+void ComponentScheduler::RunLateUpdate() { RunPass(ComponentCallback::LateUpdate); }
 
 void ComponentScheduler::Bury(std::unique_ptr<Object> object) { State().graveyard.push_back(std::move(object)); }
 

@@ -6,12 +6,11 @@
 #include <memory>
 #include <vector>
 
+#include "engine/core/Component.h"
 #include "engine/core/Ref.h"
 
 namespace nv1 {
 
-class Component;
-class Object;
 
 class ComponentScheduler {
  public:
@@ -36,8 +35,9 @@ class ComponentScheduler {
 
  private:
   static void AddToUpdateList(Component& component);
-  // Squeezes out the holes and gives every component its new slot.
+  // Squeezes the holes out of the update list (never during a pass).
   static void Compact();
+  static void RunPass(ComponentCallback callback);
 };
 
 }  // namespace nv1

@@ -6,6 +6,7 @@
 #include "engine/core/CallbackGuard.h"
 #include "engine/core/ComponentScheduler.h"
 #include "engine/core/SceneManager.h"
+#include "engine/core/TaskScheduler.h"
 #include "engine/core/Time.h"
 
 namespace nv1 {
@@ -68,6 +69,7 @@ void Engine::RunFrame(double elapsedSeconds) {
   ComponentScheduler::RunUpdate();
   RunHooks(FramePhase::Update);
 
+  TaskScheduler::RunContinuations();
   RunHooks(FramePhase::TaskContinuations);
 
   RunHooks(FramePhase::Animation);
@@ -94,6 +96,7 @@ void Engine::ResetForTests() {
   EngineState& s = State();
   s.hooks.clear();
   s.inFrame = false;
+  TaskScheduler::ResetForTests();
   SceneManager::ResetForTests();
   ComponentScheduler::ResetForTests();
   Time::ResetForTests();

@@ -239,7 +239,10 @@ void SceneObject::PropagateActive(bool parentActive) {
   for (size_t i = 0; i < components_.size(); ++i) comps[i] = components_[i].get();
   for (auto& c : comps) {
     if (!self || activeInHierarchy_ != now) return;
-    if (Component* p = c.get()) p->Refresh();
+    if (Component* p = c.get()) {
+      p->Refresh();
+      if (!now) p->StopAllRoutines();
+    }
   }
   std::vector<Ref<SceneObject>> kids(children_.size());
   for (size_t i = 0; i < children_.size(); ++i) kids[i] = children_[i].get();
@@ -297,7 +300,10 @@ void SceneObject::RunDestroyCallbacks() {
   // OnDisable through the whole subtree before any OnDestroy, each pass in tree order.
   ForEachInSubtree([](SceneObject& o) {
     o.activeInHierarchy_ = false;
-    for (size_t i = 0; i < o.components_.size(); ++i) o.components_[i]->GoDormant();
+    for (size_t i = 0; i < o.components_.size(); ++i) {
+      o.components_[i]->GoDormant();
+      o.components_[i]->StopAllRoutines();
+    }
   });
   ForEachInSubtree([](SceneObject& o) {
     for (size_t i = 0; i < o.components_.size(); ++i) {
@@ -348,6 +354,7 @@ std::unique_ptr<Object> SceneObject::DestroyAndTake(Object* object) {
   }
   c->destroying_ = true;
   c->GoDormant();
+  c->StopAllRoutines();
   if (c->awoken_) Component::Send(*c, ComponentCallback::OnDestroy);
   ComponentScheduler::BecameDormant(*c);
   c->MarkDestroyed();

@@ -193,6 +193,27 @@ TEST_F(SceneObjectTest, ComponentsThatMovedUpTheUpdateListStillLeaveItWhenDestro
   EXPECT_EQ(Take(), (Journal{"third:Update", "third:LateUpdate"}));
 }
 
+TEST_F(SceneObjectTest, UpdatesKeepTheirOrderWhileComponentsComeAndGo) {
+  std::vector<LifecycleRecorder*> r;
+  for (const char* n : {"a", "b", "c", "d"}) r.push_back(Recorder(SceneObject::Create(n)));
+  StepFrames(1);
+  auto updates = [this] {
+    Journal out;
+    for (auto& e : Take())
+      if (e.find(":Update") != std::string::npos) out.push_back(e.substr(0, 1));
+    return out;
+  };
+  Take();
+  r[1]->SetEnabled(false);
+  StepFrames(1);
+  EXPECT_EQ(updates(), (Journal{"a", "c", "d"}));
+  // After the list was squeezed, turning off a later one must hit that one only.
+  r[3]->SetEnabled(false);
+  r[1]->SetEnabled(true);
+  StepFrames(1);
+  EXPECT_EQ(updates(), (Journal{"a", "c", "b"}));
+}
+
 TEST_F(SceneObjectTest, ExceptionInACallbackIsLoggedAndTheFrameGoesOn) {
   LogCapture log;
   SceneObject* bad = SceneObject::Create("bad");
