@@ -34,13 +34,16 @@ for t in "${targets[@]}"; do
   mkdir -p "$corpus"
   [[ -d "tests/fuzz/corpus/$t" ]] && cp -n "tests/fuzz/corpus/$t"/* "$corpus"/ 2>/dev/null || true
   echo "fuzz: $t for ${SECONDS_PER_TARGET}s"
+  log="$BUILD/$t.log"
   # Memory bound per input: a runaway allocation is a finding, not a slow run.
+  status=0
   "$BUILD/tests/fuzz/$t" -max_total_time="$SECONDS_PER_TARGET" -rss_limit_mb=2048 -malloc_limit_mb=256 \
-    -print_final_stats=0 -artifact_prefix="$BUILD/$t-" "$corpus" 2>&1 | tail -n 3
-  status=${PIPESTATUS[0]}
+    -artifact_prefix="$BUILD/$t-" "$corpus" >"$log" 2>&1 || status=$?
   if [[ $status -ne 0 ]]; then
-    echo "fuzz: $t found a fault (artifacts in $BUILD/)" >&2
+    tail -n 40 "$log" >&2
+    echo "fuzz: $t found a fault (input and log in $BUILD/)" >&2
     exit "$status"
   fi
+  grep -E '^Done [0-9]+ runs' "$log" || true
 done
 echo "fuzz: ok"
