@@ -70,6 +70,7 @@ class Component : public Object {
   void SetEnabled(bool enabled);
   // Enabled on an object that is active in a scene, and not destroyed.
   bool isActiveAndEnabled() const { return live_; }
+  bool HasAwoken() const { return awoken_; }
   bool HasStarted() const { return started_; }
 
   template <class T>

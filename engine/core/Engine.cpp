@@ -3,9 +3,13 @@
 #include <algorithm>
 #include <vector>
 
+#include "engine/core/Application.h"
 #include "engine/core/CallbackGuard.h"
 #include "engine/core/ComponentScheduler.h"
 #include "engine/core/SceneManager.h"
+#include "engine/core/Screen.h"
+#include "engine/core/StoredSettings.h"
+#include "engine/core/SystemInfo.h"
 #include "engine/core/TaskScheduler.h"
 #include "engine/core/Time.h"
 
@@ -100,6 +104,10 @@ void Engine::ResetForTests() {
   SceneManager::ResetForTests();
   ComponentScheduler::ResetForTests();
   Time::ResetForTests();
+  Application::ResetForTests();
+  StoredSettings::ResetForTests();
+  Screen::ResetForTests();
+  SystemInfo::ResetForTests();
 }
 
 }  // namespace nv1

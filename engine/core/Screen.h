@@ -1,0 +1,28 @@
+#pragma once
+// The screen in pixels (y up) and its safe area. A notch is simulated by left and right insets
+// (--safe-area L,R); the safe area is the screen without them. The window driver keeps the size
+// in step with the window; headless runs set it from --screen.
+#include "engine/core/Math.h"
+
+namespace nv1 {
+
+enum class ScreenOrientation { Portrait, LandscapeLeft };
+
+class Screen {
+ public:
+  static constexpr int kDefaultWidth = 1334;
+  static constexpr int kDefaultHeight = 750;
+
+  static int width();
+  static int height();
+  static Rect safeArea();
+  static ScreenOrientation orientation();
+
+  // Driver: sizes below 1 pixel are raised to 1.
+  static void SetSize(int width, int height);
+  // Insets wider than the screen are cut back so that the safe area never turns negative.
+  static void SetSafeAreaInsets(int left, int right);
+  static void ResetForTests();
+};
+
+}  // namespace nv1

@@ -1,0 +1,206 @@
+#include "engine/core/StoredSettings.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cmath>
+#include <limits>
+#include <optional>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <nlohmann/json.hpp>
+#include <sstream>
+#include <variant>
+
+#include "engine/core/Log.h"
+
+namespace nv1 {
+namespace {
+
+using Value = std::variant<int, float, std::string>;
+
+struct SettingsState {
+  std::filesystem::path directory;
+  std::map<std::string, Value> values;
+  bool dirty = false;
+};
+
+SettingsState& State() {
+  static SettingsState* state = new SettingsState;
+  return *state;
+}
+
+std::filesystem::path FilePath() { return State().directory / StoredSettings::kFileName; }
+
+// JSON has no NaN or infinities; they are written by name.
+const char* NonFiniteName(float f) { return std::isnan(f) ? "nan" : f > 0 ? "inf" : "-inf"; }
+std::optional<float> NonFiniteValue(const std::string& name) {
+  if (name == "nan") return std::numeric_limits<float>::quiet_NaN();
+  if (name == "inf") return std::numeric_limits<float>::infinity();
+  if (name == "-inf") return -std::numeric_limits<float>::infinity();
+  return std::nullopt;
+}
+
+// Each value keeps its type: {"key": {"int": 3}}, {"key": {"float": 0.5}}, {"key": {"string": "EN"}}.
+nlohmann::json ToJson(const std::map<std::string, Value>& values) {
+  nlohmann::json doc = nlohmann::json::object();
+  for (const auto& [key, value] : values) {
+    if (const int* i = std::get_if<int>(&value))
+      doc[key] = {{"int", *i}};
+    else if (const float* f = std::get_if<float>(&value))
+      doc[key] = {{"float", std::isfinite(*f) ? nlohmann::json(*f) : nlohmann::json(NonFiniteName(*f))}};
+    else
+      doc[key] = {{"string", std::get<std::string>(value)}};
+  }
+  return doc;
+}
+
+// Throws for a document that is not in the form above.
+std::map<std::string, Value> FromJson(const nlohmann::json& doc) {
+  if (!doc.is_object()) throw std::runtime_error("the top level is not an object");
+  std::map<std::string, Value> out;
+  for (const auto& [key, entry] : doc.items()) {
+    if (!entry.is_object() || entry.size() != 1) throw std::runtime_error("entry \"" + key + "\" is malformed");
+    if (entry.contains("int") && entry["int"].is_number_integer()) {
+      out[key] = entry["int"].get<int>();
+    } else if (entry.contains("float") && entry["float"].is_number()) {
+      out[key] = entry["float"].get<float>();
+    } else if (entry.contains("float") && entry["float"].is_string() && NonFiniteValue(entry["float"].get<std::string>())) {
+      out[key] = *NonFiniteValue(entry["float"].get<std::string>());
+    } else if (entry.contains("string") && entry["string"].is_string()) {
+      out[key] = entry["string"].get<std::string>();
+    } else {
+      throw std::runtime_error("entry \"" + key + "\" has no value of a known type");
+    }
+  }
+  return out;
+}
+
+bool WriteAll(int fd, const std::string& text) {
+  const char* p = text.data();
+  size_t left = text.size();
+  while (left > 0) {
+    ssize_t n = ::write(fd, p, left);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return false;
+    }
+    p += n;
+    left -= static_cast<size_t>(n);
+  }
+  return true;
+}
+
+// Temporary file, fsync, rename over the target, fsync of the folder.
+bool ReplaceAtomically(const std::filesystem::path& target, const std::string& text, std::string& error) {
+  std::filesystem::path temp = target;
+  temp += ".tmp";
+  int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+  if (fd < 0) {
+    error = std::strerror(errno);
+    return false;
+  }
+  bool ok = WriteAll(fd, text) && ::fsync(fd) == 0;
+  if (!ok) error = std::strerror(errno);
+  ::close(fd);
+  if (ok && ::rename(temp.c_str(), target.c_str()) != 0) {
+    error = std::strerror(errno);
+    ok = false;
+  }
+  if (!ok) {
+    std::error_code ignored;
+    std::filesystem::remove(temp, ignored);
+    return false;
+  }
+  int dir = ::open(target.parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  if (dir >= 0) {
+    ::fsync(dir);
+    ::close(dir);
+  }
+  return true;
+}
+
+template <class T>
+T Get(const std::string& key, T defaultValue) {
+  auto& values = State().values;
+  auto it = values.find(key);
+  if (it == values.end()) return defaultValue;
+  if (const T* v = std::get_if<T>(&it->second)) return *v;
+  return defaultValue;
+}
+
+void Set(const std::string& key, Value value) {
+  SettingsState& s = State();
+  auto it = s.values.find(key);
+  if (it != s.values.end() && it->second == value) return;
+  s.values[key] = std::move(value);
+  s.dirty = true;
+}
+
+}  // namespace
+
+void StoredSettings::Open(const std::string& directory) {
+  SettingsState& s = State();
+  s.directory = directory;
+  s.values.clear();
+  s.dirty = false;
+  std::filesystem::path path = FilePath();
+  std::error_code ec;
+  if (!std::filesystem::exists(path, ec)) return;
+  std::ifstream in(path, std::ios::binary);
+  std::stringstream text;
+  text << in.rdbuf();
+  try {
+    s.values = FromJson(nlohmann::json::parse(text.str()));
+  } catch (const std::exception& e) {
+    std::filesystem::path aside = path;
+    aside += ".damaged";
+    std::filesystem::rename(path, aside, ec);
+    Log::Error(std::string("Stored settings file is damaged (") + e.what() + "); it was moved to " + aside.string() +
+               " and the settings start empty.");
+    s.values.clear();
+  }
+}
+
+void StoredSettings::SetInt(const std::string& key, int value) { Set(key, value); }
+void StoredSettings::SetFloat(const std::string& key, float value) { Set(key, value); }
+void StoredSettings::SetString(const std::string& key, const std::string& value) { Set(key, value); }
+int StoredSettings::GetInt(const std::string& key, int defaultValue) { return Get<int>(key, defaultValue); }
+float StoredSettings::GetFloat(const std::string& key, float defaultValue) { return Get<float>(key, defaultValue); }
+std::string StoredSettings::GetString(const std::string& key, const std::string& defaultValue) {
+  return Get<std::string>(key, defaultValue);
+}
+bool StoredSettings::HasKey(const std::string& key) { return State().values.count(key) > 0; }
+
+void StoredSettings::DeleteKey(const std::string& key) {
+  if (State().values.erase(key) > 0) State().dirty = true;
+}
+
+void StoredSettings::DeleteAll() {
+  SettingsState& s = State();
+  if (s.values.empty()) return;
+  s.values.clear();
+  s.dirty = true;
+}
+
+bool StoredSettings::Save() {
+  SettingsState& s = State();
+  if (s.directory.empty()) return false;
+  if (!s.dirty) return true;
+  std::error_code ec;
+  std::filesystem::create_directories(s.directory, ec);
+  std::string error;
+  if (!ReplaceAtomically(FilePath(), ToJson(s.values).dump(2), error)) {
+    Log::Error("Stored settings could not be saved to " + FilePath().string() + ": " + error);
+    return false;
+  }
+  s.dirty = false;
+  return true;
+}
+
+void StoredSettings::ResetForTests() { State() = SettingsState{}; }
+
+}  // namespace nv1
