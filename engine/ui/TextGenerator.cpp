@@ -1,0 +1,256 @@
+#include "engine/ui/TextGenerator.h"
+
+#include <algorithm>
+#include <limits>
+
+#include "engine/platform/Utf8.h"
+
+namespace nv1 {
+namespace {
+
+constexpr float kNoLimit = std::numeric_limits<float>::infinity();
+
+bool IsBreakingSpace(char32_t c) { return c == U' ' || c == U'\t' || c == 0x3000 || (c >= 0x2000 && c <= 0x200A); }
+
+// Splits text into paragraphs at line feeds; carriage returns vanish.
+std::vector<std::u32string> Paragraphs(std::string_view text) {
+  std::vector<std::u32string> out(1);
+  for (char32_t c : Utf8::ToCodePoints(text)) {
+    if (c == U'\n') {
+      out.emplace_back();
+    } else if (c != U'\r') {
+      out.back().push_back(c);
+    }
+  }
+  return out;
+}
+
+struct BrokenLines {
+  std::vector<std::u32string> lines;
+  std::vector<float> widths;
+  bool splitWord = false;  // some word had to be broken between its characters
+};
+
+class LineBreaker {
+ public:
+  LineBreaker(TextMeasurer& font, int size, FontStyle style, float maxWidth)
+      : font_(font), size_(size), style_(style), limit_(maxWidth + Tolerance(maxWidth)) {}
+
+  BrokenLines Break(const std::vector<std::u32string>& paragraphs) {
+    for (const std::u32string& p : paragraphs) BreakParagraph(p);
+    return std::move(out_);
+  }
+
+ private:
+  static float Tolerance(float width) { return width == kNoLimit ? 0.0f : 1e-4f + width * 1e-6f; }
+
+  // Width after appending c to a line that ends with `last` (0: the line is empty).
+  float Extend(float width, char32_t last, char32_t c) {
+    if (last != 0) width += font_.Kerning(last, c, size_, style_);
+    return width + font_.Advance(c, size_, style_);
+  }
+  void Append(char32_t c) {
+    width_ = Extend(width_, line_.empty() ? 0 : line_.back(), c);
+    line_.push_back(c);
+  }
+  void Emit() {
+    out_.lines.push_back(line_);
+    out_.widths.push_back(width_);
+    line_.clear();
+    width_ = 0;
+    hasWord_ = false;
+  }
+
+  // A word on a line that holds no word yet: it stays there, broken between characters only
+  // when it is wider than the line on its own.
+  void PlaceLeadingWord(const std::u32string& word) {
+    bool placedAny = false;
+    for (char32_t c : word) {
+      const float next = Extend(width_, line_.empty() ? 0 : line_.back(), c);
+      if (placedAny && next > limit_) {
+        out_.splitWord = true;
+        Emit();
+      }
+      Append(c);
+      placedAny = true;
+    }
+    hasWord_ = true;
+  }
+
+  void BreakParagraph(const std::u32string& p) {
+    std::u32string pending;  // white space seen since the last word
+    size_t i = 0;
+    while (i < p.size()) {
+      const bool space = IsBreakingSpace(p[i]);
+      size_t j = i;
+      while (j < p.size() && IsBreakingSpace(p[j]) == space) ++j;
+      std::u32string token = p.substr(i, j - i);
+      i = j;
+      if (space) {
+        pending += token;
+        continue;
+      }
+      if (!hasWord_) {
+        for (char32_t c : pending) Append(c);
+        pending.clear();
+        PlaceLeadingWord(token);
+        continue;
+      }
+      float candidate = width_;
+      char32_t last = line_.back();
+      for (char32_t c : pending + token) {
+        candidate = Extend(candidate, last, c);
+        last = c;
+      }
+      if (candidate <= limit_) {
+        for (char32_t c : pending) Append(c);
+        for (char32_t c : token) Append(c);
+      } else {
+        Emit();
+        PlaceLeadingWord(token);
+      }
+      pending.clear();
+    }
+    for (char32_t c : pending) Append(c);
+    Emit();
+  }
+
+  TextMeasurer& font_;
+  int size_;
+  FontStyle style_;
+  float limit_;
+  BrokenLines out_;
+  std::u32string line_;
+  float width_ = 0;
+  bool hasWord_ = false;
+};
+
+bool Wraps(const TextGenerationSettings& s) {
+  return s.horizontalOverflow == HorizontalWrapMode::Wrap && s.generationExtents.x > 0;
+}
+
+BrokenLines BreakText(std::string_view text, const TextGenerationSettings& s, int size, bool wrap) {
+  if (text.empty() || !s.font || size <= 0) return {};
+  LineBreaker breaker(*s.font, size, s.fontStyle, wrap ? s.generationExtents.x : kNoLimit);
+  return breaker.Break(Paragraphs(text));
+}
+
+float Widest(const BrokenLines& b) {
+  float w = 0;
+  for (float x : b.widths) w = std::max(w, x);
+  return w;
+}
+
+float SafeScale(float s) { return s > 0 ? s : 1.0f; }
+
+}  // namespace
+
+float TextGenerator::LinesHeight(int lineCount, const FontLineMetrics& metrics, float lineSpacing) {
+  if (lineCount <= 0) return 0;
+  return std::max(0.0f, metrics.lineHeight + float(lineCount - 1) * metrics.lineHeight * lineSpacing);
+}
+
+float TextGenerator::PreferredWidthUnits(std::string_view text, const TextGenerationSettings& settings) {
+  return Widest(BreakText(text, settings, settings.fontSize, false));
+}
+
+float TextGenerator::PreferredHeightUnits(std::string_view text, const TextGenerationSettings& settings) {
+  const BrokenLines b = BreakText(text, settings, settings.fontSize, Wraps(settings));
+  if (b.lines.empty()) return 0;
+  return LinesHeight(int(b.lines.size()), settings.font->LineMetrics(settings.fontSize, settings.fontStyle),
+                     settings.lineSpacing);
+}
+
+float TextGenerator::GetPreferredWidth(std::string_view text, const TextGenerationSettings& settings) const {
+  return PreferredWidthUnits(text, settings) * SafeScale(settings.scaleFactor);
+}
+
+float TextGenerator::GetPreferredHeight(std::string_view text, const TextGenerationSettings& settings) const {
+  return PreferredHeightUnits(text, settings) * SafeScale(settings.scaleFactor);
+}
+
+void TextGenerator::Populate(std::string_view text, const TextGenerationSettings& settings) {
+  if (populated_ && text == text_ && settings == settings_) return;
+  populated_ = true;
+  text_ = std::string(text);
+  settings_ = settings;
+  lines_.clear();
+  usedSize_ = settings.fontSize;
+  if (!settings.font || text.empty()) return;
+
+  const bool wrap = Wraps(settings);
+  const Vector2 extents = settings.generationExtents;
+  if (settings.resizeTextForBestFit) {
+    // The largest size whose lines fit the rectangle: every word whole, all lines inside its
+    // height; the smallest size when none does.
+    int lo = std::max(1, std::min(settings.resizeTextMinSize, settings.resizeTextMaxSize));
+    int hi = std::max(lo, settings.resizeTextMaxSize);
+    auto fits = [&](int size) {
+      const BrokenLines b = BreakText(text, settings, size, wrap);
+      if (b.splitWord) return false;
+      if (!wrap && Widest(b) > extents.x) return false;
+      return LinesHeight(int(b.lines.size()), settings.font->LineMetrics(size, settings.fontStyle),
+                         settings.lineSpacing) <= extents.y;
+    };
+    int best = lo;
+    while (lo <= hi) {
+      const int mid = lo + (hi - lo) / 2;
+      if (fits(mid)) {
+        best = mid;
+        lo = mid + 1;
+      } else {
+        hi = mid - 1;
+      }
+    }
+    usedSize_ = best;
+  }
+  if (usedSize_ <= 0) return;
+
+  BrokenLines b = BreakText(text, settings, usedSize_, wrap);
+  const FontLineMetrics m = settings.font->LineMetrics(usedSize_, settings.fontStyle);
+  size_t shown = b.lines.size();
+  if (settings.verticalOverflow == VerticalWrapMode::Truncate) {
+    shown = 0;
+    while (shown < b.lines.size() && LinesHeight(int(shown) + 1, m, settings.lineSpacing) <= extents.y + 1e-4f) ++shown;
+  }
+  if (shown == 0) return;
+
+  const Rect rect{-settings.pivot.x * extents.x, -settings.pivot.y * extents.y, extents.x, extents.y};
+  const int anchor = int(settings.textAnchor);
+  const int column = anchor % 3, row = anchor / 3;
+  const float blockHeight = LinesHeight(int(shown), m, settings.lineSpacing);
+  float top = rect.yMax();
+  if (row == 1) top = rect.center().y + blockHeight * 0.5f;
+  if (row == 2) top = rect.yMin() + blockHeight;
+  // The baseline sits below the line's top by the ascent, any line gap split above and below.
+  const float baselineDrop = (m.lineHeight - m.ascent - m.descent) * 0.5f + m.ascent;
+  for (size_t i = 0; i < shown; ++i) {
+    TextLine line;
+    line.codePoints = std::move(b.lines[i]);
+    line.width = b.widths[i];
+    line.baseline = top - float(i) * m.lineHeight * settings.lineSpacing - baselineDrop;
+    line.left = rect.xMin();
+    if (column == 1) line.left = rect.center().x - line.width * 0.5f;
+    if (column == 2) line.left = rect.xMax() - line.width;
+    lines_.push_back(std::move(line));
+  }
+}
+
+std::vector<TextGlyph> TextGenerator::Glyphs() const {
+  std::vector<TextGlyph> out;
+  if (!settings_.font) return out;
+  TextMeasurer& font = *settings_.font;
+  for (const TextLine& line : lines_) {
+    float x = line.left;
+    char32_t last = 0;
+    for (char32_t c : line.codePoints) {
+      if (last != 0) x += font.Kerning(last, c, usedSize_, settings_.fontStyle);
+      out.push_back({c, {x, line.baseline}});
+      x += font.Advance(c, usedSize_, settings_.fontStyle);
+      last = c;
+    }
+  }
+  return out;
+}
+
+}  // namespace nv1

@@ -1,0 +1,66 @@
+#pragma once
+// Lays a text out into lines: explicit line feeds always break (a carriage return is dropped),
+// wrapping breaks at white space and, for a word wider than the line, between its characters;
+// white space never starts a wrapped line. Widths are the sum of the glyph advances plus the
+// font's kerning between neighbours; a line's height is the font's line height at spacing 1,
+// and each further line adds the line height times the spacing.
+//
+// Measures used by layouts (all in units):
+//   preferred width  = the widest line without wrapping, explicit line feeds kept
+//   preferred height = the height of the lines wrapped at the settings' width (when the text
+//                      wraps), at the font size; best fit does not change it
+// An empty text has no line: it measures 0 x 0 and draws nothing.
+//
+// GetPreferredWidth and GetPreferredHeight answer in device pixels (units x scaleFactor);
+// callers that want units divide by the same scale factor.
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "engine/ui/TextGenerationSettings.h"
+
+namespace nv1 {
+
+struct TextGlyph {
+  char32_t codePoint = 0;
+  Vector2 pen;  // pen position on the baseline, units in the rectangle's local space
+};
+
+struct TextLine {
+  std::u32string codePoints;
+  float width = 0;     // units
+  float baseline = 0;  // local y of the baseline
+  float left = 0;      // local x of the line's start
+};
+
+class TextGenerator {
+ public:
+  // Lays the text out into the rectangle of the settings (extents and pivot). Kept until the
+  // text or the settings change.
+  void Populate(std::string_view text, const TextGenerationSettings& settings);
+  // Lines that are drawn (those that fit, under vertical truncation), placed.
+  const std::vector<TextLine>& lines() const { return lines_; }
+  int lineCount() const { return int(lines_.size()); }
+  // Every glyph of the drawn lines with its pen position, in reading order.
+  std::vector<TextGlyph> Glyphs() const;
+  // The size the last Populate drew with (best fit's choice, else the font size).
+  int fontSizeUsedForBestFit() const { return usedSize_; }
+
+  float GetPreferredWidth(std::string_view text, const TextGenerationSettings& settings) const;
+  float GetPreferredHeight(std::string_view text, const TextGenerationSettings& settings) const;
+
+  // The same measures in units.
+  static float PreferredWidthUnits(std::string_view text, const TextGenerationSettings& settings);
+  static float PreferredHeightUnits(std::string_view text, const TextGenerationSettings& settings);
+  // Height in units of n lines at the size and spacing.
+  static float LinesHeight(int lineCount, const FontLineMetrics& metrics, float lineSpacing);
+
+ private:
+  std::string text_;
+  TextGenerationSettings settings_;
+  bool populated_ = false;
+  std::vector<TextLine> lines_;
+  int usedSize_ = 0;
+};
+
+}  // namespace nv1
