@@ -3,6 +3,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "engine/assets/BuiltinResources.h"
 #include "engine/assets/PackageManager.h"
 #include "engine/assets/PackagePath.h"
 #include "engine/assets/TextAsset.h"
@@ -29,6 +30,13 @@ std::string Trim(std::string text) {
 }  // namespace
 
 std::shared_ptr<void> AssetDependencies::Load(const AssetTypeInfo& type, std::string_view path) {
+  if (builtinFirst_ && BuiltinResources::Exists(path)) {
+    std::shared_ptr<void> builtin = BuiltinResources::Load(type, path);
+    if (!builtin)
+      throw InvalidDataError("[AssetPackage] " + dependentPath_ + ": built-in " + std::string(path) + " does not load as " +
+                             std::string(type.typeName));
+    return builtin;
+  }
   if (!package_)
     throw InvalidDataError("[AssetPackage] " + dependentPath_ + ": no package to load " + std::string(path) + " from");
   AssetHandle handle = package_->Load(type, path, false);

@@ -35,8 +35,10 @@ class AssetPackage;
 // Loads other assets on behalf of the asset being loaded; they are held while it is.
 class AssetDependencies {
  public:
-  explicit AssetDependencies(AssetPackage* package, std::string dependentPath)
-      : package_(package), dependentPath_(std::move(dependentPath)) {}
+  // With `builtinFirst` (for built-in resources), names the built-in index lists load from
+  // there; everything else from the package.
+  AssetDependencies(AssetPackage* package, std::string dependentPath, bool builtinFirst = false)
+      : package_(package), dependentPath_(std::move(dependentPath)), builtinFirst_(builtinFirst) {}
   // The asset at `path` as T; a missing or failing dependency is an InvalidDataError naming
   // both paths.
   template <LoadableAsset T>
@@ -48,6 +50,7 @@ class AssetDependencies {
  private:
   AssetPackage* package_;
   std::string dependentPath_;
+  bool builtinFirst_ = false;
   std::vector<AssetHandle> handles_;
 };
 

@@ -70,6 +70,14 @@ bool BuiltinResources::Exists(std::string_view name) {
   return index && index->Find(name);
 }
 
+std::vector<std::string> BuiltinResources::NamesOfKind(std::string_view kind) {
+  std::vector<std::string> names;
+  if (const AssetManifest* index = Index())
+    for (const AssetEntry& entry : index->entries())
+      if (entry.valid && entry.kind == kind) names.push_back(entry.path);
+  return names;
+}
+
 std::shared_ptr<void> BuiltinResources::Load(const AssetTypeInfo& type, std::string_view name) {
   BuiltinState& state = State();
   std::tuple<std::string, std::type_index> key{std::string(name), type.type};
@@ -78,7 +86,7 @@ std::shared_ptr<void> BuiltinResources::Load(const AssetTypeInfo& type, std::str
   const AssetEntry* entry = index ? index->Find(name) : nullptr;
   if (!entry || !type.acceptsKind(entry->kind)) return nullptr;
   AssetPackage* package = PackageManager::TryGetPackage("DefaultPackage");
-  AssetDependencies dependencies(package && package->IsValid() ? package : nullptr, entry->path);
+  AssetDependencies dependencies(package && package->IsValid() ? package : nullptr, entry->path, true);
   try {
     // The index's file names are relative to the folder that holds the built-in folder.
     const std::filesystem::path file = PackagePath::ResolveInside(state.folder.parent_path(), entry->file);

@@ -7,7 +7,9 @@
 // package is valid.
 #include <filesystem>
 #include <memory>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "engine/assets/AssetTraits.h"
 
@@ -26,6 +28,8 @@ class BuiltinResources {
   }
   static std::shared_ptr<void> Load(const AssetTypeInfo& type, std::string_view name);
   static bool Exists(std::string_view name);
+  // Names of the resources of one kind ("scene", "settings", ...), in index order.
+  static std::vector<std::string> NamesOfKind(std::string_view kind);
 
   // Forgets the folder, the index and every loaded resource.
   static void ResetForTests();

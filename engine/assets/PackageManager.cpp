@@ -2,12 +2,16 @@
 
 #include <vector>
 
+#include "engine/core/Engine.h"
+#include "engine/core/Time.h"
+
 namespace nv1 {
 
 namespace {
 
 struct ManagerState {
   bool initialized = false;
+  int hook = -1;
   PackageLocations locations;
   std::vector<std::unique_ptr<AssetPackage>> packages;
   std::vector<std::shared_ptr<AssetOperation>> pending;
@@ -20,7 +24,13 @@ ManagerState& State() {
 
 }  // namespace
 
-void PackageManager::Initialize() { State().initialized = true; }
+void PackageManager::Initialize() {
+  if (State().initialized) return;
+  State().initialized = true;
+  // Operations complete with the frame's task continuations, on unscaled time so a paused
+  // game still finishes loading.
+  State().hook = Engine::AddFramePhaseHook(FramePhase::TaskContinuations, [] { Update(Time::unscaledDeltaTime()); });
+}
 bool PackageManager::IsInitialized() { return State().initialized; }
 
 void PackageManager::Configure(PackageLocations locations) { State().locations = std::move(locations); }
@@ -66,6 +76,8 @@ void PackageManager::Update(float unscaledDeltaSeconds) {
 size_t PackageManager::PendingOperationCount() { return State().pending.size(); }
 
 void PackageManager::ResetForTests() {
+  if (State().hook >= 0) Engine::RemoveFramePhaseHook(State().hook);
+  State().hook = -1;
   State().pending.clear();
   State().packages.clear();
   State().locations = {};

@@ -19,6 +19,7 @@ struct PackageLocations {
 
 class PackageManager {
  public:
+  // Hooks Update into the frame loop (once).
   static void Initialize();
   static bool IsInitialized();
 

@@ -4,6 +4,7 @@
 
 #include "PackageFixture.h"
 #include "engine/assets/TextAsset.h"
+#include "engine/assets/SpriteAssetTraits.h"
 #include "engine/assets/TextureAssetTraits.h"
 #include "engine/core/Log.h"
 
@@ -256,6 +257,47 @@ TEST_F(AssetPackageTest, SimulatedBuildReadsContentFilesInPlace) {
   AssetHandle handle = Package().LoadAssetSync<TextAsset>("Assets/QxRes/GameData/EN/Localizable.strings.bytes");
   ASSERT_TRUE(handle.Succeeded()) << handle.lastError();
   EXPECT_EQ(handle.AssetObject<TextAsset>()->text(), "A = \"edited\";") << "edits show without repacking";
+}
+
+}  // namespace
+}  // namespace nv1
+
+namespace nv1 {
+namespace {
+
+TEST_F(AssetPackageTest, SpritesTakeTheirRectPivotAndBordersFromTheImportSettings) {
+  using Json = nlohmann::ordered_json;
+  Add("Assets/QxRes/UIImage/EN/plain.png", "texture", kRedPng);
+  Add("Assets/QxRes/UIImage/EN/sliced.png", "texture", kRedPng,
+      Json::parse(R"({"pixelsPerUnit": 50, "pivot": [0, 1], "border": [0, 0, 1, 0],
+                      "sprites": [{"name": "left", "rect": [0, 0, 1, 1]}, {"name": "again", "pivot": [1, 0]}]})"));
+  Add("Assets/QxRes/UIImage/EN/bad.png", "texture", kRedPng, Json::parse(R"({"rect": [0, 0, 5, 5]})"));
+  WritePackage();
+  ASSERT_EQ(BringUp(), "");
+  AssetPackage& package = Package();
+
+  auto plain = package.LoadAssetSync<Sprite>("Assets/QxRes/UIImage/EN/plain.png").AssetObject<Sprite>();
+  ASSERT_TRUE(plain);
+  EXPECT_EQ(plain->name(), "plain");
+  EXPECT_FLOAT_EQ(plain->pixelsPerUnit(), 100);
+  EXPECT_EQ(plain->pivot(), (Vector2{0.5f, 0.5f}));
+  AssetHandle texture = package.LoadAssetSync<Texture>("Assets/QxRes/UIImage/EN/plain.png");
+  EXPECT_EQ(plain->texture(), texture.AssetObject<Texture>()) << "the sprite uses the package's texture";
+
+  auto sliced = package.LoadAssetSync<Sprite>("Assets/QxRes/UIImage/EN/sliced.png").AssetObject<Sprite>();
+  ASSERT_TRUE(sliced);
+  EXPECT_FLOAT_EQ(sliced->pixelsPerUnit(), 50);
+  EXPECT_EQ(sliced->pivot(), (Vector2{0, 1}));
+  EXPECT_EQ(sliced->border(), (Vector4{0, 0, 1, 0}));
+  auto subs = package.LoadSubAssetsSync<Sprite>("Assets/QxRes/UIImage/EN/sliced.png").SubAssetObjects<Sprite>();
+  ASSERT_EQ(subs.size(), 2u);
+  EXPECT_EQ(subs[0]->name(), "left");
+  EXPECT_EQ(subs[1]->pivot(), (Vector2{1, 0}));
+
+  LogCapture log;
+  AssetHandle bad = package.LoadAssetSync<Sprite>("Assets/QxRes/UIImage/EN/bad.png");
+  EXPECT_FALSE(bad.Succeeded());
+  EXPECT_NE(bad.lastError().find("[Sprite] Assets/QxRes/UIImage/EN/bad.png"), std::string::npos) << bad.lastError();
 }
 
 }  // namespace

@@ -22,15 +22,18 @@ inline AssetEntry Entry(std::string path, std::string kind, AssetRoot root, std:
   return entry;
 }
 
-class PackageFixture : public ::testing::Test {
+template <class Base = ::testing::Test>
+class PackageFixtureOn : public Base {
  protected:
   void SetUp() override {
+    Base::SetUp();
     PackageManager::ResetForTests();
     BuiltinResources::ResetForTests();
   }
   void TearDown() override {
     PackageManager::ResetForTests();
     BuiltinResources::ResetForTests();
+    Base::TearDown();
   }
 
   void Add(const std::string& path, const std::string& kind, std::string_view bytes,
@@ -76,5 +79,7 @@ class PackageFixture : public ::testing::Test {
   TempFolder folder_;
   AssetManifest manifest_;
 };
+
+using PackageFixture = PackageFixtureOn<>;
 
 }  // namespace nv1::testing

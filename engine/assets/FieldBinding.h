@@ -1,0 +1,23 @@
+#pragma once
+// Animation bindings: a setter for one component field named as the component declares it in
+// Reflect. Dotted names reach into vectors, colours, rects and structs ("color.a", "offset.x",
+// "padding.left"); "enabled" is every component's enabled flag; transforms answer
+// "localPosition.x|y|z", "localRotation", "localScale.x|y|z" and rect transforms also
+// "anchoredPosition.x|y" and "sizeDelta.x|y". Bool fields take v > 0.5, whole numbers round.
+#include <functional>
+#include <string_view>
+
+namespace nv1 {
+
+class Component;
+
+class FieldBinding {
+ public:
+  // Empty when the component has no such field. The setter does nothing once the component
+  // is destroyed.
+  static std::function<void(float)> Bind(Component& component, std::string_view field);
+  // Makes animators bind their curves through Bind.
+  static void InstallForAnimators();
+};
+
+}  // namespace nv1
