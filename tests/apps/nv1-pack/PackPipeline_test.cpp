@@ -15,7 +15,7 @@ namespace fs = std::filesystem;
 class PackPipelineTest : public nv1::testing::PackageFixture {
  protected:
   void SetUp() override {
-    PackageFixture::SetUp();
+    nv1::testing::PackageFixture::SetUp();
     fs::copy(fs::path(NV1_FIXTURES_DIR) / "assets/content", content_.path(), fs::copy_options::recursive);
   }
   PackResult Pack(bool simulate = false) {
