@@ -116,6 +116,16 @@ struct Rect {
   constexpr bool operator==(const Rect&) const = default;
 };
 
+// Integer vectors (grid positions and integer pairs read from tables).
+struct Vector2Int {
+  int x = 0, y = 0;
+  constexpr bool operator==(const Vector2Int&) const = default;
+};
+struct Vector3Int {
+  int x = 0, y = 0, z = 0;
+  constexpr bool operator==(const Vector3Int&) const = default;
+};
+
 // Integer rectangle in pixels (sprite rects inside a texture, clip rectangles).
 struct RectInt {
   int x = 0, y = 0, width = 0, height = 0;
