@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <system_error>
 
+#include "engine/core/Application.h"
 #include "engine/core/Errors.h"
 #include "engine/core/Log.h"
 
@@ -204,6 +205,8 @@ ByteBuffer FileHelper::ReadData(const std::string& filePath) {
     data.insert(data.end(), chunk, chunk + n);
   }
 }
+
+std::string FileHelper::GetCurrentFullPath() { return Application::persistentDataPath(); }
 
 bool FileHelper::IsFileExists(const std::string& filePath) {
   std::error_code ec;

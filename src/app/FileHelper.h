@@ -41,6 +41,8 @@ class FileHelper {
   static void SaveDataWithTextModel(const std::string& path, ByteSpan bytes, FileMode fileModel);
   // All bytes of the file; IOError when it cannot be read.
   static ByteBuffer ReadData(const std::string& filePath);
+  // The persistent data directory.
+  static std::string GetCurrentFullPath();
   static bool IsFileExists(const std::string& filePath);
   // A missing file is no error; one that cannot be removed raises IOError.
   static void DeleteFile(const std::string& filePath);

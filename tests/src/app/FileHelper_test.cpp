@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include "engine/core/Application.h"
 #include "engine/core/Errors.h"
 #include "engine/core/Log.h"
 
@@ -105,6 +106,10 @@ TEST_F(FileHelperTest, ReadingDeletingAndCopyingSingleFiles) {
 
   FileHelper::DeleteFile(Path("a.txt"));
   EXPECT_FALSE(FileHelper::IsFileExists(Path("a.txt")));
+
+  Application::SetPersistentDataPath(root_.string());
+  EXPECT_EQ(FileHelper::GetCurrentFullPath(), root_.string());
+  Application::ResetForTests();
 }
 
 TEST_F(FileHelperTest, ListingAndCleaningTrees) {
