@@ -1,5 +1,6 @@
 #include "apps/nv1-pack/PackContext.h"
 
+#include <cstdlib>
 #include <fstream>
 #include <iterator>
 
@@ -22,6 +23,19 @@ void PackContext::WriteFile(const std::filesystem::path& path, std::string_view 
   out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
   out.close();
   if (!out) throw PackError(path.string() + ": cannot be written");
+}
+
+std::optional<std::string> PackContext::Setting(std::string_view key) const {
+  const std::string name(key);
+  if (const char* env = std::getenv(name.c_str()); env && *env) return std::string(env);
+  const std::filesystem::path file = options_.content / "settings" / "Nv1Settings.json";
+  std::error_code ec;
+  if (!std::filesystem::is_regular_file(file, ec)) return std::nullopt;
+  auto doc = nlohmann::ordered_json::parse(ReadFile(file), nullptr, false);
+  if (doc.is_discarded() || !doc.is_object()) throw PackError("settings/Nv1Settings.json: not a JSON object");
+  auto it = doc.find(name);
+  if (it == doc.end() || !it->is_string() || it->get<std::string>().empty()) return std::nullopt;
+  return it->get<std::string>();
 }
 
 bool PackContext::HasPackagePath(const std::string& packagePath) const {

@@ -3,6 +3,7 @@
 // the manifest and built-in index being filled, and the report. Every step is one class in its
 // own file (PackStep.h); PackPipeline.cpp lists them in order.
 #include <filesystem>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -52,6 +53,10 @@ class PackContext {
   // True when a package path or built-in name is already taken; a second source for the same
   // target is a PackError raised by the Add functions.
   bool HasPackagePath(const std::string& packagePath) const;
+
+  // A setting for steps that need one (table keys): the environment variable of that name, else
+  // the value in content/settings/Nv1Settings.json; empty counts as not set. Never report it.
+  std::optional<std::string> Setting(std::string_view key) const;
 
   void Report(std::string line) { report_.push_back(std::move(line)); }
   const std::vector<std::string>& report() const { return report_; }

@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "engine/assets/BuiltinResources.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Time.h"
 
@@ -34,6 +35,18 @@ void PackageManager::Initialize() {
 bool PackageManager::IsInitialized() { return State().initialized; }
 
 void PackageManager::Configure(PackageLocations locations) { State().locations = std::move(locations); }
+void PackageManager::UsePackageFolder(const std::filesystem::path& packageFolder) {
+  Configure({packageFolder, packageFolder});
+  BuiltinResources::SetFolder(packageFolder / "builtin");
+}
+
+std::filesystem::path PackageManager::DefaultPackageFolder() {
+  std::error_code ec;
+  std::filesystem::path exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+  if (ec) return "package";
+  return exe.parent_path() / "package";
+}
+
 const PackageLocations& PackageManager::Locations() { return State().locations; }
 
 const std::filesystem::path& PackageManager::FolderFor(PackagePlayMode mode) {

@@ -24,6 +24,11 @@ class PackageManager {
   static bool IsInitialized();
 
   static void Configure(PackageLocations locations);
+  // The usual set-up: the offline package in `packageFolder` (and a simulated build there too,
+  // for the editor-simulated mode), its built-in resources from packageFolder/builtin.
+  static void UsePackageFolder(const std::filesystem::path& packageFolder);
+  // "package" beside the running executable, where the build puts it.
+  static std::filesystem::path DefaultPackageFolder();
   static const PackageLocations& Locations();
   static const std::filesystem::path& FolderFor(PackagePlayMode mode);
 

@@ -149,3 +149,19 @@ TEST_F(PackPipelineTest, SymlinkInContentIsRefused) {
 
 }  // namespace
 }  // namespace nv1::pack
+
+namespace nv1::pack {
+namespace {
+
+TEST_F(PackPipelineTest, StepsReadSettingsFromTheContentOrTheEnvironment) {
+  PackContext context({content_.path(), out_.path() / "package", false}, out_.path() / "staging");
+  ::unsetenv("NV1_TABLE_MASTER_KEY");
+  EXPECT_EQ(context.Setting("NV1_TABLE_MASTER_KEY"), "demo");
+  ::setenv("NV1_TABLE_MASTER_KEY", "override", 1);
+  EXPECT_EQ(context.Setting("NV1_TABLE_MASTER_KEY"), "override");
+  ::unsetenv("NV1_TABLE_MASTER_KEY");
+  EXPECT_EQ(context.Setting("NV1_NOT_THERE"), std::nullopt);
+}
+
+}  // namespace
+}  // namespace nv1::pack

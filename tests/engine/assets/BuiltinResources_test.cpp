@@ -53,3 +53,37 @@ TEST_F(BuiltinResourcesTest, AbsentMistypedAndDamagedResourcesGiveNothing) {
 
 }  // namespace
 }  // namespace nv1
+
+#include "engine/assets/PackageSettings.h"
+
+namespace nv1 {
+namespace {
+
+TEST_F(BuiltinResourcesTest, SettingsComeFromTheResourceAndTheEnvironmentOverrides) {
+  AssetManifest index{std::string(AssetManifest::kBuiltinFormat)};
+  const std::string json = R"({"NV1_TEST_KEY": "from-file", "NV1_TEST_EMPTY": "", "NV1_TEST_NUMBER": 3})";
+  AssetEntry entry;
+  entry.path = PackageSettings::kResourceName;
+  entry.kind = "settings";
+  entry.file = "builtin/res/Nv1Settings";
+  entry.size = json.size();
+  folder_.Write(entry.file, json);
+  index.Add(entry);
+  folder_.Write("builtin/index.json", index.ToJson());
+  BuiltinResources::SetFolder(folder_ / "builtin");
+
+  ::unsetenv("NV1_TEST_KEY");
+  EXPECT_EQ(PackageSettings::GetString("NV1_TEST_KEY"), "from-file");
+  ::setenv("NV1_TEST_KEY", "from-env", 1);
+  EXPECT_EQ(PackageSettings::GetString("NV1_TEST_KEY"), "from-env");
+  ::unsetenv("NV1_TEST_KEY");
+  EXPECT_EQ(PackageSettings::GetString("NV1_TEST_EMPTY"), std::nullopt) << "an empty value is not set";
+  EXPECT_EQ(PackageSettings::GetString("NV1_TEST_MISSING", "fallback"), "fallback");
+  LogCapture log;
+  EXPECT_EQ(PackageSettings::GetString("NV1_TEST_NUMBER"), std::nullopt);
+  ASSERT_EQ(log.Messages(LogLevel::Warning).size(), 1u);
+  EXPECT_EQ(log.Messages(LogLevel::Warning)[0].find('3'), std::string::npos) << "values never reach the log";
+}
+
+}  // namespace
+}  // namespace nv1
