@@ -2,9 +2,9 @@
 
 #include "engine/core/Errors.h"
 #include "engine/platform/Aes.h"
-#include "engine/platform/Base64.h"
 #include "engine/platform/SecureWipe.h"
 #include "engine/platform/Utf8.h"
+#include "src/app/QxUtility.h"
 
 namespace nv1::game {
 namespace {
@@ -17,7 +17,7 @@ std::string& DefaultKey() {
 // The key text's bytes for one operation; wiped however it ends.
 class KeyBytes {
  public:
-  explicit KeyBytes(std::string_view aesKey) : bytes_(ToByteBuffer(aesKey.empty() ? DefaultKey() : aesKey)) {}
+  explicit KeyBytes(std::string_view aesKey) : bytes_(QxUtility::ToByteArray(aesKey.empty() ? DefaultKey() : aesKey)) {}
   ~KeyBytes() { SecureWipe::Wipe(bytes_); }
   KeyBytes(const KeyBytes&) = delete;
   KeyBytes& operator=(const KeyBytes&) = delete;
@@ -64,21 +64,25 @@ std::optional<ByteBuffer> QxAESHelper::Decrypt_byte(ByteSpan encryptArray, std::
 }
 
 std::optional<ByteBuffer> QxAESHelper::Encrypt_str(std::string_view encryptStr, std::string_view aesKey) {
-  return Encrypt_byte(AsBytes(encryptStr), aesKey);
+  return Encrypt_byte(QxUtility::ToByteArray(encryptStr), aesKey);
 }
 
 std::optional<std::string> QxAESHelper::Encrypt_return_Base64(std::string_view encryptStr, std::string_view aesKey) {
   std::optional<ByteBuffer> cipher = Encrypt_str(encryptStr, aesKey);
   if (!cipher) return std::nullopt;
-  return Base64::Encode(*cipher);
+  return QxUtility::Base64encode(*cipher);
 }
 
 std::optional<std::string> QxAESHelper::Decrypt_Base64(std::string_view base64Str, std::string_view aesKey) {
-  std::optional<ByteBuffer> cipher = Base64::TryDecodeTolerant(base64Str);
-  if (!cipher) return std::nullopt;
-  std::optional<ByteBuffer> plain = Decrypt_byte(*cipher, aesKey);
+  ByteBuffer cipher;
+  try {
+    cipher = QxUtility::Base64decode(base64Str);
+  } catch (const FormatError&) {
+    return std::nullopt;
+  }
+  std::optional<ByteBuffer> plain = Decrypt_byte(cipher, aesKey);
   if (!plain) return std::nullopt;
-  return Utf8::DecodeLenient(*plain);
+  return QxUtility::ByteToString(*plain);
 }
 
 }  // namespace nv1::game

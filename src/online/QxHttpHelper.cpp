@@ -1,8 +1,7 @@
 #include "src/online/QxHttpHelper.h"
 
 #include "engine/core/Errors.h"
-#include "engine/platform/Base64.h"
-#include "engine/platform/Utf8.h"
+#include "src/app/QxUtility.h"
 #include "src/online/QxAESHelper.h"
 #include "src/online/QxZipHelper.h"
 
@@ -22,7 +21,7 @@ std::optional<ByteBuffer> RequestStages(ByteSpan bytes, bool isZip, bool isEncry
 std::optional<ByteBuffer> QxHttpHelper::_HandleRequestData(std::string_view bodyData, bool isZip, bool isEncrypt,
                                                            std::string_view aesKey) {
   if (bodyData.empty()) return std::nullopt;
-  return RequestStages(AsBytes(bodyData), isZip, isEncrypt, aesKey);
+  return RequestStages(QxUtility::ToByteArray(bodyData), isZip, isEncrypt, aesKey);
 }
 
 std::optional<ByteBuffer> QxHttpHelper::_HandleRequestData_v2(std::optional<ByteSpan> byteArray, bool isZip,
@@ -54,15 +53,15 @@ std::string QxHttpHelper::_EncodeBody(std::string_view json, bool isZip, bool is
     if (!json.empty()) throw CryptographicError("[QxHttpHelper] 请求加密失败：消息密钥无效或尚未设置。");
     return "";
   }
-  return isBase64 ? Base64::Encode(*bytes) : Utf8::DecodeLenient(*bytes);
+  return isBase64 ? QxUtility::Base64encode(*bytes) : QxUtility::ByteToString(*bytes);
 }
 
 std::string QxHttpHelper::_DecodeBody(std::string_view body, bool isZip, bool isEncrypt, bool isBase64,
                                       std::string_view aesKey) {
-  ByteBuffer bytes = isBase64 ? Base64::DecodeTolerant(body) : ToByteBuffer(body);
+  ByteBuffer bytes = isBase64 ? QxUtility::Base64decode(body) : QxUtility::ToByteArray(body);
   std::optional<ByteBuffer> plain = _HandleResponseByte(bytes, isZip, isEncrypt, aesKey);
   if (!plain) throw CryptographicError(kDecryptionFailed);
-  return Utf8::DecodeLenient(*plain);
+  return QxUtility::ByteToString(*plain);
 }
 
 }  // namespace nv1::game
