@@ -4,6 +4,8 @@
 // the frame loop calls once per frame, steps every pending operation. An operation with a
 // time-out fails when that much unscaled time passes first.
 //
+// A coroutine waits for one with `co_await WaitUntil([op] { return op->IsDone(); })`.
+//
 // Tests script outcomes per operation kind (delay in frames, hang, failure text) through
 // AssetPackage::ScriptOperation, so code above can be driven through its error paths.
 #include <functional>

@@ -10,6 +10,7 @@
 #include "engine/assets/TemplateScenes.h"
 #include "engine/assets/TextAsset.h"
 #include "engine/core/SceneManager.h"
+#include "engine/core/Time.h"
 #include "support/EngineFixture.h"
 
 namespace nv1 {
@@ -307,6 +308,27 @@ TEST_F(TemplateTest, AnimationBindingsReachReflectedFieldsByName) {
   Object::DestroyImmediate(object);
   setSpeed(1);  // must not touch freed memory
   moveX(1);
+}
+
+}  // namespace
+}  // namespace nv1
+
+namespace nv1 {
+namespace {
+
+using FrameLoopTest = TemplateTest;
+
+TEST_F(FrameLoopTest, PackageOperationsCompleteInTheFrameLoop) {
+  WritePackage("v9");
+  PackageManager::Initialize();
+  auto init = Package().InitializeAsync(PackagePlayMode::Offline);
+  EXPECT_FALSE(init->IsDone());
+  StepFrames(1);
+  EXPECT_EQ(init->status(), OperationStatus::Succeeded);
+  auto version = Package().RequestPackageVersionAsync();
+  Time::SetTimeScale(0);  // a paused game still loads
+  StepFrames(1);
+  EXPECT_EQ(version->packageVersion(), "v9");
 }
 
 }  // namespace
