@@ -25,6 +25,7 @@
 #include "engine/core/Ref.h"
 #include "engine/platform/ByteReader.h"
 #include "engine/platform/Bytes.h"
+#include "src/app/QxUtility_Login.h"
 
 namespace nv1::game {
 
@@ -366,6 +367,16 @@ class QxUtility {
   // A float array; the default when it holds fewer than two.
   static Vector2 ReadVector2(ByteReader& reader, Vector2 defaultValue = {});
   static int32_t ReadBitFromIntArray(ByteReader& reader);
+
+  // ---- Local sign-in record (QxUtility_Login.cpp) -------------------------------------------
+  // Non-empty and not the invalid user id.
+  static bool IsPlatformUserIdValid(std::string_view uid);
+  // Only the local sign-in (type 999) does anything: it signs in as "qx_uid_1".
+  static void PlayerLogin(int32_t loginType);
+  // Ignores a missing result or an invalid uid; otherwise stores the login type and uid in the
+  // stored settings ("LAST_LOGIN_TYPE_KEY", "LOGIN_UID_KEY") and sets the login values. The
+  // result's success is not looked at.
+  static void LoginCallback_Login(const QxLoginCallbackResult* result);
 
  private:
   template <QxJsonNode Json>

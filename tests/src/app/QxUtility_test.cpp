@@ -7,6 +7,7 @@
 #include <nlohmann/json.hpp>
 
 #include "engine/core/SceneObject.h"
+#include "engine/core/StoredSettings.h"
 #include "engine/platform/ByteWriter.h"
 #include "src/app/DateTimeUtility_DateTime.h"
 #include "support/EngineFixture.h"
@@ -390,6 +391,52 @@ TEST(QxUtilityTimeTest, StampsInTheDeviceZone) {
     EXPECT_EQ(QxUtility::TimeStampToStrDateTime(summerNoonUtc, "yyyy-MM-dd HH:mm:ss"), "2024-07-15 14:00:00");
     EXPECT_EQ(QxUtility::TimeStampToStrDateTime(0, "HH:mm"), "01:00");
   }
+}
+
+}  // namespace
+}  // namespace nv1::game
+
+namespace nv1::game {
+namespace {
+
+class QxUtilityLoginTest : public nv1::testing::EngineFixture {
+ protected:
+  void SetUp() override {
+    EngineFixture::SetUp();
+    StoredSettings::ResetForTests();
+    QxLoginDefineStandIn::ResetForTests();
+  }
+  void TearDown() override {
+    StoredSettings::ResetForTests();
+    QxLoginDefineStandIn::ResetForTests();
+    EngineFixture::TearDown();
+  }
+};
+
+TEST_F(QxUtilityLoginTest, OnlyALocalSignInWithAValidUidIsRecorded) {
+  QxUtility::PlayerLogin(1);
+  EXPECT_FALSE(StoredSettings::HasKey("LOGIN_UID_KEY")) << "other login types do nothing";
+
+  QxLoginCallbackResult failed = QxLoginCallbackResult::Failure(7, "denied");
+  EXPECT_FALSE(failed.IsSuccess());
+  QxUtility::LoginCallback_Login(&failed);  // an empty uid is invalid
+  QxUtility::LoginCallback_Login(nullptr);
+  EXPECT_FALSE(StoredSettings::HasKey("LAST_LOGIN_TYPE_KEY"));
+
+  QxUtility::PlayerLogin(999);
+  EXPECT_EQ(StoredSettings::GetInt("LAST_LOGIN_TYPE_KEY"), 999);
+  EXPECT_EQ(StoredSettings::GetString("LOGIN_UID_KEY"), "qx_uid_1");
+  EXPECT_EQ(QxLoginDefineStandIn::loginUid, "qx_uid_1");
+  EXPECT_EQ(QxLoginDefineStandIn::loginType, 999);
+
+  QxLoginCallbackResult named = QxLoginCallbackResult::Success("u2", 5);
+  named.SetNickName("Neo");
+  named.SetGameId("g");
+  named.SetTeamId("t");
+  QxUtility::LoginCallback_Login(&named);
+  EXPECT_EQ(QxLoginDefineStandIn::loginName, "Neo");
+  EXPECT_EQ(QxLoginDefineStandIn::teamId, "t");
+  EXPECT_EQ(StoredSettings::GetInt("LAST_LOGIN_TYPE_KEY"), 5);
 }
 
 }  // namespace
