@@ -27,6 +27,8 @@ struct PackOptions {
   std::filesystem::path out;
   // Write a simulated build: content files are referenced in place, not copied.
   bool simulate = false;
+  // Check the game content's rules (ContentValidateStep); off for small test fixtures.
+  bool validate = true;
 };
 
 class PackContext {

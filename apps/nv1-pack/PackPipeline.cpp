@@ -3,9 +3,11 @@
 #include <unistd.h>
 
 #include "apps/nv1-pack/CollectStep.h"
+#include "apps/nv1-pack/ContentValidateStep.h"
 #include "apps/nv1-pack/FontStep.h"
 #include "apps/nv1-pack/GenerateStep.h"
 #include "apps/nv1-pack/ManifestStep.h"
+#include "apps/nv1-pack/TableStep.h"
 
 namespace nv1::pack {
 
@@ -28,6 +30,8 @@ std::vector<std::unique_ptr<PackStep>> PackPipeline::DefaultSteps() {
   steps.push_back(std::make_unique<GenerateStep>());
   steps.push_back(std::make_unique<CollectStep>());
   steps.push_back(std::make_unique<FontStep>());
+  steps.push_back(std::make_unique<ContentValidateStep>());
+  steps.push_back(std::make_unique<TableStep>());
   steps.push_back(std::make_unique<ManifestStep>());
   return steps;
 }

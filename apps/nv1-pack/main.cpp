@@ -1,5 +1,5 @@
 // nv1-pack: builds the game's asset package from the content folder.
-//   nv1-pack [--simulate] [--quiet] CONTENT_DIR OUT_DIR
+//   nv1-pack [--simulate] [--quiet] [--no-validate] CONTENT_DIR OUT_DIR
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -13,10 +13,12 @@ int main(int argc, char** argv) {
   for (int i = 1; i < argc; ++i) {
     if (std::strcmp(argv[i], "--simulate") == 0) options.simulate = true;
     else if (std::strcmp(argv[i], "--quiet") == 0) quiet = true;
+    else if (std::strcmp(argv[i], "--no-validate") == 0) options.validate = false;
     else if (std::strcmp(argv[i], "--help") == 0) {
-      std::printf("usage: nv1-pack [--simulate] [--quiet] CONTENT_DIR OUT_DIR\n"
+      std::printf("usage: nv1-pack [--simulate] [--quiet] [--no-validate] CONTENT_DIR OUT_DIR\n"
                   "  builds the asset package from CONTENT_DIR into OUT_DIR\n"
-                  "  --simulate  writes a simulated build that reads content files in place\n");
+                  "  --simulate     writes a simulated build that reads content files in place\n"
+                  "  --no-validate  skips the game-content rules (for small test fixtures)\n");
       return 0;
     } else if (argv[i][0] == '-') {
       std::fprintf(stderr, "nv1-pack: unknown option %s\n", argv[i]);
@@ -26,7 +28,7 @@ int main(int argc, char** argv) {
     }
   }
   if (positional.size() != 2) {
-    std::fprintf(stderr, "usage: nv1-pack [--simulate] [--quiet] CONTENT_DIR OUT_DIR\n");
+    std::fprintf(stderr, "usage: nv1-pack [--simulate] [--quiet] [--no-validate] CONTENT_DIR OUT_DIR\n");
     return 2;
   }
   options.content = positional[0];
