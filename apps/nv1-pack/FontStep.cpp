@@ -20,7 +20,9 @@ void FontStep::Run(PackContext& context) {
     std::string bytes = font.face >= 0 ? ExtractCollectionFace(it->second, font.face, font.system) : it->second;
     CheckSource("font", bytes, font.system);
     // Fonts are written into the package in simulated builds too: they live outside content/.
-    context.AddPackageFile(font.to, "font", bytes);
+    nlohmann::ordered_json import = nlohmann::ordered_json::object();
+    if (!font.fallbacks.empty()) import["fallbacks"] = font.fallbacks;
+    context.AddPackageFile(font.to, "font", bytes, std::move(import));
     context.Report("font " + font.to + " <- " + font.system +
                    (font.face >= 0 ? " face " + std::to_string(font.face) : std::string()) + " (" +
                    FontFamilyName(bytes) + ")");

@@ -65,7 +65,24 @@ PackRules PackRules::Parse(const std::string& text, const std::string& sourceNam
           throw PackError(where + ": \"face\" must be a face number from 0");
         font.face = face->get<int>();
       }
+      if (auto fallbacks = item.find("fallbacks"); fallbacks != item.end()) {
+        if (!fallbacks->is_array()) throw PackError(where + ": \"fallbacks\" must be a list of font paths");
+        for (const Json& path : *fallbacks) {
+          if (!path.is_string() || path.get<std::string>().empty())
+            throw PackError(where + ": \"fallbacks\" must be a list of font paths");
+          font.fallbacks.push_back(path.get<std::string>());
+        }
+      }
       rules.fonts.push_back(std::move(font));
+    }
+    for (size_t i = 0; i < rules.fonts.size(); ++i) {
+      for (const std::string& fallback : rules.fonts[i].fallbacks) {
+        bool known = false;
+        for (const FontRule& other : rules.fonts) known = known || (other.to == fallback && &other != &rules.fonts[i]);
+        if (!known)
+          throw PackError(sourceName + " fonts[" + std::to_string(i) + "]: fallback " + fallback +
+                          " is not another font of the list");
+      }
     }
   }
   return rules;

@@ -9,14 +9,17 @@
 //       { "from": "settings", "match": "*.json", "kind": "settings" } ],
 //     "fonts": [    // installed system fonts -> package assets
 //       { "to": "Assets/QxRes/Font/NotoSansCJKsc-Regular.otf",
-//         "system": "/usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc", "face": 2 } ],
+//         "system": "/usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc", "face": 2,
+//         "fallbacks": [ "Assets/QxRes/Font/LiberationSans.ttf" ] } ],
 //     "generate": "generate"   // folder of art and sound recipes (GenerateStep.h)
 //   }
 // "from" is a folder of the content folder, searched recursively; "match" is a file-name
 // pattern with '*' and '?'; in "to", {name} is the file name without its last extension,
 // {file} the whole file name and {dir} the folder below "from" ('/'-separated, empty at the
 // top). Files named "<file>.meta.json" beside a collected file are its import settings (the
-// manifest's "import") and are never collected themselves.
+// manifest's "import") and are never collected themselves. A font's "fallbacks" (optional) are
+// other fonts of the list, in the order texts fall back to them for glyphs the font lacks;
+// they travel as the font's import setting of the same name.
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -34,6 +37,7 @@ struct FontRule {
   std::string to;
   std::string system;
   int face = -1;  // a face of a font collection (.ttc); -1 for a single font file
+  std::vector<std::string> fallbacks;  // package paths of other fonts of the list
 };
 
 struct PackRules {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/assets/PackageFixture.h"
+#include "engine/assets/FontAssetTraits.h"
 #include "engine/assets/TextAsset.h"
 #include "engine/assets/TextureAssetTraits.h"
 #include "apps/nv1-pack/ArtGenerator.h"
@@ -145,6 +146,30 @@ TEST_F(PackPipelineTest, SymlinkInContentIsRefused) {
   PackResult result = Pack();
   EXPECT_FALSE(result.ok);
   EXPECT_NE(result.error.find("Link.json: symbolic links are not packed"), std::string::npos) << result.error;
+}
+
+TEST_F(PackPipelineTest, FontsCarryTheirFallbacksIntoThePackage) {
+  content_.Write("package.json", R"({
+    "package": "DefaultPackage",
+    "fonts": [
+      { "to": "Assets/QxRes/Font/LiberationSans.ttf",
+        "system": "/usr/share/fonts/truetype/liberation2/LiberationSans-Regular.ttf",
+        "fallbacks": ["Assets/QxRes/Font/NotoSansArabic-Regular.ttf"] },
+      { "to": "Assets/QxRes/Font/NotoSansArabic-Regular.ttf",
+        "system": "/usr/share/fonts/truetype/noto/NotoSansArabic-Regular.ttf" } ]
+  })");
+  PackResult result = Pack();
+  ASSERT_TRUE(result.ok) << result.error;
+  PackageManager::Configure({out_.path() / "package", {}});
+  ASSERT_EQ(BringUp(), "");
+  AssetHandle handle = Package().LoadAssetSync<Font>("Assets/QxRes/Font/LiberationSans.ttf");
+  auto font = handle.AssetObject<Font>();
+  ASSERT_NE(font, nullptr) << handle.lastError();
+  ASSERT_EQ(font->files().size(), 2u);
+  EXPECT_EQ(font->FileIndexFor(U'\u0628'), 1);
+  auto arabic = Package().LoadAssetSync<Font>("Assets/QxRes/Font/NotoSansArabic-Regular.ttf").AssetObject<Font>();
+  ASSERT_NE(arabic, nullptr);
+  EXPECT_EQ(arabic->files().size(), 1u);
 }
 
 }  // namespace

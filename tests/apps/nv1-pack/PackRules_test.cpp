@@ -48,6 +48,11 @@ TEST(PackRules, MalformedRulesNameTheFileAndTheRule) {
       {R"({"assets": {}})", "\"assets\" must be a list"},
       {R"({"assets": [{"from": "a", "match": "*", "kind": "text"}]})", "package.json assets[0]: \"to\" is missing"},
       {R"({"fonts": [{"to": "x", "system": "/y", "face": -1}]})", "fonts[0]: \"face\" must be a face number"},
+      {R"({"fonts": [{"to": "x", "system": "/y", "fallbacks": "z"}]})", "fonts[0]: \"fallbacks\" must be a list of font paths"},
+      {R"({"fonts": [{"to": "x", "system": "/y", "fallbacks": [""]}]})", "fonts[0]: \"fallbacks\" must be a list of font paths"},
+      {R"({"fonts": [{"to": "x", "system": "/y"}, {"to": "z", "system": "/y", "fallbacks": ["x", "w"]}]})",
+       "package.json fonts[1]: fallback w is not another font of the list"},
+      {R"({"fonts": [{"to": "x", "system": "/y", "fallbacks": ["x"]}]})", "fonts[0]: fallback x is not another font"},
   };
   for (const Case& c : cases) {
     try {

@@ -1,0 +1,132 @@
+#include "engine/ui/Font.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+
+#include "engine/core/Errors.h"
+#include "engine/core/Log.h"
+#include "engine/ui/FontFace.h"
+
+namespace nv1 {
+namespace {
+
+// Code points that format text rather than show it: no face is expected to draw them, and a
+// text holding them is not missing anything.
+bool IsFormatting(char32_t c) {
+  return c < 0x20 || (c >= 0x7F && c <= 0x9F) || (c >= 0x200B && c <= 0x200F) || (c >= 0x2028 && c <= 0x202E) ||
+         (c >= 0x2060 && c <= 0x206F) || c == 0xFEFF || (c >= 0xFE00 && c <= 0xFE0F);
+}
+
+std::string CodePointName(char32_t c) {
+  char buffer[16];
+  std::snprintf(buffer, sizeof buffer, "U+%04X", unsigned(c));
+  return buffer;
+}
+
+// Faces open at most FontFile::kMaximumPixelSize; larger sizes scale that face's measures.
+float SizeScale(int size) {
+  return size > FontFile::kMaximumPixelSize ? float(size) / float(FontFile::kMaximumPixelSize) : 1.0f;
+}
+
+}  // namespace
+
+Font::Font(std::string name, std::vector<std::shared_ptr<FontFile>> files)
+    : name_(std::move(name)), files_(std::move(files)), atlas_(name_) {
+  if (files_.empty()) throw ArgumentError("[Font] " + name_ + ": a font needs at least its own file");
+  for (const auto& file : files_)
+    if (!file) throw ArgumentError("[Font] " + name_ + ": a file of its chain is null");
+}
+
+int Font::FileIndexFor(char32_t codePoint) {
+  if (auto it = fileFor_.find(codePoint); it != fileFor_.end()) return it->second;
+  int found = -1;
+  for (size_t i = 0; i < files_.size() && found < 0; ++i)
+    if (files_[i]->HasGlyph(codePoint)) found = int(i);
+  fileFor_.emplace(codePoint, found);
+  if (found < 0 && !IsFormatting(codePoint) && reportedMissing_.insert(codePoint).second)
+    Log::Warning("[Font] " + name_ + ": no face of the font draws " + CodePointName(codePoint));
+  return found;
+}
+
+bool Font::HasGlyph(char32_t codePoint) { return FileIndexFor(codePoint) >= 0; }
+
+FontLineMetrics Font::LineMetrics(int size, FontStyle style) {
+  if (size <= 0) return {};
+  FontFace& face = files_.front()->Face(size, style);
+  const float scale = SizeScale(size);
+  return {float(face.ascent()) * scale, float(face.descent()) * scale, float(face.lineSkip()) * scale};
+}
+
+float Font::Advance(char32_t codePoint, int size, FontStyle style) {
+  if (size <= 0) return 0;
+  const uint64_t key = Key(codePoint, size, style);
+  if (auto it = advances_.find(key); it != advances_.end()) return it->second;
+  float advance = 0;
+  const int index = FileIndexFor(codePoint);
+  if (index >= 0) {
+    advance = float(files_[size_t(index)]->Face(size, style).Advance(codePoint)) * SizeScale(size);
+  } else if (codePoint == U'\t') {
+    advance = Advance(U' ', size, style);
+  }
+  advances_.emplace(key, advance);
+  return advance;
+}
+
+float Font::Kerning(char32_t left, char32_t right, int size, FontStyle style) {
+  if (size <= 0) return 0;
+  const int index = FileIndexFor(left);
+  // Pairs drawn by two different files have no kerning between them.
+  if (index < 0 || FileIndexFor(right) != index) return 0;
+  return float(files_[size_t(index)]->Face(size, style).Kerning(left, right)) * SizeScale(size);
+}
+
+const Font::RasterGlyph& Font::Raster(char32_t codePoint, int fileIndex, int pixels, FontStyle style) {
+  if (rastersGeneration_ != atlas_.generation()) {
+    rasters_.clear();
+    rastersGeneration_ = atlas_.generation();
+  }
+  const uint64_t key = Key(codePoint, pixels, style);
+  if (auto it = rasters_.find(key); it != rasters_.end()) return it->second;
+  RasterGlyph glyph;
+  GlyphBitmap bitmap;
+  if (files_[size_t(fileIndex)]->Face(pixels, style).Rasterize(codePoint, bitmap)) {
+    if (auto region = atlas_.Add(bitmap)) {
+      glyph.inked = true;
+      glyph.region = *region;
+      glyph.left = bitmap.left;
+      glyph.top = bitmap.top;
+    }
+  }
+  // Adding may have started the atlas over: what was cached before points at emptied pages.
+  if (rastersGeneration_ != atlas_.generation()) {
+    rasters_.clear();
+    rastersGeneration_ = atlas_.generation();
+  }
+  return rasters_.emplace(key, glyph).first->second;
+}
+
+bool Font::GetGlyphQuad(char32_t codePoint, int size, FontStyle style, float pixelsPerUnit, GlyphQuad& out) {
+  if (size <= 0 || !(pixelsPerUnit > 0)) return false;
+  const int index = FileIndexFor(codePoint);
+  if (index < 0) return false;
+  const int pixels = std::clamp(int(std::lround(double(size) * pixelsPerUnit)), 1, kMaximumRasterPixels);
+  const RasterGlyph& glyph = Raster(codePoint, index, pixels, style);
+  if (!glyph.inked) return false;
+
+  const float unitsPerPixel = float(size) / float(pixels);
+  const RectInt& r = glyph.region.pixels;
+  const float left = float(glyph.left) * unitsPerPixel;
+  const float right = float(glyph.left + r.width) * unitsPerPixel;
+  const float top = float(glyph.top) * unitsPerPixel;
+  const float bottom = float(glyph.top - r.height) * unitsPerPixel;
+  const float page = float(atlas_.pageSize());
+  const float u0 = float(r.x) / page, u1 = float(r.x + r.width) / page;
+  const float v0 = float(r.y) / page, v1 = float(r.y + r.height) / page;
+  out.texture = glyph.region.page;
+  out.corners = {Vector2{left, bottom}, Vector2{right, bottom}, Vector2{right, top}, Vector2{left, top}};
+  out.uv = {Vector2{u0, v1}, Vector2{u1, v1}, Vector2{u1, v0}, Vector2{u0, v0}};
+  return true;
+}
+
+}  // namespace nv1

@@ -1,0 +1,69 @@
+#pragma once
+// A font as texts use it: a chain of font files, the first the font's own face and the rest
+// its fallbacks (Latin, then CJK, then Arabic, as the package lists them), and one glyph
+// atlas. Every code point is drawn by the first file of the chain that holds it, so a Latin
+// font shows Chinese names and Arabic rows without missing-glyph boxes. A code point that no
+// file holds advances by nothing and draws nothing (a tab advances like a space), and is
+// reported once as a warning.
+//
+// Line metrics are the first file's, whatever file draws a glyph: lines of a text keep one
+// height. Measures are whole pixels of the face at the font size, taken as units, so a text
+// measures the same at every canvas scale; glyph images are drawn for the density asked,
+// up to kMaximumRasterPixels, and scaled beyond it.
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <unordered_map>
+#include <unordered_set>
+#include <vector>
+
+#include "engine/ui/FontFile.h"
+#include "engine/ui/GlyphAtlas.h"
+#include "engine/ui/TextMeasurer.h"
+
+namespace nv1 {
+
+class Font : public TextMeasurer {
+ public:
+  // Glyph images are drawn at most this many pixels per em.
+  static constexpr int kMaximumRasterPixels = 256;
+
+  // `files` holds the font's own file first; empty or null entries are an ArgumentError.
+  Font(std::string name, std::vector<std::shared_ptr<FontFile>> files);
+
+  const std::string& name() const override { return name_; }
+  const std::vector<std::shared_ptr<FontFile>>& files() const { return files_; }
+  // The index in files() of the file that draws the code point; -1 when none holds it.
+  int FileIndexFor(char32_t codePoint);
+
+  FontLineMetrics LineMetrics(int size, FontStyle style) override;
+  float Advance(char32_t codePoint, int size, FontStyle style) override;
+  float Kerning(char32_t left, char32_t right, int size, FontStyle style) override;
+  bool HasGlyph(char32_t codePoint) override;
+  bool GetGlyphQuad(char32_t codePoint, int size, FontStyle style, float pixelsPerUnit, GlyphQuad& out) override;
+  uint64_t glyphGeneration() const override { return atlas_.generation(); }
+
+  GlyphAtlas& atlas() { return atlas_; }
+
+ private:
+  struct RasterGlyph {
+    bool inked = false;
+    GlyphAtlas::Region region;
+    int left = 0, top = 0;
+  };
+  static uint64_t Key(char32_t codePoint, int size, FontStyle style) {
+    return uint64_t(codePoint) | uint64_t(uint32_t(size)) << 21 | uint64_t(style) << 53;
+  }
+  const RasterGlyph& Raster(char32_t codePoint, int fileIndex, int pixels, FontStyle style);
+
+  std::string name_;
+  std::vector<std::shared_ptr<FontFile>> files_;
+  GlyphAtlas atlas_;
+  std::unordered_map<char32_t, int> fileFor_;
+  std::unordered_map<uint64_t, float> advances_;
+  std::unordered_map<uint64_t, RasterGlyph> rasters_;
+  uint64_t rastersGeneration_ = 0;
+  std::unordered_set<char32_t> reportedMissing_;
+};
+
+}  // namespace nv1
