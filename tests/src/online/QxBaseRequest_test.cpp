@@ -54,7 +54,7 @@ TEST_F(QxBaseRequestTest, StartsWithTheDefaultsEveryMessageKeeps) {
   EXPECT_TRUE(r.isBase64);
   EXPECT_EQ(r.aesKey, "");
   EXPECT_FALSE(r.isShowLog);
-  EXPECT_THROW(QxBaseRequest(Json::array()), ArgumentError);
+  EXPECT_THROW((void)QxBaseRequest(Json::array()), ArgumentError);
 }
 
 TEST_F(QxBaseRequestTest, TheOuterObjectIsCompactWithTypeBeforeThePayload) {
