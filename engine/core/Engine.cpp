@@ -96,13 +96,17 @@ void Engine::RunFrame(double elapsedSeconds) {
 
 bool Engine::InFrame() { return State().inFrame; }
 
+void Engine::Shutdown() {
+  TaskScheduler::ResetForTests();
+  SceneManager::ResetForTests();
+  ComponentScheduler::ResetForTests();
+}
+
 void Engine::ResetForTests() {
   EngineState& s = State();
   s.hooks.clear();
   s.inFrame = false;
-  TaskScheduler::ResetForTests();
-  SceneManager::ResetForTests();
-  ComponentScheduler::ResetForTests();
+  Shutdown();
   Time::ResetForTests();
   Application::ResetForTests();
   StoredSettings::ResetForTests();

@@ -42,6 +42,10 @@ class Engine {
   static void RunFrame(double elapsedSeconds);
   static bool InFrame();
 
+  // End of a run, after the quit notification: parked coroutines are destroyed, then every
+  // scene's objects get OnDisable and OnDestroy and are freed.
+  static void Shutdown();
+
   // Every engine facade back to its start state: scenes (objects destroyed with their
   // callbacks), scheduler, time, hooks, tasks, application and screen state.
   static void ResetForTests();

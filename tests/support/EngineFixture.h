@@ -1,7 +1,7 @@
 #pragma once
 // A fresh engine per test: no window, no devices, a fixed frame step, a manual wall clock that
-// advances with the frames, the default random seed and the default log. StepFrames(n) runs
-// whole frames through the real frame loop.
+// advances with the frames, the default random seed, the default log and no pending input.
+// StepFrames(n) runs whole frames through the real frame loop.
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -11,6 +11,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
+#include "engine/platform/Input.h"
 
 namespace nv1::testing {
 
@@ -44,6 +45,7 @@ class EngineFixture : public ::testing::Test {
     Random::Reset();
     Clock::Reset();
     Log::Reset();
+    Input::ResetForTests();
   }
 
   std::shared_ptr<ManualWallClock> clock_;

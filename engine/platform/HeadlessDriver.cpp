@@ -1,0 +1,41 @@
+#include "engine/platform/HeadlessDriver.h"
+
+#include "engine/core/Application.h"
+#include "engine/core/Screen.h"
+#include "engine/core/Time.h"
+#include "engine/platform/Input.h"
+
+namespace nv1 {
+
+HeadlessDriver::HeadlessDriver(Options options) : options_(std::move(options)) {
+  Screen::SetSize(options_.width, options_.height);
+  Screen::SetSafeAreaInsets(options_.safeAreaLeft, options_.safeAreaRight);
+  clock_ = std::make_shared<ManualWallClock>(options_.startUtcMilliseconds ? *options_.startUtcMilliseconds
+                                                                           : SystemWallClock().NowUtcMilliseconds());
+  Clock::SetCurrent(clock_);
+  Time::SetRealTimeSource(nullptr);
+  inputHook_ = Engine::AddFramePhaseHook(FramePhase::PlatformInput, [this] {
+    if (options_.script) options_.script->Deliver(tick_);
+    Input::BeginFrame();
+  });
+}
+
+HeadlessDriver::~HeadlessDriver() { Engine::RemoveFramePhaseHook(inputHook_); }
+
+int HeadlessDriver::Run(int maxTicks) {
+  int frames = 0;
+  for (int i = 0; i < maxTicks && !Application::IsQuitRequested(); ++i) {
+    ++tick_;
+    clock_->AdvanceSeconds(options_.frameSeconds);
+    if (Application::isPaused()) {
+      if (options_.script) options_.script->Deliver(tick_);
+      continue;
+    }
+    Engine::RunFrame(options_.frameSeconds);
+    ++frames;
+  }
+  framesRun_ += frames;
+  return frames;
+}
+
+}  // namespace nv1

@@ -1,0 +1,49 @@
+#pragma once
+// Runs the engine without a window: a fixed frame step (1/60 s by default), every clock stepped
+// by it from the moment of launch (the wall clock included, so a seeded run replays exactly), a
+// simulated screen size and safe area, and scripted input.
+//
+// The run counts ticks of the frame step. While the application is paused (a scripted "pause")
+// no frame runs, but the ticks and the script go on, so a scripted "resume" can end the pause.
+#include <memory>
+#include <optional>
+
+#include "engine/core/Clock.h"
+#include "engine/core/Engine.h"
+#include "engine/platform/InputScript.h"
+
+namespace nv1 {
+
+class HeadlessDriver {
+ public:
+  struct Options {
+    double frameSeconds = 1.0 / 60.0;
+    int width = 1334;
+    int height = 750;
+    int safeAreaLeft = 0;
+    int safeAreaRight = 0;
+    std::optional<InputScript> script;
+    // The wall clock's start; by default the system time at launch.
+    std::optional<int64_t> startUtcMilliseconds;
+  };
+
+  explicit HeadlessDriver(Options options);
+  ~HeadlessDriver();
+  HeadlessDriver(const HeadlessDriver&) = delete;
+  HeadlessDriver& operator=(const HeadlessDriver&) = delete;
+
+  // Runs ticks until the application asks to quit or maxTicks have passed. Returns the number
+  // of frames run.
+  int Run(int maxTicks);
+  int framesRun() const { return framesRun_; }
+  int tick() const { return tick_; }
+
+ private:
+  Options options_;
+  std::shared_ptr<ManualWallClock> clock_;
+  Engine::HookId inputHook_ = 0;
+  int tick_ = 0;
+  int framesRun_ = 0;
+};
+
+}  // namespace nv1

@@ -1,0 +1,171 @@
+#include "engine/platform/WindowDriver.h"
+
+#include <SDL.h>
+
+#include <chrono>
+#include <thread>
+
+#include "engine/core/Application.h"
+#include "engine/core/Errors.h"
+#include "engine/core/Screen.h"
+#include "engine/core/Time.h"
+#include "engine/platform/Input.h"
+
+namespace nv1 {
+namespace {
+
+double SteadySeconds() {
+  using namespace std::chrono;
+  return duration<double>(steady_clock::now().time_since_epoch()).count();
+}
+
+}  // namespace
+
+WindowDriver::WindowDriver(Options options) : options_(std::move(options)) {
+  if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0)
+    throw InvalidOperationError(std::string("SDL could not start its video: ") + SDL_GetError());
+  // Touches stay touches and the mouse stays the mouse; the engine maps both itself.
+  SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
+  SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+  window_ = SDL_CreateWindow(options_.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, options_.width,
+                             options_.height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+  if (!window_) {
+    std::string error = SDL_GetError();
+    SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+    throw InvalidOperationError("SDL could not open a window: " + error);
+  }
+  UpdateScreenSize();
+  Screen::SetSafeAreaInsets(options_.safeAreaLeft, options_.safeAreaRight);
+  Time::SetRealTimeSource(&SteadySeconds);
+  inputHook_ = Engine::AddFramePhaseHook(FramePhase::PlatformInput, [this] {
+    PollEvents();
+    Input::BeginFrame();
+  });
+}
+
+WindowDriver::~WindowDriver() {
+  Engine::RemoveFramePhaseHook(inputHook_);
+  Time::SetRealTimeSource(nullptr);
+  if (window_) SDL_DestroyWindow(window_);
+  SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+  // The last user of SDL shuts it down whole, which also closes its D-Bus connection.
+  if (SDL_WasInit(0) == 0) SDL_Quit();
+}
+
+void WindowDriver::UpdateScreenSize() {
+  SDL_GetWindowSize(window_, &windowWidth_, &windowHeight_);
+  SDL_GetWindowSizeInPixels(window_, &pixelWidth_, &pixelHeight_);
+  if (pixelWidth_ <= 0 || pixelHeight_ <= 0) {
+    pixelWidth_ = windowWidth_;
+    pixelHeight_ = windowHeight_;
+  }
+  Screen::SetSize(pixelWidth_, pixelHeight_);
+}
+
+int WindowDriver::FingerIndex(long long sdlFinger, bool release) {
+  auto it = fingers_.find(sdlFinger);
+  int id;
+  if (it != fingers_.end()) {
+    id = it->second;
+  } else {
+    // The smallest id not in use, as a phone numbers its fingers.
+    id = 0;
+    for (bool used = true; used; ) {
+      used = false;
+      for (const auto& [k, v] : fingers_)
+        if (v == id) {
+          used = true;
+          ++id;
+          break;
+        }
+    }
+    fingers_[sdlFinger] = id;
+  }
+  if (release) fingers_.erase(sdlFinger);
+  return id;
+}
+
+void WindowDriver::Handle(const SDL_Event& e) {
+  float sx = windowWidth_ > 0 ? static_cast<float>(pixelWidth_) / static_cast<float>(windowWidth_) : 1.0f;
+  float sy = windowHeight_ > 0 ? static_cast<float>(pixelHeight_) / static_cast<float>(windowHeight_) : 1.0f;
+  auto mouseAt = [&](int x, int y) {
+    return Vector2{static_cast<float>(x) * sx, static_cast<float>(pixelHeight_) - static_cast<float>(y) * sy};
+  };
+  auto fingerAt = [&](float nx, float ny) {
+    return Vector2{nx * static_cast<float>(pixelWidth_), (1.0f - ny) * static_cast<float>(pixelHeight_)};
+  };
+  switch (e.type) {
+    case SDL_QUIT:
+      Application::Quit();
+      break;
+    case SDL_WINDOWEVENT:
+      switch (e.window.event) {
+        case SDL_WINDOWEVENT_CLOSE: Application::Quit(); break;
+        case SDL_WINDOWEVENT_MINIMIZED:
+        case SDL_WINDOWEVENT_HIDDEN:
+          Input::QueueCancelAll();
+          Application::SetPaused(true);
+          break;
+        case SDL_WINDOWEVENT_RESTORED:
+        case SDL_WINDOWEVENT_SHOWN:
+        case SDL_WINDOWEVENT_MAXIMIZED: Application::SetPaused(false); break;
+        case SDL_WINDOWEVENT_SIZE_CHANGED: UpdateScreenSize(); break;
+        default: break;
+      }
+      break;
+    case SDL_MOUSEBUTTONDOWN:
+      if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT)
+        Input::QueueMouse(PointerEventKind::Down, mouseAt(e.button.x, e.button.y));
+      break;
+    case SDL_MOUSEBUTTONUP:
+      if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT)
+        Input::QueueMouse(PointerEventKind::Up, mouseAt(e.button.x, e.button.y));
+      break;
+    case SDL_MOUSEMOTION:
+      if (e.motion.which != SDL_TOUCH_MOUSEID) Input::QueueMouse(PointerEventKind::Move, mouseAt(e.motion.x, e.motion.y));
+      break;
+    case SDL_FINGERDOWN:
+      Input::QueueTouch(PointerEventKind::Down, FingerIndex(e.tfinger.fingerId, false), fingerAt(e.tfinger.x, e.tfinger.y));
+      break;
+    case SDL_FINGERMOTION:
+      Input::QueueTouch(PointerEventKind::Move, FingerIndex(e.tfinger.fingerId, false), fingerAt(e.tfinger.x, e.tfinger.y));
+      break;
+    case SDL_FINGERUP:
+      Input::QueueTouch(PointerEventKind::Up, FingerIndex(e.tfinger.fingerId, true), fingerAt(e.tfinger.x, e.tfinger.y));
+      break;
+    default:
+      break;
+  }
+}
+
+void WindowDriver::PollEvents() {
+  SDL_Event e;
+  while (SDL_PollEvent(&e)) Handle(e);
+}
+
+int WindowDriver::Run(int maxFrames) {
+  int frames = 0;
+  double last = SteadySeconds();
+  while (!Application::IsQuitRequested() && (maxFrames <= 0 || frames < maxFrames)) {
+    if (Application::isPaused()) {
+      // In the background: no frames, only events, until restored or closed.
+      SDL_Event e;
+      if (SDL_WaitEventTimeout(&e, 100)) Handle(e);
+      last = SteadySeconds();
+      continue;
+    }
+    double now = SteadySeconds();
+    Engine::RunFrame(now - last);
+    last = now;
+    ++frames;
+    if (paced_) {
+      int rate = Application::targetFrameRate() > 0 ? Application::targetFrameRate() : 60;
+      double next = now + 1.0 / rate;
+      double wait = next - SteadySeconds();
+      if (wait > 0) std::this_thread::sleep_for(std::chrono::duration<double>(wait));
+    }
+  }
+  return frames;
+}
+
+}  // namespace nv1
