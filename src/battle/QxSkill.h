@@ -1,0 +1,54 @@
+#pragma once
+// A skill definition: one row of the table "skill", shared by every character that owns the
+// skill. What a character holds of it (cooldown, upgrade bonuses) is a QxSkillInfo.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "src/battle/AGGRO_INFO.h"
+#include "src/battle/BUFFER_INFO.h"
+#include "src/battle/DEAD_TYPE.h"
+#include "src/battle/FLY_ITEM_INFO.h"
+#include "src/battle/RANGE_TYPE.h"
+#include "src/battle/SKILL_TYPE.h"
+#include "src/data/IQxInfo.h"
+
+namespace nv1::game {
+
+class QxSkill : public IQxInfo {
+ public:
+  // Every row carries three buffer entries; those of a negative type are dropped when read.
+  static constexpr int BufferEntriesPerRow = 3;
+
+  std::string name;
+  int32_t skillId = 0;
+  int32_t belongSkillId = 0;  // the skill this one upgrades; negative for none
+  int32_t aniId = 0;          // clip of action aniId + 13 (1..5: ACTION_USE_SKILL .. ACTION_USE_SKILL_5)
+  int32_t iconId = 0;
+  DEAD_TYPE deadType = DEAD_TYPE::DEAD_TYPE_NORMAL;
+  float coolDownTime = 0;  // seconds
+  float lastTime = 0;      // halo seconds; for SKILL_TYPE_CALL_RANDOM_ATK the number of strikes
+  FLY_ITEM_INFO flyItemInfo;
+  AGGRO_INFO aggroInfo;
+  int32_t effectInTargetAniId = 0;  // none when not above 0
+  SKILL_TYPE skillType = SKILL_TYPE::SKILL_TYPE_REMOTE_ATTACK;
+  RANGE_TYPE rangeType = RANGE_TYPE::RANGE_TYPE_SINGLE;
+  int32_t rangeUp = 0, rangeDown = 0, rangeFront = 0, rangeBehind = 0;  // pixels around the user's feet
+  int32_t activeSoundId = 0;
+  int32_t hitSoundId = 0;
+  int32_t castSoundId = 0;
+  std::vector<BUFFER_INFO> bufferInfoArray;
+  std::string skillDetails;
+
+  // The row's 38 fields. A buffer entry is stored as type, value, side, time, and the aggro pair
+  // as amount before range: both differ from the records' order.
+  void InitFromBinaryReader(Nv1BinaryReader& reader) override;
+  // One entry of four int32; appended unless its type is negative.
+  void ReadAndAppendBufferInfo(Nv1BinaryReader& reader);
+
+  bool IsHaveBuffer(BUFFER_TYPE bufferType) const;
+  // Every type but SKILL_TYPE_MELEE_ATTACK.
+  bool IsRemoteSkill() const { return skillType != SKILL_TYPE::SKILL_TYPE_MELEE_ATTACK; }
+};
+
+}  // namespace nv1::game

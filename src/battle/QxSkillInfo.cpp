@@ -1,0 +1,43 @@
+#include "src/battle/QxSkillInfo.h"
+
+#include <algorithm>
+
+namespace nv1::game {
+
+void QxSkillInfo::AddBelongSkill(const std::shared_ptr<QxSkill>& belongSkill) {
+  if (!belongSkill || !skill || belongSkill->belongSkillId != skill->skillId) return;
+  if (std::find(belongSkillArray.begin(), belongSkillArray.end(), belongSkill) != belongSkillArray.end()) return;
+  belongSkillArray.push_back(belongSkill);
+  ApplyBelongSkillBonus(*belongSkill, 1);
+}
+
+void QxSkillInfo::RemoveBelongSkill(const std::shared_ptr<QxSkill>& belongSkill) {
+  auto it = std::find(belongSkillArray.begin(), belongSkillArray.end(), belongSkill);
+  if (!belongSkill || it == belongSkillArray.end()) return;
+  ApplyBelongSkillBonus(*belongSkill, -1);
+  belongSkillArray.erase(it);
+}
+
+void QxSkillInfo::ApplyBelongSkillBonus(const QxSkill& belongSkill, int sign) {
+  for (const BUFFER_INFO& entry : belongSkill.bufferInfoArray) {
+    const float delta = static_cast<float>(sign) * entry.value;
+    switch (entry.bufferType) {
+      case BUFFER_TYPE::BUFFER_TYPE_HURT: hurtBonus += delta; break;
+      case BUFFER_TYPE::BUFFER_TYPE_ADD_HP: healBonus += delta; break;
+      case BUFFER_TYPE::BUFFER_TYPE_CHANGE_ATK: atkBonus += delta; break;
+      case BUFFER_TYPE::BUFFER_TYPE_CHANGE_DEF: defBonus += delta; break;
+      case BUFFER_TYPE::BUFFER_TYPE_CHANGE_CRISTAL: criBonus += delta; break;
+      case BUFFER_TYPE::BUFFER_TYPE_CHANGE_ATK_SPD: atkIntervalBonus += delta; break;
+      case BUFFER_TYPE::BUFFER_TYPE_CHANGE_MOV_SPD: moveSpeedBonus += delta; break;
+      case BUFFER_TYPE::BUFFER_TYPE_COOLDOWN: cooldownBonus += delta; break;
+      case BUFFER_TYPE::BUFFER_TYPE_LAST_TIME: lastTimeBonus += static_cast<int32_t>(delta); break;
+      case BUFFER_TYPE::BUFFER_BLOOD_SUCKING: bloodSuckBonus += delta; break;
+      case BUFFER_TYPE::BUFFER_TYPE_ADD_POISON_BONUS: poisonBonus += delta; break;
+      case BUFFER_TYPE::BUFFER_HALO_RANGE_BIG: haloRangeBonus += delta; break;
+      case BUFFER_TYPE::BUFFER_HALO_LAST_TIME: haloLastTimeBonus += static_cast<int32_t>(delta); break;
+      default: break;
+    }
+  }
+}
+
+}  // namespace nv1::game

@@ -1,0 +1,42 @@
+#pragma once
+// One character's instance of a skill: the shared definition, the upgrade skills attached to it
+// and the bonuses they add. The owner holds its instances; an instance never outlives it.
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "src/battle/QxSkill.h"
+
+namespace nv1::game {
+
+class QxChar;
+
+class QxSkillInfo {
+ public:
+  float cooldownTimeLeft = 0;  // seconds until ready; ready when not above 0
+  std::shared_ptr<QxSkill> skill;
+  std::vector<std::shared_ptr<QxSkill>> belongSkillArray;
+  int32_t skillIndex = 0;  // position in the owner's skill list
+  float cooldownBonus = 0;  // seconds added to the cooldown
+  float hurtBonus = 0;
+  int32_t lastTimeBonus = 0;  // seconds added to the skill's timed buffers
+  float atkBonus = 0, defBonus = 0, moveSpeedBonus = 0, atkIntervalBonus = 0, criBonus = 0, healBonus = 0,
+        bloodSuckBonus = 0, poisonBonus = 0;
+  int32_t haloLastTimeBonus = 0;  // seconds added to a halo's duration
+  float haloRangeBonus = 0;       // percent added to a halo's reach
+  QxChar* actor = nullptr;        // the owner (not owned)
+
+  explicit QxSkillInfo(std::shared_ptr<QxSkill> skill_) : skill(std::move(skill_)) {}
+  QxSkillInfo(QxChar* actor_, std::shared_ptr<QxSkill> skill_) : skill(std::move(skill_)), actor(actor_) {}
+
+  // Attaches an upgrade of this very skill (its belongSkillId is this skill's id) once, adding
+  // its bonuses; anything else is ignored.
+  void AddBelongSkill(const std::shared_ptr<QxSkill>& belongSkill);
+  // Detaches an attached upgrade and takes its bonuses back.
+  void RemoveBelongSkill(const std::shared_ptr<QxSkill>& belongSkill);
+  // Adds sign x value of each of the upgrade's entries to the bonus of its type; entry types
+  // without a bonus add nothing.
+  void ApplyBelongSkillBonus(const QxSkill& belongSkill, int sign);
+};
+
+}  // namespace nv1::game

@@ -1,0 +1,26 @@
+#pragma once
+// What a skill does. ATK_BEHIND, ATK_MID and ATK_BEFORE are the teleport strikes.
+#include <cstdint>
+
+namespace nv1::game {
+
+enum class SKILL_TYPE : int32_t {
+  SKILL_TYPE_REMOTE_ATTACK = 0,
+  SKILL_TYPE_MELEE_ATTACK = 1,
+  SKILL_TYPE_NO_TARGET = 2,
+  SKILL_TYPE_BONUS_TEAMMATE = 3,
+  SKILL_TYPE_BONUS_SELF = 4,
+  SKILL_TYPE_HALO = 5,
+  SKILL_TYPE_PASSIVE = 6,
+  SKILL_TYPE_BONUS_ALL = 7,
+  SKILL_TYPE_ATK_BEHIND = 8,
+  SKILL_TYPE_ATK_MID = 9,
+  SKILL_TYPE_REMOTE_ATK_ALL = 10,
+  SKILL_TYPE_REBORN = 11,
+  SKILL_TYPE_SCROLL_ATK = 12,
+  SKILL_TYPE_CALL_ALL_ATK = 13,
+  SKILL_TYPE_ATK_BEFORE = 14,
+  SKILL_TYPE_CALL_RANDOM_ATK = 15,
+};
+
+}  // namespace nv1::game

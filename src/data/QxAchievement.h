@@ -1,0 +1,42 @@
+#pragma once
+// A fame title: one row of the table "ac". The repository keeps the titles in file order; the
+// shared object's isOpen flag is the player's progress (written by the player state).
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "src/battle/JOB.h"
+#include "src/data/CONDITION_TYPE.h"
+#include "src/data/IQxInfo.h"
+
+namespace nv1::game {
+
+class QxAchievement : public IQxInfo {
+ public:
+  int32_t achId = 0;
+  std::string name;
+  std::string details;
+  std::string gcAchiId;  // the platform game service's achievement, submitted when the title opens
+  bool isOpen = false;   // state, not read from the table
+  CONDITION_TYPE conditionType = CONDITION_TYPE::CONDITION_TYPE_NONE;
+  std::vector<int32_t> conditionValue1;  // the condition's subject: hero, stage or street ids
+  std::vector<int32_t> conditionValue2;  // the threshold in its first entry, or skill ids
+  JOB bufferTarget{};                    // a job, JOB_ENEMY (the enemies) or JOB_ALL
+  // Bonuses while worn; percents are whole numbers. Stored as int32 in the table.
+  float addHpPercent = 0, addHp = 0, addApPercent = 0, addAp = 0, addDpPercent = 0, addDp = 0;
+  float addCri = 0;  // percent points
+  float addCriDmg = 0;
+  float addAtkSpd = 0;               // percent
+  float addCoolDown = 0;             // percent off skill cooldowns
+  float addRecoverAuto = 0;          // strength of a permanent continuous healing buffer
+  float addRebornSkillCollDown = 0;  // percent off the cooldown of revival skills
+  float addRebornTime = 0;           // strength of a permanent revival buffer
+  float addDogAtk = 0, addMoney = 0, addCP = 0;
+  float addArenaEnemyPro = 0;  // enemy strength change in percent on arena stages
+  float addEnemyPro = 0;       // the same on every other stage
+  std::string bufferDetails;   // text of the bonuses, shown when not empty
+
+  void InitFromBinaryReader(Nv1BinaryReader& reader) override;
+};
+
+}  // namespace nv1::game

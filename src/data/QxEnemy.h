@@ -1,0 +1,46 @@
+#pragma once
+// An enemy: a row of the table "enemy" that is also a battle character. The repository keeps
+// the definitions; every enemy that enters a battle is a copy (Clone) with its own hit points
+// and skill states over the shared skill definitions.
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <vector>
+
+#include "engine/core/Math.h"
+#include "src/battle/ENENMY_STRATEGY.h"
+#include "src/battle/QxChar.h"
+#include "src/data/IQxInfo.h"
+
+namespace nv1::game {
+
+class QxEnemy : public QxChar, public IQxInfo {
+ public:
+  // The table's strategy code of the patrolling boss (no ENENMY_STRATEGY member carries it).
+  static constexpr int32_t PatrolBossStrategy = 6;
+  // Where that boss patrols, in this order: x at 0.2 and 0.8 of the 1136-wide field.
+  static constexpr std::array<Vector2, 4> PatrolBossMovePos = {
+      Vector2{227.2f, 352.0f}, Vector2{908.8f, 352.0f}, Vector2{227.2f, 88.0f}, Vector2{908.8f, 88.0f}};
+  // Skill ids in a row; ids not above 0 or without a skill give none.
+  static constexpr int SkillIdsPerRow = 4;
+
+  QxEnemy();
+
+  int32_t defaultAggro = 0;  // given to the first target when the enemy enters
+  ENENMY_STRATEGY enemyStratey{};
+  ENENMY_STRATEGY sourceEnemyStratey{};  // the table's strategy
+  int32_t stumResistance = 0, hurtResistance = 0, thumpResistance = 0, apDownResistance = 0, defDownResistance = 0;
+  int32_t movePosIndex = 0;
+  std::vector<Vector2> movePos;  // patrol points
+  float nextMoveTimeLeft = 0;    // seconds
+
+  // The row's 26 fields; the skills are looked up in the shared repository, so the skill table
+  // must be loaded first.
+  void InitFromBinaryReader(Nv1BinaryReader& reader) override;
+
+  // A new enemy equal to this definition, with skill states of its own over the same skill
+  // definitions (upgrades attached to its skills are not carried over).
+  std::shared_ptr<QxEnemy> Clone() const;
+};
+
+}  // namespace nv1::game

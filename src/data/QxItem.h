@@ -1,0 +1,49 @@
+#pragma once
+// An item definition: one row of the table "i". The definition is shared by every owned copy
+// of it (QxItemInfo).
+#include <cstdint>
+#include <string>
+
+#include "src/data/EQUIP_POS.h"
+#include "src/data/HERO_PRO_TYPE.h"
+#include "src/data/IQxInfo.h"
+#include "src/data/ITEM_BUFFER.h"
+
+namespace nv1::game {
+
+class QxHero;
+
+class QxItem : public IQxInfo {
+ public:
+  int32_t itemId = 0;
+  int32_t starLevel = 0;  // 1 to 3 stars, a crown from 4 up
+  int32_t iconImageId = 0;
+  std::string name;
+  std::string details;
+  EQUIP_POS equipPos{};
+  int32_t heroId = 0;    // charId of the only hero that may wear it; 0 = any hero
+  int32_t avatarId = 0;  // body skin a hero shows while the item is in the hand slot
+  int32_t price = 0;
+  int32_t identifyPrice = 0;
+  int32_t ap = 0, dp = 0, hp = 0;
+  int32_t atkSpeed = 0;  // percent
+  int32_t cri = 0;       // percent points
+  int32_t cridmg = 0;
+  ITEM_BUFFER itemBuffer{};
+  int32_t itemBufferValue = 0;
+
+  void InitFromBinaryReader(Nv1BinaryReader& reader) override;
+
+  // The item's bonus for one property; an ADD_AP effect counts in the attack and a COOLDOWN
+  // effect is the cooldown bonus.
+  float GetValue(HERO_PRO_TYPE proType) const;
+  bool IsItemForHero(const QxHero* hero) const;
+  bool IsItemForPos(EQUIP_POS pos) const { return equipPos == pos; }
+  EQUIP_POS GetPos() const { return equipPos; }
+  std::string GetIconSpriteName() const;
+  int32_t GetBuyPrice() const { return price; }
+  int32_t GetSellPrice() const { return price / 4; }
+  int32_t GetIdentifyPrice() const { return identifyPrice; }
+};
+
+}  // namespace nv1::game
