@@ -22,6 +22,7 @@
 #include "engine/render/RenderPipeline.h"
 #include "engine/render/ScreenshotOption.h"
 #include "engine/render/SdlRenderDevice.h"
+#include "engine/ui/UISystem.h"
 #include "src/app/BuildInfo.h"
 
 namespace {
@@ -97,6 +98,7 @@ int main(int argc, char** argv) {
     RegisterStandInScenes();
     nv1::Animator::InstallFrameHook();
     nv1::RenderPipeline::InstallFrameHook();
+    nv1::UISystem::InstallFrameHooks();
 
     bool headless = cl.headless || !nv1::CommandLine::DisplayAvailable();
     if (!headless && cl.inputScript) nv1::Log::Warning("--input is read by headless runs only; the window ignores it.");

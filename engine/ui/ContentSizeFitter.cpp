@@ -1,0 +1,16 @@
+#include "engine/ui/ContentSizeFitter.h"
+
+#include "engine/core/RectTransform.h"
+#include "engine/ui/LayoutUtility.h"
+
+namespace nv1 {
+
+void ContentSizeFitter::Fit(int axis) {
+  RectTransform* rt = rectTransform();
+  if (!rt || fit_[axis] == FitMode::Unconstrained) return;
+  const float size = fit_[axis] == FitMode::MinSize ? LayoutUtility::GetMinSize(*rt, axis)
+                                                    : LayoutUtility::GetPreferredSize(*rt, axis);
+  rt->SetSizeWithCurrentAnchors(axis == 0 ? RectTransform::Axis::Horizontal : RectTransform::Axis::Vertical, size);
+}
+
+}  // namespace nv1

@@ -1,0 +1,42 @@
+#pragma once
+// Sizes set by hand for its object in layouts (a negative value leaves that property to the
+// other elements), with priority 1 over the measured ones (texts, images, groups), or takes
+// the object out of its parent group's arrangement altogether.
+#include "engine/core/Component.h"
+#include "engine/ui/LayoutInterfaces.h"
+
+namespace nv1 {
+
+class LayoutElement final : public Component, public ILayoutElement, public ILayoutIgnorer {
+  NV1_COMPONENT(LayoutElement)
+
+ public:
+  LayoutElement() { SkipFrameCallbacks(); }
+
+  bool ignoreLayout() const override { return ignoreLayout_; }
+  void SetIgnoreLayout(bool v) { ignoreLayout_ = v; }
+
+  float minWidth() const override { return minWidth_; }
+  void SetMinWidth(float v) { minWidth_ = v; }
+  float minHeight() const override { return minHeight_; }
+  void SetMinHeight(float v) { minHeight_ = v; }
+  float preferredWidth() const override { return preferredWidth_; }
+  void SetPreferredWidth(float v) { preferredWidth_ = v; }
+  float preferredHeight() const override { return preferredHeight_; }
+  void SetPreferredHeight(float v) { preferredHeight_ = v; }
+  float flexibleWidth() const override { return flexibleWidth_; }
+  void SetFlexibleWidth(float v) { flexibleWidth_ = v; }
+  float flexibleHeight() const override { return flexibleHeight_; }
+  void SetFlexibleHeight(float v) { flexibleHeight_ = v; }
+  int layoutPriority() const override { return layoutPriority_; }
+  void SetLayoutPriority(int p) { layoutPriority_ = p; }
+
+ private:
+  bool ignoreLayout_ = false;
+  float minWidth_ = -1, minHeight_ = -1;
+  float preferredWidth_ = -1, preferredHeight_ = -1;
+  float flexibleWidth_ = -1, flexibleHeight_ = -1;
+  int layoutPriority_ = 1;
+};
+
+}  // namespace nv1

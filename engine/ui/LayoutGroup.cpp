@@ -1,0 +1,68 @@
+#include "engine/ui/LayoutGroup.h"
+
+#include "engine/core/SceneObject.h"
+#include "engine/ui/LayoutUtility.h"
+
+namespace nv1 {
+namespace {
+
+float Get(Vector2 v, int axis) { return axis == 0 ? v.x : v.y; }
+void Put(Vector2& v, int axis, float value) { (axis == 0 ? v.x : v.y) = value; }
+
+}  // namespace
+
+void LayoutGroup::CalculateLayoutInputHorizontal() {
+  rectChildren_.clear();
+  SceneObject* self = sceneObject();
+  for (size_t i = 0; i < self->childCount(); ++i) {
+    SceneObject* child = self->GetChild(i);
+    RectTransform* rt = child->rectTransform();
+    if (!rt || !child->activeInHierarchy()) continue;
+    bool ignored = false;
+    for (ILayoutIgnorer* ig : LayoutUtility::ActiveComponents<ILayoutIgnorer>(*child)) ignored = ignored || ig->ignoreLayout();
+    if (!ignored) rectChildren_.push_back(rt);
+  }
+}
+
+void LayoutGroup::SetLayoutInputForAxis(float totalMin, float totalPreferred, float totalFlexible, int axis) {
+  totalMin_[axis] = totalMin;
+  totalPreferred_[axis] = totalPreferred;
+  totalFlexible_[axis] = totalFlexible;
+}
+
+float LayoutGroup::GetAlignmentOnAxis(int axis) const {
+  const int a = int(childAlignment_);
+  return axis == 0 ? float(a % 3) * 0.5f : float(a / 3) * 0.5f;
+}
+
+float LayoutGroup::OwnSize(int axis) const { return Get(rectTransform()->rect().size(), axis); }
+
+float LayoutGroup::GetStartOffset(int axis, float requiredSpaceWithoutPadding) const {
+  const float required = requiredSpaceWithoutPadding + float(axis == 0 ? padding_.horizontal() : padding_.vertical());
+  const float surplus = OwnSize(axis) - required;
+  return float(axis == 0 ? padding_.left : padding_.top) + surplus * GetAlignmentOnAxis(axis);
+}
+
+void LayoutGroup::SetChildAlongAxis(RectTransform& child, int axis, float pos, float scaleFactor) {
+  child.SetAnchorMin({0, 1});
+  child.SetAnchorMax({0, 1});
+  Vector2 p = child.anchoredPosition();
+  const float size = Get(child.sizeDelta(), axis);
+  const float pivot = Get(child.pivot(), axis);
+  Put(p, axis, axis == 0 ? pos + size * pivot * scaleFactor : -pos - size * (1 - pivot) * scaleFactor);
+  child.SetAnchoredPosition(p);
+}
+
+void LayoutGroup::SetChildAlongAxis(RectTransform& child, int axis, float pos, float size, float scaleFactor) {
+  child.SetAnchorMin({0, 1});
+  child.SetAnchorMax({0, 1});
+  Vector2 d = child.sizeDelta();
+  Put(d, axis, size);
+  child.SetSizeDelta(d);
+  Vector2 p = child.anchoredPosition();
+  const float pivot = Get(child.pivot(), axis);
+  Put(p, axis, axis == 0 ? pos + size * pivot * scaleFactor : -pos - size * (1 - pivot) * scaleFactor);
+  child.SetAnchoredPosition(p);
+}
+
+}  // namespace nv1

@@ -1,0 +1,54 @@
+#include "engine/ui/LayoutRebuilder.h"
+
+#include "engine/core/SceneObject.h"
+#include "engine/ui/LayoutUtility.h"
+
+namespace nv1 {
+namespace {
+
+void CalculateInputs(SceneObject& object, bool horizontal) {
+  const std::vector<ILayoutElement*> elements = LayoutUtility::ActiveComponents<ILayoutElement>(object);
+  if (elements.empty() && LayoutUtility::ActiveComponents<ILayoutGroup>(object).empty()) return;
+  for (size_t i = 0; i < object.childCount(); ++i) CalculateInputs(*object.GetChild(i), horizontal);
+  for (ILayoutElement* e : elements) horizontal ? e->CalculateLayoutInputHorizontal() : e->CalculateLayoutInputVertical();
+}
+
+void Control(SceneObject& object, bool horizontal) {
+  const std::vector<ILayoutController*> controllers = LayoutUtility::ActiveComponents<ILayoutController>(object);
+  if (controllers.empty()) return;
+  for (int pass = 0; pass < 2; ++pass) {
+    for (ILayoutController* c : controllers) {
+      const bool self = dynamic_cast<ILayoutSelfController*>(c) != nullptr;
+      if (self != (pass == 0)) continue;
+      horizontal ? c->SetLayoutHorizontal() : c->SetLayoutVertical();
+    }
+  }
+  for (size_t i = 0; i < object.childCount(); ++i) Control(*object.GetChild(i), horizontal);
+}
+
+void Rebuild(SceneObject& root) {
+  CalculateInputs(root, true);
+  Control(root, true);
+  CalculateInputs(root, false);
+  Control(root, false);
+}
+
+bool IsLayoutRoot(const SceneObject& object) {
+  if (!object.rectTransform() || LayoutUtility::ActiveComponents<ILayoutController>(object).empty()) return false;
+  const SceneObject* parent = object.parent();
+  return !parent || LayoutUtility::ActiveComponents<ILayoutGroup>(*parent).empty();
+}
+
+}  // namespace
+
+void LayoutRebuilder::ForceRebuildLayoutImmediate(RectTransform& layoutRoot) { Rebuild(*layoutRoot.sceneObject()); }
+
+void LayoutRebuilder::RebuildLayoutsUnder(SceneObject& root) {
+  root.ForEachInSubtree(
+      [](SceneObject& o) {
+        if (IsLayoutRoot(o)) Rebuild(o);
+      },
+      false);
+}
+
+}  // namespace nv1
