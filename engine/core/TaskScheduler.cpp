@@ -1,5 +1,6 @@
 #include "engine/core/TaskScheduler.h"
 
+#include <algorithm>
 #include <vector>
 
 #include "engine/core/MainThreadDispatcher.h"
@@ -13,10 +14,14 @@ struct ParkedWait {
   detail::PromiseBase* promise;
   detail::FrameAwaiter* awaiter;  // lives in the parked frame
   int parkedInFrame;
+  int checkedInPass = 0;
 };
 
 struct SchedulerState {
+  // One list, in the order the waits began, so that a stop requested while a pass runs finds
+  // every wait of the stopped routine (see ResumeStopped).
   std::vector<ParkedWait> parked;
+  int pass = 0;
 };
 
 SchedulerState& State() {
@@ -85,33 +90,40 @@ void TaskScheduler::RunContinuations() {
   MainThreadDispatcher::Drain();
   SchedulerState& s = State();
   int frame = Time::frameCount();
-  std::vector<ParkedWait> batch;
-  batch.swap(s.parked);
-  std::vector<ParkedWait> kept;
-  for (size_t i = 0; i < batch.size(); ++i) {
-    ParkedWait& w = batch[i];
+  int pass = ++s.pass;
+  // Resuming can park new waits and end others, so after each resume the walk starts again
+  // from the front; each wait is looked at once per pass.
+  size_t i = 0;
+  while (i < s.parked.size()) {
+    if (s.parked[i].checkedInPass == pass || s.parked[i].parkedInFrame >= frame) {
+      ++i;
+      continue;
+    }
+    s.parked[i].checkedInPass = pass;
+    // A copy: a predicate may park or end waits and so move the list.
+    ParkedWait w = s.parked[i];
     bool resume = false;
-    if (w.parkedInFrame < frame) {
-      if (Canceled(w)) {
-        w.awaiter->canceled = true;
+    if (Canceled(w)) {
+      w.awaiter->canceled = true;
+      resume = true;
+    } else {
+      try {
+        resume = !w.awaiter->due || w.awaiter->due();
+      } catch (...) {
+        w.awaiter->error = std::current_exception();
         resume = true;
-      } else {
-        try {
-          resume = !w.awaiter->due || w.awaiter->due();
-        } catch (...) {
-          w.awaiter->error = std::current_exception();
-          resume = true;
-        }
       }
     }
-    if (resume)
-      w.handle.resume();
-    else
-      kept.push_back(w);
+    auto at = std::find_if(s.parked.begin(), s.parked.end(),
+                           [&w](const ParkedWait& p) { return p.handle == w.handle; });
+    if (!resume || at == s.parked.end()) {
+      ++i;
+      continue;
+    }
+    s.parked.erase(at);
+    w.handle.resume();
+    i = 0;
   }
-  // Waits that began while resuming come after the ones that were already waiting.
-  kept.insert(kept.end(), s.parked.begin(), s.parked.end());
-  s.parked.swap(kept);
 }
 
 void TaskScheduler::ResumeStopped() {

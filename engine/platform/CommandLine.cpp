@@ -63,6 +63,8 @@ CommandLine CommandLine::Parse(int argc, const char* const* argv) {
       c.inputScript = std::string(value());
     } else if (arg == "--screenshot") {
       c.screenshot = std::string(value());
+    } else if (arg == "--package") {
+      c.package = std::string(value());
     } else {
       throw ArgumentError("unknown option \"" + std::string(arg) + "\" (see --help)");
     }
@@ -83,6 +85,7 @@ const char* CommandLine::Usage() {
          "  --safe-area L,R     simulated notch: left and right insets in pixels\n"
          "  --input FILE        headless: scripted input (JSON events by frame)\n"
          "  --screenshot FILE   write frame N (see --frames, default 1) as a PNG\n"
+         "  --package DIR       the asset package folder (default: \"package\" beside the executable)\n"
          "  --help              this text\n";
 }
 

@@ -19,6 +19,7 @@ struct CommandLine {
   int safeAreaRight = 0;
   std::optional<std::string> inputScript;
   std::optional<std::string> screenshot;  // taken by the render module's ScreenshotOption
+  std::optional<std::string> package;     // taken by the asset module's PackageOption
 
   // A headless run without --frames stops here, so that it always ends.
   static constexpr int kDefaultHeadlessFrames = 600;

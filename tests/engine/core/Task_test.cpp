@@ -289,5 +289,28 @@ TEST_F(TaskTest, RoutinesEndWithTheirObjectButNotWithADisabledComponent) {
   }
 }
 
+TEST_F(TaskTest, ARoutineStoppedDuringTheContinuationPassEndsAtOnce) {
+  SceneObject* o = SceneObject::Create("host");
+  auto* host = o->AddComponent<RoutineHost>();
+  std::vector<std::string> log;
+  auto longWait = [&]() -> Task<> {
+    try {
+      co_await WaitForSeconds(10);
+    } catch (const OperationCanceledError&) {
+      log.push_back("stopped in frame " + std::to_string(Time::frameCount()));
+    }
+  };
+  host->StartRoutine(longWait());  // parked first, looked at first, not due
+  auto destroyer = [&]() -> Task<> {
+    co_await NextFrame();
+    log.push_back("destroying in frame " + std::to_string(Time::frameCount()));
+    Object::Destroy(o);
+  };
+  Task<> d = destroyer();
+  StepFrames(1);
+  // The stopped routine must not wait for the next frame: by then its owner is freed.
+  EXPECT_EQ(log, (std::vector<std::string>{"destroying in frame 1", "stopped in frame 1"}));
+}
+
 }  // namespace
 }  // namespace nv1

@@ -24,7 +24,7 @@ CommandLine ParseArgs(std::vector<const char*> args) {
 
 TEST(CommandLineTest, OptionsAreReadIntoTheirFields) {
   CommandLine c = ParseArgs({"--headless", "--frames", "300", "--seed", "18446744073709551615", "--data-dir", "/d",
-                             "--screen", "2436x1125", "--safe-area", "132,0", "--input", "in.json"});
+                             "--screen", "2436x1125", "--safe-area", "132,0", "--input", "in.json", "--package", "pkg"});
   EXPECT_TRUE(c.headless);
   EXPECT_EQ(c.frames, 300);
   EXPECT_EQ(c.seed, 18446744073709551615ULL);
@@ -34,6 +34,7 @@ TEST(CommandLineTest, OptionsAreReadIntoTheirFields) {
   EXPECT_EQ(c.safeAreaLeft, 132);
   EXPECT_EQ(c.safeAreaRight, 0);
   EXPECT_EQ(c.inputScript, "in.json");
+  EXPECT_EQ(c.package, "pkg");
   EXPECT_FALSE(ParseArgs({}).frames.has_value());
 }
 
