@@ -1,0 +1,11 @@
+#include "engine/assets/AudioClipAssetTraits.h"
+
+#include "engine/assets/TextAsset.h"
+
+namespace nv1 {
+
+std::shared_ptr<AudioClip> AssetTraits<AudioClip>::Load(const AssetLoadRequest& request) {
+  return AudioClip::LoadFromMemory(request.bytes, AssetNameOf(request.entry.path), request.entry.path);
+}
+
+}  // namespace nv1

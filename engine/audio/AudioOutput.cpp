@@ -1,0 +1,62 @@
+#include "engine/audio/AudioOutput.h"
+
+#include <SDL2/SDL.h>
+#include <SDL2/SDL_mixer.h>
+
+#include "engine/core/Errors.h"
+
+namespace nv1 {
+namespace {
+
+AudioOutput::Device current = AudioOutput::Device::None;
+
+void Close() {
+  if (current == AudioOutput::Device::None) return;
+  Mix_CloseAudio();
+  SDL_QuitSubSystem(SDL_INIT_AUDIO);
+  current = AudioOutput::Device::None;
+}
+
+bool OpenOn(AudioOutput::Device device, std::string* error) {
+  if (device == AudioOutput::Device::Silent) {
+    // Overrides SDL_AUDIODRIVER from the environment: silent means the dummy driver.
+    SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, "dummy", SDL_HINT_OVERRIDE);
+  } else {
+    SDL_ResetHint(SDL_HINT_AUDIODRIVER);
+  }
+  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+    if (error) *error = SDL_GetError();
+    return false;
+  }
+  static const int decoders = Mix_Init(MIX_INIT_OGG | MIX_INIT_MP3);
+  (void)decoders;
+  // No allowed changes: SDL converts to the device, and decoded clips keep one format.
+  if (Mix_OpenAudioDevice(AudioOutput::kFrequency, AUDIO_S16SYS, AudioOutput::kChannels, 1024, nullptr, 0) != 0) {
+    if (error) *error = Mix_GetError();
+    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    return false;
+  }
+  current = device;
+  return true;
+}
+
+}  // namespace
+
+AudioOutput::Device AudioOutput::device() { return current; }
+
+bool AudioOutput::Open(Device device, std::string* error) {
+  if (device == current) return true;
+  Close();
+  if (device == Device::None) return true;
+  if (OpenOn(device, error)) return true;
+  if (device == Device::Speakers) OpenOn(Device::Silent, nullptr);
+  return false;
+}
+
+void AudioOutput::EnsureOpen() {
+  if (current != Device::None) return;
+  std::string error;
+  if (!Open(Device::Silent, &error)) throw InvalidOperationError("[Audio] the silent audio output cannot open: " + error);
+}
+
+}  // namespace nv1
