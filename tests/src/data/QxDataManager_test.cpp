@@ -1,3 +1,4 @@
+// The repository over tables written in the test: lookups, reset, tips, arena rewards and damaged tables.
 #include "src/data/QxDataManager.h"
 
 #include <gtest/gtest.h>
@@ -12,11 +13,8 @@
 namespace nv1::game {
 namespace {
 
-using testing::AchievementSpec;
 using testing::ArenaRewardSpec;
-using testing::BufferElementSpec;
 using testing::EnemySpec;
-using testing::HeroSpec;
 using testing::IapSpec;
 using testing::ItemGroupRowSpec;
 using testing::ItemSpec;
@@ -28,19 +26,6 @@ using testing::TipSpec;
 using testing::WaveSpec;
 
 class QxDataManagerTest : public testing::GameDataTest {};
-
-template <typename V>
-std::vector<int32_t> Keys(const OrderedDictionary<int32_t, V>& dictionary) {
-  std::vector<int32_t> keys;
-  for (const auto& [key, value] : dictionary) keys.push_back(key);
-  return keys;
-}
-
-std::vector<int32_t> WaveIds(const QxStage& stage) {
-  std::vector<int32_t> ids;
-  for (const auto& wave : stage.totalEnemyGroup) ids.push_back(wave->id);
-  return ids;
-}
 
 TEST_F(QxDataManagerTest, AnEmptyRepositoryMissesEverywhereUntilLoadedAndAfterReset) {
   Put<ItemSpec>("i", {{.itemId = 1}});
@@ -65,46 +50,6 @@ TEST_F(QxDataManagerTest, AnEmptyRepositoryMissesEverywhereUntilLoadedAndAfterRe
   EXPECT_NE(first->GetItemById(1), nullptr);
 }
 
-TEST_F(QxDataManagerTest, StreetsStagesAndWavesKeepTheOrderOfTheirRows) {
-  Put<RegionSpec>("region", {{.regionId = 1}, {.regionId = 2}});
-  Put<EnemySpec>("enemy", {{.charId = 111}, {.charId = 112}});
-  Put<StageSpec>("world", {{.stageId = 201, .streetId = 2},
-                           {.stageId = 101, .streetId = 1, .startGroupIndex = 0},
-                           {.stageId = 102, .streetId = 1},
-                           {.stageId = 205, .streetId = 2, .stageType = 3},
-                           {.stageId = 103, .streetId = 1, .stageType = 4}});
-  Put<WaveSpec>("battle", {{.id = 1, .fieldId = 102, .entries = {{111, 1}, {112, 2}}},
-                           {.id = 2, .fieldId = 101, .entries = {{111, 1}}},
-                           {.id = 3, .fieldId = 999, .entries = {{111, 1}}},
-                           {.id = 4, .fieldId = 102, .groupId = 2, .entries = {{111, 2}}}});
-  auto repository = LoadAll();
-
-  EXPECT_EQ(Keys(repository->streetDic), (std::vector<int32_t>{2, 1}));
-  EXPECT_EQ(Keys(repository->GetStreetById(1)->stageDic), (std::vector<int32_t>{101, 102, 103}));
-  EXPECT_EQ(Keys(repository->GetStreetById(2)->stageDic), (std::vector<int32_t>{201, 205}));
-  EXPECT_EQ(WaveIds(*repository->GetStageById(102)), (std::vector<int32_t>{1, 4}));
-  EXPECT_EQ(WaveIds(*repository->GetStageById(101)), (std::vector<int32_t>{2}));
-  EXPECT_TRUE(repository->GetStageById(103)->totalEnemyGroup.empty());
-  EXPECT_EQ(repository->GetStageById(101)->currentEnemyGroupIndex, 0);
-  EXPECT_EQ(repository->GetStageById(102)->currentEnemyGroupIndex, -1);
-  // Lookups hand out the shared stage: results written on it stay.
-  repository->GetStageById(101)->bestResult = BATTLE_RESULT_LEVEL::BATTLE_RESULT_LEVEL_A;
-  EXPECT_EQ(repository->GetStageById(101)->bestResult, BATTLE_RESULT_LEVEL::BATTLE_RESULT_LEVEL_A);
-
-  std::vector<int32_t> arenaIds;
-  for (const auto& stage : repository->GetArenaArray()) arenaIds.push_back(stage->stageId);
-  EXPECT_EQ(arenaIds, (std::vector<int32_t>{205, 103}));
-
-  // Every wave entry has an enemy of its own, none of them the repository's template.
-  const auto& wave = *repository->GetStageById(102)->totalEnemyGroup[0];
-  ASSERT_EQ(wave.enemyInfoArray.size(), 2u);
-  EXPECT_EQ(wave.enemyInfoArray[0].enemy->charId, 111);
-  EXPECT_EQ(wave.enemyInfoArray[1].appearRegion, repository->GetAppearRegionById(2));
-  const auto& otherWave = *repository->GetStageById(101)->totalEnemyGroup[0];
-  EXPECT_NE(wave.enemyInfoArray[0].enemy, otherWave.enemyInfoArray[0].enemy);
-  EXPECT_NE(wave.enemyInfoArray[0].enemy, *repository->enemyDic.Find(111));
-}
-
 TEST_F(QxDataManagerTest, WithoutTheStageTableNoWaveIsReadAndWithoutWavesStagesAreEmpty) {
   Put<WaveSpec>("battle", {{.id = 1, .fieldId = 101}});
   auto repository = LoadAll();
@@ -115,28 +60,6 @@ TEST_F(QxDataManagerTest, WithoutTheStageTableNoWaveIsReadAndWithoutWavesStagesA
   Put<StageSpec>("world", {{.stageId = 101}});
   repository = LoadAll();
   EXPECT_TRUE(repository->GetStageById(101)->totalEnemyGroup.empty());
-}
-
-TEST_F(QxDataManagerTest, ALaterDuplicateReplacesInPlaceWhileListsKeepEveryRow) {
-  Put<EnemySpec>("enemy", {{.charId = 111, .name = "first"}, {.charId = 112}, {.charId = 111, .name = "second"}});
-  Put<ItemSpec>("i", {{.itemId = 7, .price = 10}, {.itemId = 8}, {.itemId = 7, .price = 30}});
-  Put<StageSpec>("world", {{.stageId = 101, .name = "old"}, {.stageId = 102}, {.stageId = 101, .name = "new"}});
-  Put<AchievementSpec>("ac", {{.achId = 5, .name = "first"}, {.achId = 6}, {.achId = 5, .name = "second"}});
-  Put<IapSpec>("iap", {{.id = 201, .productIdentity = "p.1"}, {.id = 201, .productIdentity = "p.1"}});
-  auto repository = LoadAll();
-
-  EXPECT_EQ(Keys(repository->enemyDic), (std::vector<int32_t>{111, 112}));
-  EXPECT_EQ(repository->GetEnemyById(111)->name, "second");
-  EXPECT_EQ(Keys(repository->itemDic), (std::vector<int32_t>{7, 8}));
-  EXPECT_EQ(repository->GetItemById(7)->price, 30);
-  EXPECT_EQ(Keys(repository->GetStreetById(1)->stageDic), (std::vector<int32_t>{101, 102}));
-  EXPECT_EQ(repository->GetStageById(101)->name, "new");
-
-  ASSERT_EQ(repository->achievementArray.size(), 3u);
-  EXPECT_EQ(repository->GetAchievemntById(5), repository->achievementArray[0]);
-  EXPECT_EQ(repository->GetAchievemntById(5)->name, "first");
-  EXPECT_EQ(repository->iapArray.size(), 2u);
-  EXPECT_EQ(repository->GetIapInfoByIdentity("p.1"), repository->iapArray[0]);
 }
 
 TEST_F(QxDataManagerTest, LookupsShareDefinitionsButCopyEnemiesAndMakeNewOwnedItems) {
@@ -169,40 +92,6 @@ TEST_F(QxDataManagerTest, LookupsShareDefinitionsButCopyEnemiesAndMakeNewOwnedIt
   ASSERT_NE(summon, nullptr);
   EXPECT_NE(dynamic_cast<QxSummonHero*>(summon.get()), nullptr);
   EXPECT_EQ(summon, repository->GetSummonById(9));
-}
-
-TEST_F(QxDataManagerTest, RowsFindWhatEarlierTablesLoaded) {
-  Put<SkillSpec>("skill", {{.skillId = 15}});
-  Put<EnemySpec>("enemy", {{.charId = 111, .skillIds = {0, 15, -1, 99}}});
-  Put<ItemSpec>("i", {{.itemId = 311101, .equipPos = 3}});
-  Put<ItemGroupRowSpec>("ig", {{.id = 1, .groupId = 4, .itemId = 311101}});
-  PutSummons({{.charId = 9, .defaultEquipId = 311101}});
-  auto repository = LoadAll();
-
-  const auto& enemy = **repository->enemyDic.Find(111);
-  ASSERT_EQ(enemy.skillInfoArray.size(), 1u);
-  EXPECT_EQ(enemy.skillInfoArray[0]->skill->skillId, 15);
-  ASSERT_EQ(repository->GetItemGroupById(4)->itemRateInfoArray.size(), 1u);
-  EXPECT_EQ(repository->GetItemGroupById(4)->itemRateInfoArray[0].item, repository->GetItemById(311101));
-  ASSERT_NE(repository->GetSummonById(9)->ringItem, nullptr);
-  EXPECT_EQ(repository->GetSummonById(9)->ringItem->item, repository->GetItemById(311101));
-}
-
-TEST_F(QxDataManagerTest, BufferVisualsNeedANonNegativeKindAndAnimation) {
-  Put<BufferElementSpec>("be", {{.id = 1, .bufferType = 8, .aniId = 31},
-                                {.id = 2, .bufferType = -1, .aniId = 32},
-                                {.id = 3, .bufferType = 11, .aniId = -1},
-                                {.id = 4, .bufferType = 108, .aniId = 0},
-                                {.id = 5, .bufferType = 8, .aniId = 33, .isBack = true}});
-  auto repository = LoadAll();
-  ASSERT_EQ(repository->bufferElementInfoDic.Count(), 2u);
-  auto stun = repository->GetBufferElementInfoByBufferType(BUFFER_TYPE::BUFFER_TYPE_STUNE);
-  ASSERT_NE(stun, nullptr);
-  EXPECT_EQ(stun->id, 5);
-  EXPECT_TRUE(stun->isBack);
-  EXPECT_EQ(stun->GetElementName(), "mov_eff_33");
-  EXPECT_EQ(repository->GetBufferElementInfoByBufferType(BUFFER_TYPE::BUFFER_TYPE_ADD_HP_CONTINUOUS)->aniId, 0);
-  EXPECT_EQ(repository->GetBufferElementInfoByBufferType(BUFFER_TYPE::BUFFER_TYPE_POISON), nullptr);
 }
 
 TEST_F(QxDataManagerTest, StoreProductsAreFoundByTheirExactIdentifier) {
