@@ -6,6 +6,7 @@
 #include "engine/core/Application.h"
 #include "engine/core/CallbackGuard.h"
 #include "engine/core/ComponentScheduler.h"
+#include "engine/core/Errors.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/Screen.h"
 #include "engine/core/StoredSettings.h"
@@ -60,6 +61,8 @@ void Engine::RunHooks(FramePhase phase) {
 
 void Engine::RunFrame(double elapsedSeconds) {
   EngineState& s = State();
+  // A frame run from inside a frame would run every phase inside one of them.
+  if (s.inFrame) throw InvalidOperationError("Engine::RunFrame was called during a frame.");
   s.inFrame = true;
 
   Time::BeginFrame(elapsedSeconds);

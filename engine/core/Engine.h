@@ -38,7 +38,7 @@ class Engine {
   static void RemoveFramePhaseHook(HookId id);
 
   // Runs one frame; elapsedSeconds is the time since the previous one (the fixed step in
-  // headless runs and tests).
+  // headless runs and tests). Calling it during a frame is misuse (InvalidOperationError).
   static void RunFrame(double elapsedSeconds);
   static bool InFrame();
 
