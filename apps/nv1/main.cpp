@@ -7,6 +7,8 @@
 #include <optional>
 
 #include "engine/anim/Animator.h"
+#include "engine/audio/AudioMixer.h"
+#include "engine/audio/SdlAudioMixer.h"
 #include "engine/core/Application.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
@@ -73,6 +75,13 @@ int RunHeadless(const nv1::CommandLine& cl, const std::optional<nv1::ScreenshotO
 int RunWindow(const nv1::CommandLine& cl, const std::optional<nv1::ScreenshotOption>& screenshot) {
   nv1::WindowDriver driver(ScreenOptions<nv1::WindowDriver::Options>(cl));
   auto device = nv1::SdlRenderDevice::CreateForWindow(driver.window());
+  // Sounds go to the speakers in the window (headless runs keep the silent recording mixer).
+  // The speaker mixer is let go here, on every way out, before the engine's statics it hooks
+  // into are destroyed.
+  struct SpeakerMixer {
+    SpeakerMixer() { nv1::AudioMixer::SetCurrent(nv1::SdlAudioMixer::Create()); }
+    ~SpeakerMixer() { nv1::AudioMixer::SetCurrent(nullptr); }
+  } speakers;
   return RunFrames(driver, *device, cl.frames.value_or(0), screenshot);
 }
 

@@ -1,5 +1,7 @@
 #include "engine/audio/RecordingAudioMixer.h"
 
+#include <vector>
+
 namespace nv1 {
 
 AudioPlayRecord* RecordingAudioMixer::RecordOf(AudioVoiceId id) {
@@ -35,6 +37,11 @@ void RecordingAudioMixer::Ended(const Voice& voice, double endedAt, bool stopped
     r->stopped = stopped;
     r->endedAt = endedAt;
     r->playedSeconds = voice.playedBefore;
+  }
+  if (records_.size() > kRecordLimit) {
+    // Plays still going keep their records; the oldest finished ones make room.
+    size_t excess = records_.size() - kRecordLimit;
+    std::erase_if(records_, [&](const AudioPlayRecord& rec) { return excess > 0 && rec.ended && excess--; });
   }
 }
 

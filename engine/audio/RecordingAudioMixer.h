@@ -2,7 +2,8 @@
 // The silent mixer: nothing reaches a sound device. It records every play, in order: the
 // clip, the source, when it started and from where, its latest volume and loop flag, whether
 // and how it ended, and how long it was heard (pauses left out; a sound that ran out counts up
-// to its clip's end, not to whenever that was noticed).
+// to its clip's end, not to whenever that was noticed). A long run keeps the latest
+// kRecordLimit plays: older finished ones are dropped, so the record never grows without end.
 #include <string>
 #include <vector>
 
@@ -27,6 +28,8 @@ struct AudioPlayRecord {
 
 class RecordingAudioMixer final : public AudioMixer {
  public:
+  static constexpr size_t kRecordLimit = 10000;
+
   // Every play since the last ClearRecords, brought up to now.
   const std::vector<AudioPlayRecord>& Records();
   // The clip names of the plays, in order.

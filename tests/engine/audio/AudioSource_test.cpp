@@ -209,5 +209,23 @@ TEST_F(AudioSourceTest, VolumeStaysInRangeAndChangesWhatPlays) {
   EXPECT_EQ(recorder->Records().size(), 1u);
 }
 
+TEST_F(AudioSourceTest, ALongRunKeepsTheLatestPlaysAndEveryPlayStillGoing) {
+  AudioSource* music = Source("bgm", testing::WavClip("bgm1", 1.0), true);
+  music->Play();
+  AudioSource* effect = Source("effects", testing::WavClip("sound_3", 0.01));
+  const size_t plays = RecordingAudioMixer::kRecordLimit + 50;
+  for (size_t i = 0; i < plays; ++i) {
+    effect->Play();
+    StepFrames(1);
+  }
+  EXPECT_FALSE(effect->isPlaying());
+  const auto& records = recorder->Records();
+  EXPECT_EQ(records.size(), RecordingAudioMixer::kRecordLimit);
+  EXPECT_EQ(records.front().clip, "bgm1");  // still looping: kept
+  EXPECT_FALSE(records.front().ended);
+  EXPECT_EQ(records.back().clip, "sound_3");
+  EXPECT_TRUE(records.back().ended);
+}
+
 }  // namespace
 }  // namespace nv1
