@@ -1,7 +1,8 @@
 #pragma once
-// The battle character: base of heroes (and summons) and enemies. This is its data side, the
-// stat block the hero and enemy records fill and the skills they own; the battle behaviour
-// (actions, goals, buffers, hits, rendering) joins it with the battle simulation.
+// The battle character: base of heroes (and summons) and enemies. This is its data side: the
+// stat block the hero and enemy records fill, the skills they own and the plain battle state.
+// What needs the battle world (its animated-object base, goals, targets, buffers, halos, the HP
+// bar and visuals) and the behaviour join it with the battle simulation.
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -24,6 +25,11 @@ class QxChar {
   static constexpr float DEFAULT_MOVE_SPEED = 8;
   // What a new character launches when nothing else is set.
   static constexpr FLY_ITEM_INFO DefaultFlyItemInfo{1, FLY_ITEM_MOVE_TYPE::FLY_ITEM_MOVE_TYPE_LINE, 3, -1, false};
+  // Melee slot geometry, pixels.
+  static constexpr int ATTACK_RANGE_OFFSET_H = 30;
+  static constexpr int ATTACK_RANGE_OFFSET_V = 60;
+  static constexpr int COLOR_BE_HIT_LAST_FRAME = 3;
+  static constexpr int SourceRenderFrameRate = 30;  // frames per second of the source animations
 
   QxChar() = default;
   virtual ~QxChar() = default;
@@ -52,9 +58,25 @@ class QxChar {
   FLY_ITEM_INFO flyItemInfo = DefaultFlyItemInfo;
   std::vector<std::shared_ptr<QxSkillInfo>> skillInfoArray;  // active skills, in the order given
   std::vector<std::shared_ptr<QxSkill>> passiveSkillArray;
-  int32_t touchPriority = 0;       // filled by the records, read by no battle rule
-  float cooldownReduceValue = 0;   // percent taken off every skill cooldown
-  Vector2 warningRange;            // width and height of the warning rectangle
+  int32_t touchPriority = 0;         // filled by the records, read by no battle rule
+  float cooldownReduceValue = 0;     // percent taken off every skill cooldown
+  Vector2 warningRange;              // width and height of the warning rectangle
+  bool isAnimationLoad = false;      // the clips are registered
+  float atkCooldownLeftTime = 0;     // seconds until the next attack or heal may start
+  Color color = Color::White();      // hit-flash tint of the body
+  Color maskColor = Color::White();  // normal tint of the body
+  // Set by the character's own buffers; fractions (0.25 = +25 %) except criBonus (percent points)
+  // and haloRangeBonus (taken as it is).
+  float atkBonus = 0, atkSpeedBonus = 0, defBonus = 0, criBonus = 0, criDmgBonus = 0, moveSpeedBonus = 0,
+        haloRangeBonus = 0;
+  // A skill ordered without a valid target, fired at the next attack or heal order.
+  std::shared_ptr<QxSkillInfo> currentHavntUseSkillInfo;
+  int32_t rebornTime = 0;        // revivals used in this battle
+  float beHitColorTimeLeft = 0;  // seconds left of the red hit flash
+  bool isNextAttackMustCri = false;
+  bool isCantBeAttack = false;           // cannot be hit or targeted (summons)
+  int32_t lastBattleCriNum = 0;          // crits in the battle
+  int32_t comboNum = 0;                  // hits landed in a row
   float moveSpeed = DEFAULT_MOVE_SPEED;  // pixels per second
 
   // Gives the character a skill: an upgrade of a skill it owns is attached to that skill; a
