@@ -5,25 +5,6 @@
 
 namespace nv1::game {
 
-// Stands in for the login values of QxDefine until the configuration class lands; these
-// fields move there then, and QxUtility's sign-in members write them in their new place.
-struct QxLoginDefineStandIn {
-  static inline const std::string INVALID_USER_ID = "";
-  static constexpr int32_t LOGIN_TYPE_INT_QX = 999;
-  static inline std::string loginUid;
-  static inline int32_t loginType = 0;
-  static inline std::string loginName;
-  static inline std::string gameId;
-  static inline std::string teamId;
-  static void ResetForTests() {
-    loginUid.clear();
-    loginType = 0;
-    loginName.clear();
-    gameId.clear();
-    teamId.clear();
-  }
-};
-
 // The outcome of a platform sign-in. Every text is the empty text rather than missing.
 class QxLoginCallbackResult {
  public:

@@ -15,15 +15,14 @@
 
 #include <nlohmann/json.hpp>
 
+#include "src/app/QxUIDefine.h"
+
 namespace nv1::game {
 
 class QxBaseResponse {
  public:
   using Json = nlohmann::ordered_json;
 
-  static constexpr std::string_view KEY_ERROR_CODE = "errCode";
-  static constexpr std::string_view KEY_ERROR_MSG = "errMsg";
-  static constexpr std::string_view KEY_DATA_DIC = "dataDic";
   static constexpr int ERR_CODE_SUCCESS = 0;
   static constexpr int ERR_CODE_MISSING = -10001;
   static constexpr int ERR_CODE_UNREADABLE = -1;
@@ -49,7 +48,7 @@ class QxBaseResponse {
     bool readPayload = false;
     for (int code : payloadCodes) readPayload = readPayload || code == response->errCode;
     if (readPayload && json->is_object()) {
-      auto payload = json->find(KEY_DATA_DIC);
+      auto payload = json->find(QxUIDefine::KEY_DATA_DIC);
       if (payload != json->end()) response->InitFromJson(*payload);
     }
     return response;

@@ -10,6 +10,7 @@
 #include "engine/core/StoredSettings.h"
 #include "engine/platform/ByteWriter.h"
 #include "src/app/DateTimeUtility_DateTime.h"
+#include "src/app/QxDefine.h"
 #include "support/EngineFixture.h"
 #include "tests/src/app/ScopedTimeZone.h"
 
@@ -404,11 +405,11 @@ class QxUtilityLoginTest : public nv1::testing::EngineFixture {
   void SetUp() override {
     EngineFixture::SetUp();
     StoredSettings::ResetForTests();
-    QxLoginDefineStandIn::ResetForTests();
+    QxDefine::ResetForTests();
   }
   void TearDown() override {
     StoredSettings::ResetForTests();
-    QxLoginDefineStandIn::ResetForTests();
+    QxDefine::ResetForTests();
     EngineFixture::TearDown();
   }
 };
@@ -426,16 +427,16 @@ TEST_F(QxUtilityLoginTest, OnlyALocalSignInWithAValidUidIsRecorded) {
   QxUtility::PlayerLogin(999);
   EXPECT_EQ(StoredSettings::GetInt("LAST_LOGIN_TYPE_KEY"), 999);
   EXPECT_EQ(StoredSettings::GetString("LOGIN_UID_KEY"), "qx_uid_1");
-  EXPECT_EQ(QxLoginDefineStandIn::loginUid, "qx_uid_1");
-  EXPECT_EQ(QxLoginDefineStandIn::loginType, 999);
+  EXPECT_EQ(QxDefine::loginUid, "qx_uid_1");
+  EXPECT_EQ(QxDefine::loginType, 999);
 
   QxLoginCallbackResult named = QxLoginCallbackResult::Success("u2", 5);
   named.SetNickName("Neo");
   named.SetGameId("g");
   named.SetTeamId("t");
   QxUtility::LoginCallback_Login(&named);
-  EXPECT_EQ(QxLoginDefineStandIn::loginName, "Neo");
-  EXPECT_EQ(QxLoginDefineStandIn::teamId, "t");
+  EXPECT_EQ(QxDefine::loginName, "Neo");
+  EXPECT_EQ(QxDefine::teamId, "t");
   EXPECT_EQ(StoredSettings::GetInt("LAST_LOGIN_TYPE_KEY"), 5);
 }
 
