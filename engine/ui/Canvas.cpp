@@ -1,3 +1,4 @@
+#include "engine/ui/ReflectedEnums.h"
 #include "engine/ui/Canvas.h"
 
 #include <algorithm>
@@ -163,5 +164,14 @@ void Canvas::ForceUpdateCanvases() {
 }
 
 void Canvas::ResetForTests() { TheRegistry() = Registry{}; }
+
+void Canvas::Reflect(Reflector& r) {
+  r.Field("renderMode", renderMode_, kRenderModeMembers);
+  r.Field("worldCamera", worldCamera_);
+  r.Field("planeDistance", planeDistance_);
+  r.Field("sortingOrder", sortingOrder_);
+  r.Field("scaleFactor", scaleFactor_);
+  r.Field("referencePixelsPerUnit", referencePixelsPerUnit_);
+}
 
 }  // namespace nv1

@@ -32,6 +32,7 @@ class Canvas final : public Component {
 
   Canvas() { SkipFrameCallbacks(); }
 
+  void Reflect(Reflector& r) override;
   RenderMode renderMode() const { return renderMode_; }
   void SetRenderMode(RenderMode mode);
   Camera* worldCamera() const { return worldCamera_.get(); }

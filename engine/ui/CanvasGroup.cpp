@@ -1,3 +1,4 @@
+#include "engine/assets/Reflector.h"
 #include "engine/ui/CanvasGroup.h"
 
 #include "engine/core/SceneObject.h"
@@ -15,6 +16,13 @@ bool CanvasGroup::AllowsInteraction(const SceneObject* object) {
     }
   }
   return true;
+}
+
+void CanvasGroup::Reflect(Reflector& r) {
+  r.Field("alpha", alpha_);
+  r.Field("interactable", interactable_);
+  r.Field("blocksRaycasts", blocksRaycasts_);
+  r.Field("ignoreParentGroups", ignoreParentGroups_);
 }
 
 }  // namespace nv1

@@ -15,6 +15,7 @@ class CanvasGroup final : public Component {
  public:
   CanvasGroup() { SkipFrameCallbacks(); }
 
+  void Reflect(Reflector& r) override;
   float alpha() const { return alpha_; }
   void SetAlpha(float a);
   bool interactable() const { return interactable_; }

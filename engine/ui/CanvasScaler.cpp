@@ -1,3 +1,4 @@
+#include "engine/ui/ReflectedEnums.h"
 #include "engine/ui/CanvasScaler.h"
 
 #include <algorithm>
@@ -20,6 +21,15 @@ float CanvasScaler::ComputeScaleFactor(Vector2 screen) const {
   }
   // Blending on a log scale keeps a screen twice as wide and half as high neutral at 0.5.
   return std::exp2(Lerp(std::log2(rw), std::log2(rh), match_));
+}
+
+void CanvasScaler::Reflect(Reflector& r) {
+  r.Field("uiScaleMode", mode_, kScaleModeMembers);
+  r.Field("scaleFactor", scaleFactor_);
+  r.Field("referenceResolution", referenceResolution_);
+  r.Field("screenMatchMode", matchMode_, kScreenMatchModeMembers);
+  r.Field("matchWidthOrHeight", match_);
+  r.Field("referencePixelsPerUnit", referencePixelsPerUnit_);
 }
 
 }  // namespace nv1

@@ -20,6 +20,7 @@ class CanvasScaler final : public Component {
  public:
   CanvasScaler() { SkipFrameCallbacks(); }
 
+  void Reflect(Reflector& r) override;
   ScaleMode uiScaleMode() const { return mode_; }
   void SetUiScaleMode(ScaleMode m) { mode_ = m; }
   float scaleFactor() const { return scaleFactor_; }

@@ -1,3 +1,4 @@
+#include "engine/ui/ReflectedEnums.h"
 #include "engine/ui/ContentSizeFitter.h"
 
 #include "engine/core/RectTransform.h"
@@ -11,6 +12,11 @@ void ContentSizeFitter::Fit(int axis) {
   const float size = fit_[axis] == FitMode::MinSize ? LayoutUtility::GetMinSize(*rt, axis)
                                                     : LayoutUtility::GetPreferredSize(*rt, axis);
   rt->SetSizeWithCurrentAnchors(axis == 0 ? RectTransform::Axis::Horizontal : RectTransform::Axis::Vertical, size);
+}
+
+void ContentSizeFitter::Reflect(Reflector& r) {
+  r.Field("horizontalFit", fit_[0], kFitModeMembers);
+  r.Field("verticalFit", fit_[1], kFitModeMembers);
 }
 
 }  // namespace nv1

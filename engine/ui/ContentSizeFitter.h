@@ -14,6 +14,7 @@ class ContentSizeFitter final : public Component, public ILayoutSelfController {
 
   ContentSizeFitter() { SkipFrameCallbacks(); }
 
+  void Reflect(Reflector& r) override;
   FitMode horizontalFit() const { return fit_[0]; }
   void SetHorizontalFit(FitMode m) { fit_[0] = m; }
   FitMode verticalFit() const { return fit_[1]; }

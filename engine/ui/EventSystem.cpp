@@ -1,3 +1,4 @@
+#include "engine/assets/Reflector.h"
 #include "engine/ui/EventSystem.h"
 
 #include <algorithm>
@@ -222,7 +223,7 @@ void EventSystem::Process(const std::vector<PointerSample>& pointers) {
       Release(data, false);
       EndGesture(data);
     }
-    if (id != kMousePointerId) EnterAndExit(data, nullptr);
+    EnterAndExit(data, nullptr);
     ignoredPresses_.erase(id);
     it = pointers_.erase(it);
   }
@@ -263,5 +264,7 @@ void EventSystem::Process(const std::vector<PointerSample>& pointers) {
     if (owns) Drag(data);
   }
 }
+
+void EventSystem::Reflect(Reflector& r) { r.Field("pixelDragThreshold", dragThreshold_); }
 
 }  // namespace nv1

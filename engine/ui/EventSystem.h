@@ -18,7 +18,8 @@
 //            handler above what is under the pointer, then end drag to the drag object
 // A press or drag object whose handlers are disabled or destroyed during the gesture drops
 // out of it for good. The mouse (pointer id -1) hovers: it gets enter and exit whenever it
-// moves between objects; a touch only while it is down.
+// moves between objects; a touch only while it is down. A pointer missing from a frame has
+// gone: its gesture is cancelled (up and end drag, no click, no drop) and it exits everything.
 #include <functional>
 #include <map>
 #include <set>
@@ -36,6 +37,7 @@ struct PointerSample {
   bool pressed = false;    // went down this frame
   bool released = false;   // came up this frame
   bool held = false;       // is down now
+  bool operator==(const PointerSample&) const = default;
 };
 
 class EventSystem final : public Component {
@@ -51,6 +53,7 @@ class EventSystem final : public Component {
 
   static EventSystem* current();
 
+  void Reflect(Reflector& r) override;
   int pixelDragThreshold() const { return dragThreshold_; }
   void SetPixelDragThreshold(int pixels) { dragThreshold_ = pixels < 0 ? 0 : pixels; }
 

@@ -1,3 +1,4 @@
+#include "engine/assets/Reflector.h"
 #include "engine/ui/Graphic.h"
 
 #include <algorithm>
@@ -145,6 +146,11 @@ void Graphic::UpdateTintFades() {
     }
   }
   list.erase(std::remove_if(list.begin(), list.end(), [](const Ref<Graphic>& r) { return !r; }), list.end());
+}
+
+void Graphic::Reflect(Reflector& r) {
+  r.Field("color", color_);
+  r.Field("raycastTarget", raycastTarget_);
 }
 
 }  // namespace nv1

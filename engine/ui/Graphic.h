@@ -55,6 +55,7 @@ class Graphic : public Component {
   // Sizes the rectangle to the graphic's natural size, where it has one.
   virtual void SetNativeSize() {}
 
+  void Reflect(Reflector& r) override;
   // The current geometry, rebuilt first when dirty.
   const UIMesh& GetMesh();
 
@@ -71,6 +72,8 @@ class Graphic : public Component {
   void Awake() override;
   void OnRectTransformDimensionsChange() override;
   void OnDestroy() override;
+  // Animations write fields directly; the geometry follows.
+  void OnDidApplyAnimationProperties() override { SetVerticesDirty(); }
 
   Color color_{1, 1, 1, 1};
 

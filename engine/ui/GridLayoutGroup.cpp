@@ -1,3 +1,4 @@
+#include "engine/ui/ReflectedEnums.h"
 #include "engine/ui/GridLayoutGroup.h"
 
 #include <algorithm>
@@ -98,6 +99,16 @@ void GridLayoutGroup::SetLayoutVertical() {
     SetChildAlongAxis(*children[size_t(i)], 0, startX + (cellSize_.x + spacing_.x) * float(x), cellSize_.x, 1);
     SetChildAlongAxis(*children[size_t(i)], 1, startY + (cellSize_.y + spacing_.y) * float(y), cellSize_.y, 1);
   }
+}
+
+void GridLayoutGroup::Reflect(Reflector& r) {
+  LayoutGroup::Reflect(r);
+  r.Field("startCorner", startCorner_, kGridCornerMembers);
+  r.Field("startAxis", startAxis_, kGridAxisMembers);
+  r.Field("cellSize", cellSize_);
+  r.Field("spacing", spacing_);
+  r.Field("constraint", constraint_, kGridConstraintMembers);
+  r.Field("constraintCount", constraintCount_);
 }
 
 }  // namespace nv1

@@ -16,6 +16,7 @@ class GridLayoutGroup final : public LayoutGroup {
   enum class Axis { Horizontal = 0, Vertical = 1 };
   enum class Constraint { Flexible = 0, FixedColumnCount = 1, FixedRowCount = 2 };
 
+  void Reflect(Reflector& r) override;
   Corner startCorner() const { return startCorner_; }
   void SetStartCorner(Corner c) { startCorner_ = c; }
   Axis startAxis() const { return startAxis_; }

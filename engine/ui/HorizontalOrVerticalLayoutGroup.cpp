@@ -1,3 +1,4 @@
+#include "engine/assets/Reflector.h"
 #include "engine/ui/HorizontalOrVerticalLayoutGroup.h"
 
 #include <algorithm>
@@ -124,6 +125,18 @@ void HorizontalLayoutGroup::CalculateLayoutInputHorizontal() {
 void VerticalLayoutGroup::CalculateLayoutInputHorizontal() {
   LayoutGroup::CalculateLayoutInputHorizontal();
   CalcAlongAxis(0, true);
+}
+
+void HorizontalOrVerticalLayoutGroup::Reflect(Reflector& r) {
+  LayoutGroup::Reflect(r);
+  r.Field("spacing", spacing_);
+  r.Field("childForceExpandWidth", forceExpand_[0]);
+  r.Field("childForceExpandHeight", forceExpand_[1]);
+  r.Field("childControlWidth", control_[0]);
+  r.Field("childControlHeight", control_[1]);
+  r.Field("childScaleWidth", scale_[0]);
+  r.Field("childScaleHeight", scale_[1]);
+  r.Field("reverseArrangement", reverse_);
 }
 
 }  // namespace nv1

@@ -13,6 +13,7 @@ namespace nv1 {
 
 class HorizontalOrVerticalLayoutGroup : public LayoutGroup {
  public:
+  void Reflect(Reflector& r) override;
   float spacing() const { return spacing_; }
   void SetSpacing(float s) { spacing_ = s; }
   bool childForceExpandWidth() const { return forceExpand_[0]; }

@@ -1,3 +1,5 @@
+#include "engine/assets/SpriteAssetTraits.h"
+#include "engine/ui/ReflectedEnums.h"
 #include "engine/ui/Image.h"
 
 #include <array>
@@ -156,6 +158,17 @@ void Image::PopulateSliced(UIMesh& mesh, const Rect& r) const {
                    s.UV({us[i + 1], vs[j + 1]}), color_);
     }
   }
+}
+
+void Image::Reflect(Reflector& r) {
+  Graphic::Reflect(r);
+  r.Field("sprite", sprite_);
+  r.Field("type", type_, kImageTypeMembers);
+  r.Field("preserveAspect", preserveAspect_);
+  r.Field("fillCenter", fillCenter_);
+  r.Field("fillMethod", fillMethod_, kFillMethodMembers);
+  r.Field("fillOrigin", fillOrigin_);
+  r.Field("fillAmount", fillAmount_);
 }
 
 }  // namespace nv1

@@ -41,6 +41,7 @@ class Image final : public Graphic, public ILayoutElement {
   float fillAmount() const { return fillAmount_; }
   void SetFillAmount(float amount);
 
+  void Reflect(Reflector& r) override;
   // Sprite pixels per canvas unit.
   float pixelsPerUnit() const;
   // The sprite's native size in canvas units ((0, 0) without a sprite).

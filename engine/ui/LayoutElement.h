@@ -13,6 +13,7 @@ class LayoutElement final : public Component, public ILayoutElement, public ILay
  public:
   LayoutElement() { SkipFrameCallbacks(); }
 
+  void Reflect(Reflector& r) override;
   bool ignoreLayout() const override { return ignoreLayout_; }
   void SetIgnoreLayout(bool v) { ignoreLayout_ = v; }
 

@@ -1,3 +1,4 @@
+#include "engine/ui/ReflectedEnums.h"
 #include "engine/ui/LayoutGroup.h"
 
 #include "engine/core/SceneObject.h"
@@ -63,6 +64,18 @@ void LayoutGroup::SetChildAlongAxis(RectTransform& child, int axis, float pos, f
   const float pivot = Get(child.pivot(), axis);
   Put(p, axis, axis == 0 ? pos + size * pivot * scaleFactor : -pos - size * (1 - pivot) * scaleFactor);
   child.SetAnchoredPosition(p);
+}
+
+void RectOffset::Reflect(Reflector& r) {
+  r.Field("left", left);
+  r.Field("right", right);
+  r.Field("top", top);
+  r.Field("bottom", bottom);
+}
+
+void LayoutGroup::Reflect(Reflector& r) {
+  r.Field("padding", padding_);
+  r.Field("childAlignment", childAlignment_, kTextAnchorMembers);
 }
 
 }  // namespace nv1

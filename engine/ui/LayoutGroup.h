@@ -5,6 +5,7 @@
 // layout, in sibling order; it anchors each one at the group's top-left corner.
 #include <vector>
 
+#include "engine/assets/Reflector.h"
 #include "engine/core/Component.h"
 #include "engine/core/RectTransform.h"
 #include "engine/ui/LayoutInterfaces.h"
@@ -17,10 +18,12 @@ struct RectOffset {
   int horizontal() const { return left + right; }
   int vertical() const { return top + bottom; }
   bool operator==(const RectOffset&) const = default;
+  void Reflect(Reflector& r);
 };
 
 class LayoutGroup : public Component, public ILayoutElement, public ILayoutGroup {
  public:
+  void Reflect(Reflector& r) override;
   RectOffset padding() const { return padding_; }
   void SetPadding(RectOffset p) { padding_ = p; }
   TextAnchor childAlignment() const { return childAlignment_; }

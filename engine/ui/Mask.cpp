@@ -1,3 +1,4 @@
+#include "engine/assets/Reflector.h"
 #include "engine/ui/Mask.h"
 
 #include "engine/core/SceneObject.h"
@@ -14,5 +15,7 @@ bool Mask::IsRaycastLocationValid(Vector2 screenPoint, const Camera* eventCamera
   if (!isActiveAndEnabled() || !rectTransform()) return true;
   return RectTransformUtility::RectangleContainsScreenPoint(*rectTransform(), screenPoint, eventCamera);
 }
+
+void Mask::Reflect(Reflector& r) { r.Field("showMaskGraphic", showMaskGraphic_); }
 
 }  // namespace nv1

@@ -16,6 +16,7 @@ class Mask final : public Component {
  public:
   Mask() { SkipFrameCallbacks(); }
 
+  void Reflect(Reflector& r) override;
   bool showMaskGraphic() const { return showMaskGraphic_; }
   void SetShowMaskGraphic(bool v) { showMaskGraphic_ = v; }
   Graphic* graphic() const;

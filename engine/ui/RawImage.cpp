@@ -1,3 +1,5 @@
+#include "engine/assets/Reflector.h"
+#include "engine/assets/TextureAssetTraits.h"
 #include "engine/ui/RawImage.h"
 
 #include "engine/core/RectTransform.h"
@@ -32,6 +34,12 @@ void RawImage::OnPopulateMesh(UIMesh& mesh) {
   // The device samples with the texture's top row at v = 0.
   mesh.AddRect(texture_, rectTransform()->rect(), {uvRect_.xMin(), 1 - uvRect_.yMin()},
                {uvRect_.xMax(), 1 - uvRect_.yMax()}, color_);
+}
+
+void RawImage::Reflect(Reflector& r) {
+  Graphic::Reflect(r);
+  r.Field("texture", texture_);
+  r.Field("uvRect", uvRect_);
 }
 
 }  // namespace nv1

@@ -12,6 +12,7 @@ class RawImage final : public Graphic {
   NV1_COMPONENT(RawImage)
 
  public:
+  void Reflect(Reflector& r) override;
   const std::shared_ptr<Texture>& texture() const { return texture_; }
   void SetTexture(std::shared_ptr<Texture> texture);
   Rect uvRect() const { return uvRect_; }

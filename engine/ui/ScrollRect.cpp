@@ -1,3 +1,4 @@
+#include "engine/ui/ReflectedEnums.h"
 #include "engine/ui/ScrollRect.h"
 
 #include <algorithm>
@@ -214,6 +215,17 @@ void ScrollRect::SetNormalizedPosition(float value, int axis) {
     At(velocity_, axis) = 0;
     UpdateBounds();
   }
+}
+
+void ScrollRect::Reflect(Reflector& r) {
+  r.Field("content", content_);
+  r.Field("viewport", viewport_);
+  r.Field("horizontal", horizontal_);
+  r.Field("vertical", vertical_);
+  r.Field("movementType", movementType_, kMovementTypeMembers);
+  r.Field("elasticity", elasticity_);
+  r.Field("inertia", inertia_);
+  r.Field("decelerationRate", decelerationRate_);
 }
 
 }  // namespace nv1

@@ -27,6 +27,7 @@ class ScrollRect final : public Component,
  public:
   enum class MovementType { Unrestricted = 0, Elastic = 1, Clamped = 2 };
 
+  void Reflect(Reflector& r) override;
   RectTransform* content() const { return content_.get(); }
   void SetContent(RectTransform* c) { content_ = c; }
   // Null: the scroll view's own rectangle.

@@ -1,3 +1,4 @@
+#include "engine/ui/ReflectedEnums.h"
 #include "engine/ui/Selectable.h"
 
 #include <algorithm>
@@ -97,6 +98,22 @@ void Selectable::RefreshAll() {
     Selectable* s = r.get();
     if (s && s->currentSelectionState() != s->shown_) s->Evaluate(false);
   }
+}
+
+void ColorBlock::Reflect(Reflector& r) {
+  r.Field("normalColor", normalColor);
+  r.Field("highlightedColor", highlightedColor);
+  r.Field("pressedColor", pressedColor);
+  r.Field("disabledColor", disabledColor);
+  r.Field("colorMultiplier", colorMultiplier);
+  r.Field("fadeDuration", fadeDuration);
+}
+
+void Selectable::Reflect(Reflector& r) {
+  r.Field("interactable", interactable_);
+  r.Field("transition", transition_, kTransitionMembers);
+  r.Field("colors", colors_);
+  r.Field("targetGraphic", targetGraphic_);
 }
 
 }  // namespace nv1

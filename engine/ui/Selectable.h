@@ -7,6 +7,7 @@
 // frame step.
 #include <vector>
 
+#include "engine/assets/Reflector.h"
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
 #include "engine/core/Ref.h"
@@ -23,6 +24,7 @@ struct ColorBlock {
   float colorMultiplier = 1;
   float fadeDuration = 0.1f;
   bool operator==(const ColorBlock&) const = default;
+  void Reflect(Reflector& r);
 };
 
 class Selectable : public Component,
@@ -34,6 +36,7 @@ class Selectable : public Component,
   enum class Transition { None = 0, ColorTint = 1 };
   enum class SelectionState { Normal = 0, Highlighted = 1, Pressed = 2, Disabled = 4 };
 
+  void Reflect(Reflector& r) override;
   bool interactable() const { return interactable_; }
   void SetInteractable(bool v);
   Transition transition() const { return transition_; }

@@ -1,3 +1,5 @@
+#include "engine/ui/TextMeasurerAsset.h"
+#include "engine/ui/ReflectedEnums.h"
 #include "engine/ui/Text.h"
 
 #include "engine/core/RectTransform.h"
@@ -93,6 +95,21 @@ void Text::OnPopulateMesh(UIMesh& mesh) {
     for (size_t i = 0; i < 4; ++i) corners[i] = g.pen + q.corners[i];
     mesh.AddQuad(q.texture, corners, q.uv, color_);
   }
+}
+
+void Text::Reflect(Reflector& r) {
+  Graphic::Reflect(r);
+  r.Field("text", text_);
+  r.Field("font", font_);
+  r.Field("fontSize", fontSize_);
+  r.Field("fontStyle", fontStyle_, kFontStyleMembers);
+  r.Field("alignment", alignment_, kTextAnchorMembers);
+  r.Field("horizontalOverflow", horizontalOverflow_, kHorizontalWrapModeMembers);
+  r.Field("verticalOverflow", verticalOverflow_, kVerticalWrapModeMembers);
+  r.Field("lineSpacing", lineSpacing_);
+  r.Field("resizeTextForBestFit", bestFit_);
+  r.Field("resizeTextMinSize", bestFitMin_);
+  r.Field("resizeTextMaxSize", bestFitMax_);
 }
 
 }  // namespace nv1

@@ -27,6 +27,7 @@ class Text final : public Graphic, public ILayoutElement {
 
   Text();
 
+  void Reflect(Reflector& r) override;
   const std::string& text() const { return text_; }
   void SetText(std::string value);
   const std::shared_ptr<TextMeasurer>& font() const { return font_; }

@@ -1,12 +1,25 @@
 #include "engine/ui/UISystem.h"
 
+#include "engine/assets/ComponentRegistry.h"
 #include "engine/core/Engine.h"
 #include "engine/render/RenderPipeline.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasDrawing.h"
 #include "engine/ui/EventSystem.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/CanvasGroup.h"
+#include "engine/ui/CanvasScaler.h"
+#include "engine/ui/ContentSizeFitter.h"
 #include "engine/ui/Graphic.h"
+#include "engine/ui/GridLayoutGroup.h"
+#include "engine/ui/HorizontalOrVerticalLayoutGroup.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/LayoutElement.h"
+#include "engine/ui/Mask.h"
+#include "engine/ui/RawImage.h"
+#include "engine/ui/ScrollRect.h"
 #include "engine/ui/Selectable.h"
+#include "engine/ui/Text.h"
 
 namespace nv1 {
 namespace {
@@ -24,7 +37,26 @@ void UISystem::UpdateLayout() {
   Canvas::ForceUpdateCanvases();
 }
 
+void UISystem::RegisterComponents() {
+  ComponentRegistry::Register<Canvas>();
+  ComponentRegistry::Register<CanvasScaler>();
+  ComponentRegistry::Register<CanvasGroup>();
+  ComponentRegistry::Register<Image>();
+  ComponentRegistry::Register<RawImage>();
+  ComponentRegistry::Register<Text>();
+  ComponentRegistry::Register<Mask>();
+  ComponentRegistry::Register<Button>();
+  ComponentRegistry::Register<ScrollRect>();
+  ComponentRegistry::Register<HorizontalLayoutGroup>();
+  ComponentRegistry::Register<VerticalLayoutGroup>();
+  ComponentRegistry::Register<GridLayoutGroup>();
+  ComponentRegistry::Register<LayoutElement>();
+  ComponentRegistry::Register<ContentSizeFitter>();
+  ComponentRegistry::Register<EventSystem>();
+}
+
 void UISystem::InstallFrameHooks() {
+  RegisterComponents();
   Engine::AddFramePhaseHook(FramePhase::EventDispatch, [] { EventSystem::ProcessCurrent(); });
   Engine::AddFramePhaseHook(FramePhase::UILayout, [] { UpdateLayout(); });
   if (OverlayId() != 0) RenderPipeline::RemoveOverlay(OverlayId());

@@ -4,6 +4,7 @@
 //   UI layout       tint fades advance, selectables pick up canvas-group changes, root
 //                   canvases are placed over the screen and every layout is rebuilt
 //   render          the canvases draw over the cameras (a render-pipeline overlay)
+// Installing also registers the interface's component types, so templates can hold them.
 
 namespace nv1 {
 
@@ -13,6 +14,7 @@ class UISystem {
   static constexpr int kOverlayOrder = 1000;
 
   static void InstallFrameHooks();
+  static void RegisterComponents();
   // The UI layout phase's work, for callers that step it themselves.
   static void UpdateLayout();
   static void ResetForTests();

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/platform/Input.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/CanvasRaycaster.h"
 #include "engine/ui/Mask.h"
@@ -297,6 +298,41 @@ TEST_F(EventSystemTest, PointerOverAnElementForTheMouseAndForAFinger) {
   Object::Destroy(es->sceneObject());
   StepFrames();
   EXPECT_EQ(EventSystem::current(), nullptr);
+}
+
+}  // namespace
+}  // namespace nv1
+
+namespace nv1 {
+namespace {
+
+TEST(EventSystemInputTest, PointersComeFromTheTouchesOrElseTheMouse) {
+  Input::ResetForTests();
+  struct Step {
+    std::function<void()> queue;
+    std::vector<PointerSample> expected;
+  };
+  const std::vector<Step> steps = {
+      {[] { Input::QueueMouse(PointerEventKind::Move, {5, 6}); }, {{-1, {5, 6}, false, false, false}}},
+      {[] { Input::QueueMouse(PointerEventKind::Down, {5, 6}); }, {{-1, {5, 6}, true, false, true}}},
+      {[] { Input::QueueMouse(PointerEventKind::Up, {7, 8}); }, {{-1, {7, 8}, false, true, false}}},
+      {[] { Input::QueueTouch(PointerEventKind::Down, 3, {10, 10}); }, {{3, {10, 10}, true, false, true}}},
+      {[] {
+         Input::QueueTouch(PointerEventKind::Move, 3, {12, 10});
+         Input::QueueTouch(PointerEventKind::Down, 4, {50, 50});
+       },
+       {{3, {12, 10}, false, false, true}, {4, {50, 50}, true, false, true}}},
+      {[] { Input::QueueTouch(PointerEventKind::Up, 3, {12, 10}); },
+       {{3, {12, 10}, false, true, false}, {4, {50, 50}, false, false, true}}},
+      // A cancelled finger is left out, which cancels its gesture.
+      {[] { Input::QueueCancelAll(); }, {{-1, {12, 10}, false, false, false}}},
+  };
+  for (size_t i = 0; i < steps.size(); ++i) {
+    steps[i].queue();
+    Input::BeginFrame();
+    EXPECT_EQ(EventSystem::PointersFromInput(), steps[i].expected) << "step " << i;
+  }
+  Input::ResetForTests();
 }
 
 }  // namespace
