@@ -46,8 +46,8 @@ class Checker {
     CheckLanguagesAgree();
     Index();
     CheckHeroes();
-    CheckTalents();
     CheckSummonsAndEnemies();
+    CheckTalents();
     CheckSkills();
     CheckItems();
     CheckStages();
@@ -78,11 +78,18 @@ class Checker {
 
   // ---- texts ----
   void CheckStrings() {
-    static const std::regex placeholder(R"(%%|%d|%i|%@|%s|\{0\})");
+    // The placeholders the game fills in: %d, %i, %@, %s, %% and {0}.
     auto placeholders = [](const std::string& text) {
       std::vector<std::string> found;
-      for (auto it = std::sregex_iterator(text.begin(), text.end(), placeholder); it != std::sregex_iterator(); ++it)
-        found.push_back(it->str());
+      for (size_t i = 0; i + 1 < text.size(); ++i) {
+        if (text[i] == '%' && std::string_view("%di@s").find(text[i + 1]) != std::string_view::npos) {
+          found.push_back(text.substr(i, 2));
+          ++i;
+        } else if (text.compare(i, 3, "{0}") == 0) {
+          found.push_back("{0}");
+          i += 2;
+        }
+      }
       std::sort(found.begin(), found.end());
       return found;
     };
@@ -117,10 +124,13 @@ class Checker {
         if (other.rows.size() != en.rows.size())
           Fail(other.sourceName, std::to_string(other.rows.size()) + " rows, the English table has " +
                                      std::to_string(en.rows.size()));
-        for (size_t i = 0; i < en.rows.size(); ++i)
+        for (size_t i = 0; i < en.rows.size(); ++i) {
+          // Both rows hold the schema's fields in its order (the sources were checked against it).
+          auto mineIt = other.rows[i].begin();
+          auto englishIt = en.rows[i].begin();
           for (const FieldSpec& field : en.schema->fields) {
-            const Json& mine = other.rows[i].at(field.name);
-            const Json& english = en.rows[i].at(field.name);
+            const Json& mine = *mineIt++;
+            const Json& english = *englishIt++;
             if (field.type == FieldType::String) {
               if (mine.get_ref<const std::string&>().empty() && !english.get_ref<const std::string&>().empty())
                 FailRow(other, i, "\"" + field.name + "\" is not translated");
@@ -129,6 +139,7 @@ class Checker {
                                     " in English; only texts may differ between languages");
             }
           }
+        }
       }
     }
   }
