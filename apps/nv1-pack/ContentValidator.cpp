@@ -16,7 +16,7 @@ namespace fs = std::filesystem;
 
 // Values of the game's enumerations that the rules name.
 constexpr int kJobBoxer = 1, kJobHealer = 3, kJobDog = 9, kJobEnemy = 98, kJobAll = 99;
-constexpr int kStageStart = 1, kStageEnd = 2, kStageArena1 = 3, kStageArena2 = 4;
+constexpr int kStageStart = 1, kStageEnd = 2, kStageArena2 = 4;  // 3 and 4 are the two arena types
 constexpr int kSkillBonusTeammate = 3, kSkillHalo = 5, kSkillPassive = 6, kSkillBonusAll = 7, kSkillReborn = 11;
 constexpr int kSkillNoTarget = 2, kSkillCallAllAtk = 13, kSkillCallRandomAtk = 15;
 constexpr int kMoveParabolaCenter = 2, kMovePlayInCenter = 4;
