@@ -4,6 +4,7 @@
 // live in screen pixels); with one it goes through the camera's orthographic projection.
 #include "engine/core/Math.h"
 #include "engine/core/RectTransform.h"
+#include "engine/render/Bounds.h"
 
 namespace nv1 {
 
@@ -18,6 +19,9 @@ class RectTransformUtility {
                                                  Vector2& localPoint);
   // Half-open on the maximum edges, like Rect::Contains.
   static bool RectangleContainsScreenPoint(const RectTransform& rect, Vector2 screenPoint, const Camera* camera);
+  // The box, in root's local space, around the rectangles of child and of every active
+  // rectangle below it; an empty box at the origin when there is none.
+  static Bounds CalculateRelativeRectTransformBounds(const Transform& root, const Transform& child);
 };
 
 }  // namespace nv1

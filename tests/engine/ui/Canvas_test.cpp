@@ -117,6 +117,18 @@ TEST_F(CanvasTest, ScreenPointsMeetRectanglesWithAndWithoutACamera) {
   }
 }
 
+TEST_F(CanvasTest, BoundsOfARowRelativeToItsList) {
+  Canvas* canvas = MakeCanvas();
+  RectTransform* content = MakeRect("content", canvas->sceneObject(), {100, 100, 300, 500});
+  RectTransform* row = MakeRect("row", content->sceneObject(), {0, 200, 300, 85});
+  row->SetLocalScale({1, 2, 1});
+  MakeRect("badge", row->sceneObject(), {290, 80, 20, 20});  // sticks out of the row
+  MakeRect("hidden", row->sceneObject(), {-50, -50, 10, 10})->sceneObject()->SetActive(false);
+  const Bounds b = RectTransformUtility::CalculateRelativeRectTransformBounds(*content, *row);
+  EXPECT_EQ(b.min(), (Vector3{0, 200, 0}));
+  EXPECT_EQ(b.max(), (Vector3{310, 400, 0}));
+}
+
 TEST_F(CanvasTest, ACameraCanvasCoversOnlyItsViewport) {
   SceneObject* cam = SceneObject::Create("camera");
   auto* camera = cam->AddComponent<Camera>();
