@@ -2,6 +2,7 @@
 
 #include "engine/core/Errors.h"
 #include "engine/core/Log.h"
+#include "src/app/Nv1LanguageSettings.h"
 #include "src/data/Nv1DataCodec.h"
 
 namespace nv1::game {
@@ -15,12 +16,6 @@ struct State {
 State& GetState() {
   static State state;
   return state;
-}
-
-// Stand-in for Nv1LanguageSettings::RequiresExactLocalizationResources until the language
-// settings land: these languages ship every localized table and never fall back to English.
-bool RequiresExactLocalizationResources(std::string_view code) {
-  return code == "PT" || code == "ES" || code == "ID" || code == "AR";
 }
 
 bool TryLoad(const std::string& assetPath, std::shared_ptr<const ByteBuffer>& bytes) {
@@ -54,7 +49,7 @@ std::optional<ByteBuffer> Nv1DataFile::LoadBytes(std::string_view fileName) {
 
   std::shared_ptr<const ByteBuffer> asset;
   if (!TryLoad(assetPath, asset)) {
-    if (RequiresExactLocalizationResources(folder)) {
+    if (Nv1LanguageSettings::RequiresExactLocalizationResources(folder)) {
       Log::Error("[Nv1LocalizedData] 正式新增语言数据表缺失：language=" + folder + "，path=" + assetPath);
       return std::nullopt;
     }

@@ -27,8 +27,9 @@ class Nv1DataFile {
  public:
   static constexpr std::string_view GameDataAssetDirectory = "Assets/QxRes/GameData";
 
-  // Folder code of the localized tables: "EN" until the language settings set the resolved
-  // display language's code. Later changes affect only tables loaded afterwards.
+  // Folder code of the localized tables, and of the text tables and localised images: "EN" until
+  // Nv1LanguageSettings applies the resolved display language. Later changes affect only tables
+  // loaded afterwards.
   static const std::string& CurrentLanguage();
   static void SetCurrentLanguage(std::string folderCode);
 
