@@ -21,8 +21,18 @@ void LayoutGroup::CalculateLayoutInputHorizontal() {
     if (!rt || !child->activeInHierarchy()) continue;
     bool ignored = false;
     for (ILayoutIgnorer* ig : LayoutUtility::ActiveComponents<ILayoutIgnorer>(*child)) ignored = ignored || ig->ignoreLayout();
-    if (!ignored) rectChildren_.push_back(rt);
+    if (!ignored) rectChildren_.emplace_back(rt);
   }
+}
+
+std::vector<RectTransform*> LayoutGroup::rectChildren() const {
+  // A group can be told to place its children by an ancestor's rebuild before its own inputs
+  // were gathered again; children destroyed since then are left out.
+  std::vector<RectTransform*> out;
+  out.reserve(rectChildren_.size());
+  for (const Ref<RectTransform>& r : rectChildren_)
+    if (RectTransform* rt = r.get()) out.push_back(rt);
+  return out;
 }
 
 void LayoutGroup::SetLayoutInputForAxis(float totalMin, float totalPreferred, float totalFlexible, int axis) {

@@ -8,6 +8,7 @@
 #include "engine/assets/Reflector.h"
 #include "engine/core/Component.h"
 #include "engine/core/RectTransform.h"
+#include "engine/core/Ref.h"
 #include "engine/ui/LayoutInterfaces.h"
 #include "engine/ui/TextGenerationSettings.h"
 
@@ -43,7 +44,8 @@ class LayoutGroup : public Component, public ILayoutElement, public ILayoutGroup
  protected:
   LayoutGroup() { SkipFrameCallbacks(); }
 
-  const std::vector<RectTransform*>& rectChildren() const { return rectChildren_; }
+  // The children gathered by the last horizontal input pass that still exist.
+  std::vector<RectTransform*> rectChildren() const;
   void SetLayoutInputForAxis(float totalMin, float totalPreferred, float totalFlexible, int axis);
   float GetTotalMinSize(int axis) const { return totalMin_[axis]; }
   float GetTotalPreferredSize(int axis) const { return totalPreferred_[axis]; }
@@ -60,7 +62,7 @@ class LayoutGroup : public Component, public ILayoutElement, public ILayoutGroup
  private:
   RectOffset padding_;
   TextAnchor childAlignment_ = TextAnchor::UpperLeft;
-  std::vector<RectTransform*> rectChildren_;
+  std::vector<Ref<RectTransform>> rectChildren_;
   float totalMin_[2] = {0, 0};
   float totalPreferred_[2] = {0, 0};
   float totalFlexible_[2] = {0, 0};

@@ -234,3 +234,25 @@ TEST_F(LayoutTest, GridFillsCellsFromItsStartCorner) {
 
 }  // namespace
 }  // namespace nv1
+
+namespace nv1 {
+namespace {
+
+TEST_F(LayoutTest, AChildDestroyedBetweenFramesIsNoLongerPlaced) {
+  // A fitter with no group above a group: the fitter's rebuild reaches the group before the
+  // group gathers its children again.
+  Canvas* canvas = MakeCanvas();
+  RectTransform* outer = MakeRect("outer", canvas->sceneObject(), {0, 0, 300, 300});
+  outer->sceneObject()->AddComponent<ContentSizeFitter>()->SetVerticalFit(ContentSizeFitter::FitMode::PreferredSize);
+  RectTransform* group = MakeRect("group", outer->sceneObject(), {0, 0, 300, 300});
+  group->sceneObject()->AddComponent<VerticalLayoutGroup>();
+  RectTransform* gone = Child(group->sceneObject(), "gone", {10, 10});
+  RectTransform* kept = Child(group->sceneObject(), "kept", {10, 10});
+  StepFrames();
+  Object::DestroyImmediate(gone->sceneObject());
+  StepFrames();
+  EXPECT_FLOAT_EQ(RectInParent(*kept).yMax(), 300) << "the remaining child moved up to the top";
+}
+
+}  // namespace
+}  // namespace nv1
