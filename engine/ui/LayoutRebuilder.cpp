@@ -8,7 +8,7 @@ namespace {
 
 void CalculateInputs(SceneObject& object, bool horizontal) {
   const std::vector<ILayoutElement*> elements = LayoutUtility::ActiveComponents<ILayoutElement>(object);
-  if (elements.empty() && LayoutUtility::ActiveComponents<ILayoutGroup>(object).empty()) return;
+  if (elements.empty() && !LayoutUtility::HasActiveComponent<ILayoutGroup>(object)) return;
   for (size_t i = 0; i < object.childCount(); ++i) CalculateInputs(*object.GetChild(i), horizontal);
   for (ILayoutElement* e : elements) horizontal ? e->CalculateLayoutInputHorizontal() : e->CalculateLayoutInputVertical();
 }
@@ -34,9 +34,9 @@ void Rebuild(SceneObject& root) {
 }
 
 bool IsLayoutRoot(const SceneObject& object) {
-  if (!object.rectTransform() || LayoutUtility::ActiveComponents<ILayoutController>(object).empty()) return false;
+  if (!object.rectTransform() || !LayoutUtility::HasActiveComponent<ILayoutController>(object)) return false;
   const SceneObject* parent = object.parent();
-  return !parent || LayoutUtility::ActiveComponents<ILayoutGroup>(*parent).empty();
+  return !parent || !LayoutUtility::HasActiveComponent<ILayoutGroup>(*parent);
 }
 
 }  // namespace

@@ -24,6 +24,14 @@ class LayoutUtility {
   static float GetPreferredHeight(const RectTransform& rect) { return GetPreferredSize(rect, 1); }
   static float GetFlexibleHeight(const RectTransform& rect) { return GetFlexibleSize(rect, 1); }
 
+  template <class I>
+  static bool HasActiveComponent(const SceneObject& object) {
+    for (size_t i = 0; i < object.componentCount(); ++i) {
+      Component* c = object.GetComponentAt(i);
+      if (c->IsAlive() && c->isActiveAndEnabled() && dynamic_cast<I*>(c)) return true;
+    }
+    return false;
+  }
   // Components of the object implementing I that are enabled on an active object.
   template <class I>
   static std::vector<I*> ActiveComponents(const SceneObject& object) {

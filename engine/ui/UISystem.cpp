@@ -1,5 +1,7 @@
 #include "engine/ui/UISystem.h"
 
+#include <vector>
+
 #include "engine/assets/ComponentRegistry.h"
 #include "engine/core/Engine.h"
 #include "engine/render/RenderPipeline.h"
@@ -27,6 +29,12 @@ namespace {
 int& OverlayId() {
   static int id = 0;
   return id;
+}
+
+// Installing twice must not dispatch or lay out twice a frame.
+std::vector<Engine::HookId>& HookIds() {
+  static std::vector<Engine::HookId> ids;
+  return ids;
 }
 
 }  // namespace
@@ -57,8 +65,9 @@ void UISystem::RegisterComponents() {
 
 void UISystem::InstallFrameHooks() {
   RegisterComponents();
-  Engine::AddFramePhaseHook(FramePhase::EventDispatch, [] { EventSystem::ProcessCurrent(); });
-  Engine::AddFramePhaseHook(FramePhase::UILayout, [] { UpdateLayout(); });
+  for (Engine::HookId id : HookIds()) Engine::RemoveFramePhaseHook(id);
+  HookIds() = {Engine::AddFramePhaseHook(FramePhase::EventDispatch, [] { EventSystem::ProcessCurrent(); }),
+               Engine::AddFramePhaseHook(FramePhase::UILayout, [] { UpdateLayout(); })};
   if (OverlayId() != 0) RenderPipeline::RemoveOverlay(OverlayId());
   OverlayId() = RenderPipeline::AddOverlay(kOverlayOrder, [](RenderDevice& device) { CanvasDrawing::DrawAll(device); });
 }
