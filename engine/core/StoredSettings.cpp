@@ -1,10 +1,7 @@
 #include "engine/core/StoredSettings.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <optional>
 #include <cstring>
@@ -15,6 +12,7 @@
 #include <sstream>
 #include <variant>
 
+#include "engine/core/AtomicFile.h"
 #include "engine/core/Log.h"
 
 namespace nv1 {
@@ -77,50 +75,6 @@ std::map<std::string, Value> FromJson(const nlohmann::json& doc) {
     }
   }
   return out;
-}
-
-bool WriteAll(int fd, const std::string& text) {
-  const char* p = text.data();
-  size_t left = text.size();
-  while (left > 0) {
-    ssize_t n = ::write(fd, p, left);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      return false;
-    }
-    p += n;
-    left -= static_cast<size_t>(n);
-  }
-  return true;
-}
-
-// Temporary file, fsync, rename over the target, fsync of the folder.
-bool ReplaceAtomically(const std::filesystem::path& target, const std::string& text, std::string& error) {
-  std::filesystem::path temp = target;
-  temp += ".tmp";
-  int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-  if (fd < 0) {
-    error = std::strerror(errno);
-    return false;
-  }
-  bool ok = WriteAll(fd, text) && ::fsync(fd) == 0;
-  if (!ok) error = std::strerror(errno);
-  ::close(fd);
-  if (ok && ::rename(temp.c_str(), target.c_str()) != 0) {
-    error = std::strerror(errno);
-    ok = false;
-  }
-  if (!ok) {
-    std::error_code ignored;
-    std::filesystem::remove(temp, ignored);
-    return false;
-  }
-  int dir = ::open(target.parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-  if (dir >= 0) {
-    ::fsync(dir);
-    ::close(dir);
-  }
-  return true;
 }
 
 template <class T>
@@ -192,9 +146,12 @@ bool StoredSettings::Save() {
   if (!s.dirty) return true;
   std::error_code ec;
   std::filesystem::create_directories(s.directory, ec);
-  std::string error;
-  if (!ReplaceAtomically(FilePath(), ToJson(s.values).dump(2), error)) {
-    Log::Error("Stored settings could not be saved to " + FilePath().string() + ": " + error);
+  const std::string text = ToJson(s.values).dump(2);
+  // Owner-only: a game keeps sign-in values among its settings.
+  if (auto failure = AtomicFile::Replace(FilePath(),
+                                         {reinterpret_cast<const std::uint8_t*>(text.data()), text.size()},
+                                         std::filesystem::perms::owner_read | std::filesystem::perms::owner_write)) {
+    Log::Error("Stored settings could not be saved to " + FilePath().string() + ": " + std::strerror(failure->error));
     return false;
   }
   s.dirty = false;

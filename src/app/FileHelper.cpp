@@ -4,14 +4,15 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
 #include <system_error>
 
 #include "engine/core/Application.h"
+#include "engine/core/AtomicFile.h"
 #include "engine/core/Errors.h"
+#include "engine/core/FileDescriptor.h"
 #include "engine/core/Log.h"
 
 namespace nv1::game {
@@ -22,70 +23,17 @@ std::string Describe(const std::string& what, const std::string& path, int error
   return "FileHelper: " + what + " " + path + ": " + std::strerror(error);
 }
 
-// Closes the descriptor on every path out.
-class FileDescriptor {
- public:
-  explicit FileDescriptor(int fd) : fd_(fd) {}
-  ~FileDescriptor() { Close(); }
-  FileDescriptor(const FileDescriptor&) = delete;
-  FileDescriptor& operator=(const FileDescriptor&) = delete;
-  int get() const { return fd_; }
-  int Close() {
-    const int result = fd_ >= 0 ? ::close(fd_) : 0;
-    fd_ = -1;
-    return result;
-  }
-
- private:
-  int fd_;
-};
-
-void WriteAll(int fd, ByteSpan bytes, const std::string& path) {
-  size_t done = 0;
-  while (done < bytes.size()) {
-    const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      throw IOError(Describe("cannot write", path, errno));
-    }
-    done += static_cast<size_t>(n);
-  }
-}
-
-void SyncAndClose(FileDescriptor& fd, const std::string& path) {
-  if (::fsync(fd.get()) != 0) throw IOError(Describe("cannot flush", path, errno));
-  if (fd.Close() != 0) throw IOError(Describe("cannot close", path, errno));
-}
-
-// So the rename itself survives a power loss; a directory that refuses fsync is not an error.
-void SyncDirectoryOf(const fs::path& file) {
-  const fs::path dir = file.has_parent_path() ? file.parent_path() : fs::path(".");
-  FileDescriptor fd(::open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-  if (fd.get() >= 0) ::fsync(fd.get());
-}
-
 void ReplaceAtomically(const std::string& path, ByteSpan bytes) {
-  static std::atomic<unsigned> counter{0};
-  const fs::path target(path);
-  const std::string temp = path + "." + std::to_string(::getpid()) + "." + std::to_string(counter++) + ".tmp";
-  try {
-    FileDescriptor fd(::open(temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644));
-    if (fd.get() < 0) throw IOError(Describe("cannot create", temp, errno));
-    WriteAll(fd.get(), bytes, temp);
-    SyncAndClose(fd, temp);
-    if (::rename(temp.c_str(), path.c_str()) != 0) throw IOError(Describe("cannot replace", path, errno));
-  } catch (...) {
-    ::unlink(temp.c_str());
-    throw;
-  }
-  SyncDirectoryOf(target);
+  if (auto failure = AtomicFile::Replace(path, bytes))
+    throw IOError(Describe(failure->step, failure->path, failure->error));
 }
 
 void WriteInPlace(const std::string& path, ByteSpan bytes, int flags) {
   FileDescriptor fd(::open(path.c_str(), flags | O_WRONLY | O_CLOEXEC, 0644));
   if (fd.get() < 0) throw IOError(Describe("cannot open", path, errno));
-  WriteAll(fd.get(), bytes, path);
-  SyncAndClose(fd, path);
+  if (!fd.WriteAll(bytes)) throw IOError(Describe("cannot write", path, errno));
+  if (::fsync(fd.get()) != 0) throw IOError(Describe("cannot flush", path, errno));
+  if (fd.Close() != 0) throw IOError(Describe("cannot close", path, errno));
 }
 
 // Files of a directory sorted by name, then its subdirectories the same way, recursively.

@@ -1,0 +1,27 @@
+#pragma once
+// An owned POSIX file descriptor, closed on every path out; for the file writes that must reach
+// the disk (fsync) before they count as done.
+#include <cstdint>
+#include <span>
+
+namespace nv1 {
+
+class FileDescriptor {
+ public:
+  // Takes ownership of fd; a negative fd (a failed open) owns nothing.
+  explicit FileDescriptor(int fd) : fd_(fd) {}
+  ~FileDescriptor() { Close(); }
+  FileDescriptor(const FileDescriptor&) = delete;
+  FileDescriptor& operator=(const FileDescriptor&) = delete;
+
+  int get() const { return fd_; }
+  // Closes now; the result of close(2) (0 when nothing was open). Later calls do nothing.
+  int Close();
+  // Writes every byte, going on after interrupted and partial writes; false with errno set.
+  bool WriteAll(std::span<const std::uint8_t> bytes);
+
+ private:
+  int fd_;
+};
+
+}  // namespace nv1
