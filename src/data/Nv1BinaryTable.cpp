@@ -1,21 +1,15 @@
 #include "src/data/Nv1BinaryTable.h"
 
-#include <cxxabi.h>
-
-#include <cstdlib>
 #include <exception>
-#include <memory>
 
 #include "engine/core/Errors.h"
+#include "engine/core/TypeName.h"
 #include "src/data/Nv1BinaryReaderExtensions.h"
 
 namespace nv1::game {
 
 std::string Nv1BinaryTable::ShortTypeName(const std::type_info& type) {
-  int status = 0;
-  std::unique_ptr<char, void (*)(void*)> demangled(abi::__cxa_demangle(type.name(), nullptr, nullptr, &status),
-                                                   std::free);
-  std::string name = status == 0 && demangled ? demangled.get() : type.name();
+  const std::string name = DemangledTypeName(type);
   // Drop the namespaces, but not a "::" inside template arguments.
   size_t end = name.find('<');
   size_t cut = name.rfind("::", end == std::string::npos ? std::string::npos : end);
