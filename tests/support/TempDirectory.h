@@ -1,9 +1,13 @@
 #pragma once
 // A fresh, empty folder under the system's temporary folder for one test, removed afterwards.
+#include <unistd.h>
+
 #include <atomic>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
-#include <unistd.h>
+#include <string_view>
 
 namespace nv1::testing {
 
@@ -24,9 +28,26 @@ class TempDirectory {
   TempDirectory& operator=(const TempDirectory&) = delete;
 
   const std::filesystem::path& path() const { return path_; }
+  std::filesystem::path operator/(std::string_view relative) const { return path_ / relative; }
+
+  // Writes the bytes to the file at that path inside, creating the folders on the way.
+  void Write(std::string_view relative, std::string_view bytes) const {
+    const std::filesystem::path file = path_ / relative;
+    std::filesystem::create_directories(file.parent_path());
+    std::ofstream(file, std::ios::binary).write(bytes.data(), std::streamsize(bytes.size()));
+  }
 
  private:
   std::filesystem::path path_;
 };
+
+// The earlier name of the assets tests, kept while the tests that use it move over.
+using TempFolder = TempDirectory;
+
+// The whole file as bytes; empty when it cannot be read.
+inline std::string ReadText(const std::filesystem::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+}
 
 }  // namespace nv1::testing

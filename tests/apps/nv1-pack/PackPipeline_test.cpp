@@ -32,8 +32,8 @@ class PackPipelineTest : public nv1::testing::PackageFixture {
       if (item.path().filename() != "package") names.push_back(item.path().filename().string());
     return names;
   }
-  nv1::testing::TempFolder content_;
-  nv1::testing::TempFolder out_;
+  nv1::testing::TempDirectory content_;
+  nv1::testing::TempDirectory out_;
 };
 
 TEST_F(PackPipelineTest, OfflinePackageHoldsEveryCollectedGeneratedAndFontAsset) {
@@ -83,7 +83,7 @@ TEST_F(PackPipelineTest, SimulatedBuildAndOfflinePackageLoadTheSameAsset) {
   const std::string offline(Package().LoadAssetSync<TextAsset>(path).AssetObject<TextAsset>()->text());
 
   PackageManager::ResetForTests();
-  nv1::testing::TempFolder simulated;
+  nv1::testing::TempDirectory simulated;
   PackOptions options{content_.path(), simulated.path() / "sim", true};
   PackResult result = PackPipeline::Run(options);
   ASSERT_TRUE(result.ok) << result.error;
@@ -139,7 +139,7 @@ TEST_F(PackPipelineTest, NeverReplacesAFolderItDidNotWrite) {
 }
 
 TEST_F(PackPipelineTest, SymlinkInContentIsRefused) {
-  nv1::testing::TempFolder outside;
+  nv1::testing::TempDirectory outside;
   outside.Write("secret.txt", "x");
   fs::create_directories(content_.path() / "templates/ui");
   fs::create_symlink(outside / "secret.txt", content_.path() / "templates/ui/Link.json");

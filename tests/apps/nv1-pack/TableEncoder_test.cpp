@@ -4,11 +4,11 @@
 
 #include "apps/nv1-pack/PackContext.h"
 #include "apps/nv1-pack/PackPipeline.h"
-#include "engine/assets/TempFolder.h"
 #include "src/data/Nv1BinaryReader.h"
 #include "src/data/Nv1BinaryReaderExtensions.h"
 #include "src/data/Nv1DataCodec.h"
 #include "src/data/Nv1DataFile.h"
+#include "support/TempDirectory.h"
 
 namespace nv1::pack {
 namespace {
@@ -178,8 +178,8 @@ class TableStepTest : public ::testing::Test {
   std::string Expect(const std::string& table, const Json& rows) {
     return ToByteString(TableEncoder::EncodeBody(Schema(), rows, table));
   }
-  testing::TempFolder content_;
-  testing::TempFolder out_;
+  testing::TempDirectory content_;
+  testing::TempDirectory out_;
 };
 
 TEST_F(TableStepTest, PackedTablesOpenInTheGameLoaderUnderTheirOwnFolder) {

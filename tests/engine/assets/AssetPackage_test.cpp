@@ -153,7 +153,7 @@ TEST_F(AssetPackageTest, TypedLoadsGiveTheRightTypeOrFailWithAReason) {
 }
 
 TEST_F(AssetPackageTest, InvalidOrEscapingManifestEntriesNeverLoad) {
-  testing::TempFolder outside;
+  testing::TempDirectory outside;
   outside.Write("secret.txt", "secret");
   Add("Assets/QxRes/ok.txt", "text", "ok");
   AssetEntry dotdot = Entry("Assets/QxRes/dotdot.txt", "text", AssetRoot::Package, "../secret.txt", 6);
@@ -236,7 +236,7 @@ TEST_F(AssetPackageTest, HandlesDieWithTheirPackage) {
 }
 
 TEST_F(AssetPackageTest, SimulatedBuildReadsContentFilesInPlace) {
-  testing::TempFolder content;
+  testing::TempDirectory content;
   content.Write("strings/EN/Localizable.strings", "A = \"1\";");
   AssetEntry entry = Entry("Assets/QxRes/GameData/EN/Localizable.strings.bytes", "text", AssetRoot::Content,
                            "strings/EN/Localizable.strings", 8);

@@ -2,10 +2,10 @@
 
 #include <gtest/gtest.h>
 
-#include "TempFolder.h"
 #include "engine/assets/AssetManifest.h"
 #include "engine/assets/TextAsset.h"
 #include "engine/core/Log.h"
+#include "support/TempDirectory.h"
 
 namespace nv1 {
 namespace {
@@ -30,7 +30,7 @@ class BuiltinResourcesTest : public ::testing::Test {
     BuiltinResources::SetFolder(folder_ / "builtin/");
   }
   void TearDown() override { BuiltinResources::ResetForTests(); }
-  testing::TempFolder folder_;
+  testing::TempDirectory folder_;
 };
 
 TEST_F(BuiltinResourcesTest, LoadsByExactNameAndCachesTheObject) {

@@ -5,10 +5,10 @@
 
 #include <string>
 
-#include "engine/assets/TempFolder.h"
 #include "engine/assets/AssetManifest.h"
 #include "engine/assets/BuiltinResources.h"
 #include "engine/assets/PackageManager.h"
+#include "support/TempDirectory.h"
 
 namespace nv1::testing {
 
@@ -76,7 +76,7 @@ class PackageFixtureOn : public Base {
 
   AssetPackage& Package() { return PackageManager::CreatePackage("DefaultPackage"); }
 
-  TempFolder folder_;
+  TempDirectory folder_;
   AssetManifest manifest_;
 };
 

@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include "TempFolder.h"
 #include "engine/core/Errors.h"
+#include "support/TempDirectory.h"
 
 namespace nv1 {
 namespace {
@@ -33,9 +33,9 @@ TEST(PackagePath, WellFormedPathsAreRelativeSlashSeparatedAndWithoutDotSegments)
 }
 
 TEST(PackagePath, ResolveInsideKeepsFilesAndSymlinksWithinTheRoot) {
-  testing::TempFolder outside;
+  testing::TempDirectory outside;
   outside.Write("secret.txt", "secret");
-  testing::TempFolder root;
+  testing::TempDirectory root;
   root.Write("files/a.txt", "a");
   std::filesystem::create_symlink(outside / "secret.txt", root / "files/out.txt");
   std::filesystem::create_symlink(root / "files/a.txt", root / "files/in.txt");
