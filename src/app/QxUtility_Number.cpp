@@ -150,8 +150,8 @@ template <class T>
 std::optional<T> ToFloating(const ScannedNumber& n) {
   std::string text = n.negative ? "-" : "";
   text += n.integerDigits.empty() ? "0" : n.integerDigits;
-  if (!n.fractionDigits.empty()) text += "." + n.fractionDigits;
-  text += "e" + std::to_string(n.exponent);
+  if (!n.fractionDigits.empty()) text.append(".").append(n.fractionDigits);
+  text.append("e").append(std::to_string(n.exponent));
   T value{};
   const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
   if (end != text.data() + text.size()) return std::nullopt;

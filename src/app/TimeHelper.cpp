@@ -31,12 +31,16 @@ std::optional<DateTime> ParseDateText(std::string_view text) {
   return DateTime::TryParse(text);
 }
 
-std::string TwoDigits(int64_t v) { return v > 9 ? std::to_string(v) : "0" + std::to_string(v); }
+std::string TwoDigits(int64_t v) {
+  std::string text = v > 9 ? "" : "0";
+  return text += std::to_string(v);
+}
 
 std::string AtLeastTwoDigits(int64_t v) {
-  std::string digits = std::to_string(v < 0 ? -v : v);
-  if (digits.size() < 2) digits.insert(0, "0");
-  return v < 0 ? "-" + digits : digits;
+  const std::string digits = std::to_string(v < 0 ? -v : v);
+  std::string text = v < 0 ? "-" : "";
+  if (digits.size() < 2) text += '0';
+  return text += digits;
 }
 
 std::optional<int> ParseStrictInt(std::string_view text) {
@@ -329,10 +333,16 @@ int64_t TimeHelper::SecondToMinute(int64_t Second) { return -FloorDiv(-Second, 6
 
 int TimeHelper::HHMMToSec(std::string_view hhmm) {
   if (hhmm.empty()) return 0;
-  std::string text(hhmm);
-  const std::string fullWidthColon = "：";
-  for (size_t at = text.find(fullWidthColon); at != std::string::npos; at = text.find(fullWidthColon, at))
-    text.replace(at, fullWidthColon.size(), ":");
+  // Full-width colons count as colons.
+  constexpr std::string_view fullWidthColon = "：";
+  std::string text;
+  for (size_t from = 0;;) {
+    const size_t at = hhmm.find(fullWidthColon, from);
+    text.append(hhmm.substr(from, at - from));  // to the end when none is left
+    if (at == std::string_view::npos) break;
+    text += ':';
+    from = at + fullWidthColon.size();
+  }
   const size_t colon = text.find(':');
   if (colon == std::string::npos) return -1;
   const size_t next = text.find(':', colon + 1);
@@ -368,7 +378,7 @@ std::string TimeHelper::GetTimeString(int64_t totalSeconds, bool isShowDay, bool
   if (hours > 0) rest %= 3600;
   if (isShowHour) text += TwoDigits(hours) + ":";
   text += TwoDigits(rest / 60);
-  if (!isNoSeconds) text += ":" + TwoDigits(rest % 60);
+  if (!isNoSeconds) text.append(":").append(TwoDigits(rest % 60));
   return text;
 }
 
