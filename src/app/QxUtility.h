@@ -1,13 +1,14 @@
 #pragma once
-// Small stateless helpers many parts of the game share. This header declares the general
-// families; each family lives in its own source file (QxUtility_<Family>.cpp), so further
-// families (the asset loaders) join in files of their own.
+// Small helpers many parts of the game share. This header declares the families; each family
+// lives in its own source file (QxUtility_<Family>.cpp). The asset loaders are the one family
+// with state: the asset service that start-up publishes.
 //
 // Nullable values of the original API are modelled as: pointers (null = missing) for engine
 // objects, JSON nodes, collections and texts that may be absent; empty vectors for "no list".
 #include <concepts>
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <optional>
 #include <set>
 #include <span>
@@ -19,13 +20,23 @@
 
 #include <nlohmann/json_fwd.hpp>
 
+#include "engine/assets/Instantiate.h"
+#include "engine/assets/Template.h"
 #include "engine/core/Errors.h"
+#include "engine/core/Log.h"
 #include "engine/core/Math.h"
 #include "engine/core/Object.h"
 #include "engine/core/Ref.h"
+#include "engine/core/Task.h"
 #include "engine/platform/ByteReader.h"
 #include "engine/platform/Bytes.h"
+#include "engine/render/Sprite.h"
+#include "src/app/Nv1QuillboxService.h"
 #include "src/app/QxUtility_Login.h"
+
+namespace nv1 {
+class AudioClip;
+}
 
 namespace nv1::game {
 
@@ -378,11 +389,97 @@ class QxUtility {
   // result's success is not looked at.
   static void LoginCallback_Login(const QxLoginCallbackResult* result);
 
+
+  // ---- Asset loaders (QxUtility_Assets.cpp) -------------------------------------------------
+  // Asset names become package paths under "Assets/QxRes/" and reach the asset service once it
+  // is ready; before that every loader gives nothing (only QxLoadRes says so, as an error).
+  // Names from data end up in paths: they only ever resolve by exact manifest lookup.
+  static constexpr std::string_view FlashGoAssetDirectory = "Assets/QxRes/FlashGO_nv1";
+  static constexpr std::string_view AudioAssetDirectory = "Assets/QxRes/Audio";
+  static constexpr std::string_view UiPrefabAssetDirectory = "Assets/QxRes/Prefabs/Nv1";
+  static constexpr std::string_view FlashSpriteAssetDirectory = "Assets/QxRes/FlashRuntime_nv1/sprite";
+  static constexpr std::string_view UiImageAssetDirectory = "Assets/QxRes/UIImage";
+
+  // The asset service; start-up assigns it once the service has initialised.
+  static inline std::shared_ptr<Nv1QuillboxService> quillboxService;
+  static void Configure(std::shared_ptr<Nv1QuillboxService> service) { quillboxService = std::move(service); }
+  // The service is set and initialised.
+  static bool IsReady() { return quillboxService && quillboxService->IsInitialized(); }
+
+  // The asset, or null: silently for an empty path, with an error before the service is ready,
+  // with the service's warning when the load fails.
+  template <LoadableAsset T>
+  static std::shared_ptr<T> QxLoadRes(std::string_view resourcePath) {
+    if (resourcePath.empty()) return nullptr;
+    if (!IsReady()) {
+      Log::Error("QxUtility 资源系统尚未初始化: " + std::string(resourcePath));
+      return nullptr;
+    }
+    return quillboxService->LoadAssetSync<T>(resourcePath);
+  }
+  // For assets that may miss: false, silently, for an empty path, before the service is ready
+  // or for a path the package does not list.
+  template <LoadableAsset T>
+  static bool QxTryLoadRes(std::string_view resourcePath, std::shared_ptr<T>& asset) {
+    asset.reset();
+    if (resourcePath.empty() || !IsReady()) return false;
+    return quillboxService->TryLoadAssetSync<T>(resourcePath, asset);
+  }
+
+  // "Assets/QxRes/Prefabs/Nv1/" + name + ".prefab".
+  static std::string QxBuildUiPrefabPath(std::string_view prefabName);
+  static std::shared_ptr<Template> QxLoadUiPrefab(std::string_view prefabName);
+  // A copy of the interface template under the parent (keeping the template's placement as
+  // world placement when worldPositionStays, else as local placement), with the language's
+  // main font on its texts. Null, with an error, for a missing template.
+  static SceneObject* QxInstantiateUiPrefab(const Template* prefab, SceneObject* parent,
+                                            bool worldPositionStays = false);
+  // The same for the scene object of a component of a template; returns the copy's component.
+  template <class T>
+    requires std::is_base_of_v<Component, T>
+  static T* QxInstantiateUiPrefab(const T* prefabComponent, SceneObject* parent, bool worldPositionStays = false) {
+    if (!prefabComponent) {
+      Log::Error("[QxUtility] 无法实例化 uGUI 组件模板：prefabComponent 为空。");
+      return nullptr;
+    }
+    T* copy = Instantiate(*prefabComponent, parent, worldPositionStays);
+    ApplyCurrentFontToHierarchy(copy->sceneObject());
+    return copy;
+  }
+
+  // "Assets/QxRes/Audio/" + name; the caller adds the extension.
+  static std::string QxBuildMusicPath(std::string_view audioName);
+  // name + ".mp3", else name + ".wav", else a warning and null.
+  static std::shared_ptr<AudioClip> QxLoadAudioClip(std::string_view audioName);
+  // The interface image in the language's folder ("TC" for both Chinese languages), else the
+  // English one, except for the images a language must have itself (then an error, false).
+  static bool QxTryLoadUiSprite(std::string_view spriteName, std::shared_ptr<Sprite>& sprite);
+
+  // Scope wrappers: nothing happens before the service is ready. Begin returns whether the
+  // service was ready; close the scope only when it returned true. The service's errors pass.
+  static bool QxBeginAssetLoadScope(std::string_view scopeName);
+  static void QxEndAssetLoadScope(std::string_view scopeName);
+  static Task<> QxReleaseAssetLoadScopeAsync(std::string scopeName);
+
+  // ---- Animation asset paths (QxUtility_FlashAssets.cpp) ------------------------------------
+  // Templates: "Assets/QxRes/FlashGO_nv1/" + name + ".prefab". Sprites:
+  // "Assets/QxRes/FlashRuntime_nv1/sprite/" + group + "/" + name + ".png", the group derived
+  // from the name: char<N>, foe<N>, eff, mov_common, ui or misc.
+  static std::string QxBuildFlashGoPrefabPath(std::string_view flashName);
+  static std::shared_ptr<Template> QxLoadFlashGoPrefab(std::string_view flashName);
+  static std::string QxBuildFlashSpritePath(std::string_view spriteName);
+  static std::string ResolveFlashSpriteGroup(std::string_view spriteName);
+  // The first occurrence of prefix (exact case, anywhere in the name) followed by decimal
+  // digits gives prefix + those digits.
+  static bool TryExtractIdGroup(std::string_view spriteName, std::string_view prefix, std::string& groupName);
+  static bool QxTryLoadFlashSprite(std::string_view spriteName, std::shared_ptr<Sprite>& sprite);
+
  private:
   template <QxJsonNode Json>
   static std::optional<int32_t> ReadIntMember(const Json* node, const std::vector<std::string>& keys);
   // Every element strictly as an integer (FormatError on a bad one); empty for blank text.
   static std::vector<int32_t> StrictIntList(std::string_view text);
+  static void ApplyCurrentFontToHierarchy(SceneObject* root);
 };
 
 }  // namespace nv1::game

@@ -1,8 +1,10 @@
 #include "src/data/Nv1DataFile.h"
 
+#include "engine/assets/TextAsset.h"
 #include "engine/core/Errors.h"
 #include "engine/core/Log.h"
 #include "src/app/Nv1LanguageSettings.h"
+#include "src/app/QxUtility.h"
 #include "src/data/Nv1DataCodec.h"
 
 namespace nv1::game {
@@ -20,9 +22,13 @@ State& GetState() {
 
 bool TryLoad(const std::string& assetPath, std::shared_ptr<const ByteBuffer>& bytes) {
   bytes.reset();
-  const auto& loader = GetState().loader;
-  if (!loader || assetPath.empty()) return false;
-  return loader(assetPath, bytes);
+  if (assetPath.empty()) return false;
+  if (const auto& loader = GetState().loader) return loader(assetPath, bytes);
+  std::shared_ptr<TextAsset> text;
+  if (!QxUtility::QxTryLoadRes<TextAsset>(assetPath, text)) return false;
+  // The asset's own bytes, kept alive by the asset: no copy of the file.
+  bytes = std::shared_ptr<const ByteBuffer>(text, &text->bytes());
+  return true;
 }
 
 }  // namespace

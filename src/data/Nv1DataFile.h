@@ -36,12 +36,12 @@ class Nv1DataFile {
   // The tables that exist once per language.
   static const std::set<std::string, std::less<>>& LocalizedFileNameSet();
 
-  // How a table file is fetched: given its asset path, true with its bytes when the package
-  // holds it (the bytes may be null for a null asset), false when the load failed.
+  // Table files are text assets of the package, fetched through QxUtility::QxTryLoadRes (so
+  // nothing loads before the asset service is ready, and only paths the package lists).
   //
-  // Stand-in: the asset service's synchronous load (QxUtility::QxTryLoadRes of a text asset)
-  // is injected here until it lands; with no loader set every load fails, as it does before
-  // the asset service is ready.
+  // Tests that serve tables from memory may replace that fetch: given the asset path, true
+  // with its bytes when the file exists (the bytes may be null for a null asset), false when
+  // the load failed. ResetForTests (or an empty loader) restores the asset service.
   using AssetLoader = std::function<bool(const std::string& assetPath, std::shared_ptr<const ByteBuffer>& bytes)>;
   static void SetAssetLoader(AssetLoader loader);
 
@@ -53,7 +53,7 @@ class Nv1DataFile {
   template <Nv1TableRow T>
   static std::optional<std::vector<std::shared_ptr<T>>> LoadInfoList(std::string_view fileName);
 
-  // "EN", no loader.
+  // "EN", tables from the asset service.
   static void ResetForTests();
 };
 
