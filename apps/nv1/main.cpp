@@ -1,12 +1,22 @@
-// The game's entry point: reads the command line, prepares the data folder, picks the window or
-// the headless driver, runs frames until the game quits (or --frames is reached), delivers the
-// quit notification and tears the engine down in that order.
+// The game's entry point: reads the command line, prepares the data folder, points the engine at
+// the asset package (or a simulated one built from --content), installs the keys and every
+// module's component types and the scenes, picks the window or the headless driver, runs frames
+// until the game quits (or --frames is reached), delivers the quit notification and tears the
+// engine down in that order.
 #include <cstdio>
 #include <exception>
+#include <filesystem>
 #include <memory>
 #include <optional>
+#include <string>
 
+#include "apps/nv1-pack/PackPipeline.h"
 #include "engine/anim/Animator.h"
+#include "engine/assets/FieldBinding.h"
+#include "engine/assets/PackageManager.h"
+#include "engine/assets/PackageOption.h"
+#include "engine/assets/PackagePlayMode.h"
+#include "engine/assets/TemplateScenes.h"
 #include "engine/audio/AudioMixer.h"
 #include "engine/audio/SdlAudioMixer.h"
 #include "engine/core/Application.h"
@@ -14,6 +24,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/core/SceneManager.h"
+#include "engine/core/SystemInfo.h"
 #include "engine/platform/CommandLine.h"
 #include "engine/platform/DataDirectory.h"
 #include "engine/platform/HeadlessDriver.h"
@@ -26,12 +37,67 @@
 #include "engine/render/SdlRenderDevice.h"
 #include "engine/ui/UISystem.h"
 #include "src/app/BuildInfo.h"
+#include "src/app/MainController.h"
+#include "src/app/Nv1GameComponents.h"
+#include "src/app/Nv1LanguageSettings.h"
+#include "src/app/Nv1StartupKeys.h"
 
 namespace {
 
-// Stands in for the start-up scene until the application frame fills it: an empty scene.
-void RegisterStandInScenes() {
-  if (!nv1::SceneManager::IsRegistered("InitScene")) nv1::SceneManager::RegisterScene("InitScene", [](nv1::Scene&) {});
+// The device language --lang stands for, as the locale a device in that language reports.
+std::string LocaleOfLanguageCode(const std::string& code) {
+  nv1::game::Qx_Language_Type language{};
+  if (!nv1::game::Nv1LanguageSettings::TryParseLanguageDirectory(code, language))
+    throw nv1::ArgumentError("--lang takes one of EN, SC, TC, JA, KO, FR, DE, ES, PT, ID, AR, not \"" + code + "\"");
+  using L = nv1::game::Qx_Language_Type;
+  switch (language) {
+    case L::ChineseSimplified: return "zh_CN";
+    case L::ChineseTraditional: return "zh_TW";
+    case L::Japanese: return "ja_JP";
+    case L::Korean: return "ko_KR";
+    case L::French: return "fr_FR";
+    case L::German: return "de_DE";
+    case L::Spanish: return "es_ES";
+    case L::PortugueseBrazil: return "pt_BR";
+    case L::Indonesian: return "id_ID";
+    case L::Arabic: return "ar";
+    default: return "en_US";
+  }
+}
+
+// --content DIR: a simulated build of the sources (files read in place), written below the data
+// folder, which the asset service then reads in the editor-simulated mode.
+std::filesystem::path BuildContentPackage(const std::string& content, const std::string& dataFolder) {
+  nv1::pack::PackOptions options;
+  options.content = content;
+  options.out = std::filesystem::path(dataFolder) / "Temp" / "ContentPackage";
+  options.simulate = true;
+  nv1::pack::PackResult result = nv1::pack::PackPipeline::Run(options);
+  if (!result.ok) throw nv1::InvalidDataError("--content " + content + ": " + result.error);
+  nv1::PackageManager::UsePackageFolder(options.out);
+  nv1::PackageManager::Initialize();
+  nv1::game::MainController::quillboxPlayModeOverride = static_cast<int32_t>(nv1::PackagePlayMode::EditorSimulated);
+  return options.out;
+}
+
+// The game's side of start-up, before the start-up scene loads.
+void PrepareGame(const nv1::CommandLine& cl, const std::string& dataFolder, int argc, char** argv) {
+  // Errors reach this file even when the start-up configuration switches the log off, so a
+  // failed start-up is never invisible.
+  nv1::Log::AddSink(std::make_shared<nv1::FileLogSink>(
+      (std::filesystem::path(dataFolder) / "nv1_errors.log").string(), true, nv1::LogLevel::Error));
+  if (cl.lang) nv1::SystemInfo::SetLocaleOverride(LocaleOfLanguageCode(*cl.lang));
+  const std::filesystem::path package =
+      cl.content ? BuildContentPackage(*cl.content, dataFolder) : nv1::PackageOption::Apply(argc, argv);
+  nv1::game::Nv1StartupKeys::InstallFromSettings();
+  nv1::Animator::InstallFrameHook();
+  nv1::RenderPipeline::InstallFrameHook();
+  nv1::UISystem::InstallFrameHooks();
+  nv1::FieldBinding::InstallForAnimators();
+  nv1::game::Nv1GameComponents::Register();
+  nv1::TemplateScenes::RegisterBuiltinScenes();
+  if (!nv1::SceneManager::IsRegistered("InitScene"))
+    throw nv1::InvalidDataError("the package in " + package.string() + " has no start-up scene \"InitScene\"");
 }
 
 template <class Options>
@@ -93,6 +159,7 @@ int main(int argc, char** argv) {
   try {
     cl = nv1::CommandLine::Parse(argc, argv);
     screenshot = nv1::ScreenshotOption::Parse(argc, argv);
+    if (cl.lang) LocaleOfLanguageCode(*cl.lang);
   } catch (const std::exception& e) {
     std::fprintf(stderr, "nv1: %s\n%s", e.what(), nv1::CommandLine::Usage());
     return 2;
@@ -103,11 +170,8 @@ int main(int argc, char** argv) {
   }
   try {
     if (cl.seed) nv1::Random::Seed(*cl.seed);
-    nv1::DataDirectory::Prepare(cl.dataDir);
-    RegisterStandInScenes();
-    nv1::Animator::InstallFrameHook();
-    nv1::RenderPipeline::InstallFrameHook();
-    nv1::UISystem::InstallFrameHooks();
+    const std::string dataFolder = nv1::DataDirectory::Prepare(cl.dataDir);
+    PrepareGame(cl, dataFolder, argc, argv);
 
     bool headless = cl.headless || !nv1::CommandLine::DisplayAvailable();
     if (!headless && cl.inputScript) nv1::Log::Warning("--input is read by headless runs only; the window ignores it.");

@@ -65,10 +65,17 @@ CommandLine CommandLine::Parse(int argc, const char* const* argv) {
       c.screenshot = std::string(value());
     } else if (arg == "--package") {
       c.package = std::string(value());
+    } else if (arg == "--content") {
+      std::string_view dir = value();
+      if (dir.empty()) throw ArgumentError("--content needs a folder");
+      c.content = std::string(dir);
+    } else if (arg == "--lang") {
+      c.lang = std::string(value());
     } else {
       throw ArgumentError("unknown option \"" + std::string(arg) + "\" (see --help)");
     }
   }
+  if (c.package && c.content) throw ArgumentError("--package and --content name two sources; give one");
   if (c.safeAreaLeft + c.safeAreaRight > c.screenWidth)
     throw ArgumentError("--safe-area insets are wider than the screen");
   return c;
@@ -86,6 +93,8 @@ const char* CommandLine::Usage() {
          "  --input FILE        headless: scripted input (JSON events by frame)\n"
          "  --screenshot FILE   write frame N (see --frames, default 1) as a PNG\n"
          "  --package DIR       the asset package folder (default: \"package\" beside the executable)\n"
+         "  --content DIR       play the content sources in DIR (a simulated package, rebuilt at start)\n"
+         "  --lang CODE         the device language: EN, SC, TC, JA, KO, FR, DE, ES, PT, ID or AR\n"
          "  --help              this text\n";
 }
 

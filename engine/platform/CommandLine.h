@@ -20,6 +20,8 @@ struct CommandLine {
   std::optional<std::string> inputScript;
   std::optional<std::string> screenshot;  // taken by the render module's ScreenshotOption
   std::optional<std::string> package;     // taken by the asset module's PackageOption
+  std::optional<std::string> content;     // a content folder to play from its sources
+  std::optional<std::string> lang;        // the device language for this run (a folder code)
 
   // A headless run without --frames stops here, so that it always ends.
   static constexpr int kDefaultHeadlessFrames = 600;

@@ -36,6 +36,9 @@ TEST(CommandLineTest, OptionsAreReadIntoTheirFields) {
   EXPECT_EQ(c.inputScript, "in.json");
   EXPECT_EQ(c.package, "pkg");
   EXPECT_FALSE(ParseArgs({}).frames.has_value());
+  CommandLine sources = ParseArgs({"--content", "content", "--lang", "ar"});
+  EXPECT_EQ(sources.content, "content");
+  EXPECT_EQ(sources.lang, "ar");
 }
 
 TEST(CommandLineTest, BadOptionsAreArgumentErrorsThatNameTheOption) {
@@ -52,6 +55,8 @@ TEST(CommandLineTest, BadOptionsAreArgumentErrorsThatNameTheOption) {
       {{"--safe-area", "10;20"}, "--safe-area takes two numbers separated by ','"},
       {{"--safe-area", "700,700"}, "--safe-area insets are wider than the screen"},
       {{"--fullscreen"}, "unknown option \"--fullscreen\""},
+      {{"--content", ""}, "--content needs a folder"},
+      {{"--package", "pkg", "--content", "content"}, "--package and --content name two sources"},
   };
   for (const Case& c : cases) {
     try {
