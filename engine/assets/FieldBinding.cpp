@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <string>
+#include <tuple>
 
 #include "engine/anim/Animator.h"
 #include "engine/assets/Reflector.h"
@@ -72,22 +73,17 @@ std::function<void(float)> TransformSetter(Transform& t, std::string_view field)
     char c = field.back();
     return c == 'x' ? 0 : c == 'y' ? 1 : c == 'z' ? 2 : -1;
   };
-  if (int a = axis("localPosition"); a >= 0)
-    return [life, a](float v) {
-      if (Transform* t = life.get()) {
-        Vector3 p = t->localPosition();
-        (a == 0 ? p.x : a == 1 ? p.y : p.z) = v;
-        t->SetLocalPosition(p);
-      }
-    };
-  if (int a = axis("localScale"); a >= 0)
-    return [life, a](float v) {
-      if (Transform* t = life.get()) {
-        Vector3 s = t->localScale();
-        (a == 0 ? s.x : a == 1 ? s.y : s.z) = v;
-        t->SetLocalScale(s);
-      }
-    };
+  for (auto [name, set, get] : {std::tuple{"localPosition", &Transform::SetLocalPosition, &Transform::localPosition},
+                                std::tuple{"localScale", &Transform::SetLocalScale, &Transform::localScale}}) {
+    if (int a = axis(name); a >= 0)
+      return [life, a, set = set, get = get](float v) {
+        if (Transform* t = life.get()) {
+          Vector3 value = (t->*get)();
+          (a == 0 ? value.x : a == 1 ? value.y : value.z) = v;
+          (t->*set)(value);
+        }
+      };
+  }
   if (field == "localRotation")
     return [life](float v) {
       if (Transform* t = life.get()) t->SetLocalRotation(v);

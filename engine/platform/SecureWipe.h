@@ -3,6 +3,7 @@
 // Wiping keeps a buffer's size; it only changes its bytes. Note that a vector that grew has
 // left earlier copies behind in freed memory: reserve secrets' buffers up front.
 #include <string>
+#include <utility>
 
 #include "engine/platform/Bytes.h"
 
@@ -26,6 +27,21 @@ class ScopedWipe {
 
  private:
   Buffer& buffer_;
+};
+
+// Secret bytes owned for one operation (a decoded key, say), wiped when they go, however the
+// scope ends.
+class SecretBytes {
+ public:
+  explicit SecretBytes(ByteBuffer bytes) : bytes_(std::move(bytes)) {}
+  ~SecretBytes() { SecureWipe::Wipe(bytes_); }
+  SecretBytes(const SecretBytes&) = delete;
+  SecretBytes& operator=(const SecretBytes&) = delete;
+
+  ByteSpan Bytes() const { return bytes_; }
+
+ private:
+  ByteBuffer bytes_;
 };
 
 }  // namespace nv1

@@ -31,6 +31,17 @@ std::optional<DateTime> ParseDateText(std::string_view text) {
   return DateTime::TryParse(text);
 }
 
+// The second text when it names a time strictly earlier (or later) than the first; an empty
+// text yields to the other, and when either is unreadable the first stands.
+std::string PickTimeStr(std::string_view timeStr1, std::string_view timeStr2, bool earlier) {
+  if (timeStr1.empty()) return std::string(timeStr2);
+  if (timeStr2.empty()) return std::string(timeStr1);
+  const auto a = ParseDateText(timeStr1);
+  const auto b = ParseDateText(timeStr2);
+  if (!a || !b) return std::string(timeStr1);
+  return std::string((earlier ? *b < *a : *b > *a) ? timeStr2 : timeStr1);
+}
+
 std::string TwoDigits(int64_t v) {
   std::string text = v > 9 ? "" : "0";
   return text += std::to_string(v);
@@ -242,21 +253,11 @@ void TimeHelper::GetWeekInfo(int64_t timestamp) {
 int TimeHelper::GetMonthLastDate(int year, int month) { return DateTime::DaysInMonth(year, month); }
 
 std::string TimeHelper::GetLaterTimeStr(std::string_view timeStr1, std::string_view timeStr2) {
-  if (timeStr1.empty()) return std::string(timeStr2);
-  if (timeStr2.empty()) return std::string(timeStr1);
-  const auto a = ParseDateText(timeStr1);
-  const auto b = ParseDateText(timeStr2);
-  if (!a || !b) return std::string(timeStr1);
-  return std::string(*b > *a ? timeStr2 : timeStr1);
+  return PickTimeStr(timeStr1, timeStr2, false);
 }
 
 std::string TimeHelper::GetEarlierTimeStr(std::string_view timeStr1, std::string_view timeStr2) {
-  if (timeStr1.empty()) return std::string(timeStr2);
-  if (timeStr2.empty()) return std::string(timeStr1);
-  const auto a = ParseDateText(timeStr1);
-  const auto b = ParseDateText(timeStr2);
-  if (!a || !b) return std::string(timeStr1);
-  return std::string(*b < *a ? timeStr2 : timeStr1);
+  return PickTimeStr(timeStr1, timeStr2, true);
 }
 
 int TimeHelper::CompareTimeStr(std::string_view timeStr1, std::string_view timeStr2) {

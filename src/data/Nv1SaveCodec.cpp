@@ -32,19 +32,6 @@ const Nv1SaveKeys& RequireKeys() {
   return *keys;
 }
 
-// One key's bytes for the length of one operation; wiped however the operation ends.
-class DecodedKey {
- public:
-  explicit DecodedKey(std::string_view base64) : bytes_(Base64::DecodeStrict(base64)) {}
-  ~DecodedKey() { SecureWipe::Wipe(bytes_); }
-  DecodedKey(const DecodedKey&) = delete;
-  DecodedKey& operator=(const DecodedKey&) = delete;
-  ByteSpan Bytes() const { return bytes_; }
-
- private:
-  ByteBuffer bytes_;
-};
-
 // The key's bytes when the setting is well-formed; the caller wipes them.
 std::optional<ByteBuffer> CheckKey(std::string_view value, const char* settingName) {
   std::optional<ByteBuffer> decoded = value.size() == 44 ? Base64::TryDecodeStrict(value) : std::nullopt;
@@ -94,7 +81,7 @@ ByteBuffer Nv1SaveCodec::Encode(std::string_view plainJson) {
   ByteBuffer vector = SecureRandom::Bytes(InitializationVectorLength);
   ByteBuffer ciphertext;
   {
-    DecodedKey key(keys.encryptionKeyBase64);
+    const SecretBytes key(Base64::DecodeStrict(keys.encryptionKeyBase64));
     ciphertext = Encrypt(plain, key.Bytes(), vector);
   }
 
@@ -106,7 +93,7 @@ ByteBuffer Nv1SaveCodec::Encode(std::string_view plainJson) {
   std::copy(ciphertext.begin(), ciphertext.end(), container.begin() + HeaderLength);
 
   const int authenticatedLength = HeaderLength + static_cast<int>(ciphertext.size());
-  DecodedKey key(keys.authenticationKeyBase64);
+  const SecretBytes key(Base64::DecodeStrict(keys.authenticationKeyBase64));
   Tag tag = ComputeAuthenticationTag(container, authenticatedLength, key.Bytes());
   std::copy(tag.begin(), tag.end(), container.begin() + authenticatedLength);
   return container;
@@ -146,7 +133,7 @@ bool Nv1SaveCodec::TryDecodeAuthenticatedSave(ByteSpan encodedSave, std::string&
   const Nv1SaveKeys& keys = RequireKeys();
   const int tagOffset = HeaderLength + cipherLength;
   {
-    DecodedKey key(keys.authenticationKeyBase64);
+    const SecretBytes key(Base64::DecodeStrict(keys.authenticationKeyBase64));
     Tag expected = ComputeAuthenticationTag(encodedSave, tagOffset, key.Bytes());
     if (!FixedTimeEquals(encodedSave, tagOffset, expected)) {
       return Fail(errorMessage, "存档认证失败，文件可能已损坏或被修改。");
@@ -156,7 +143,7 @@ bool Nv1SaveCodec::TryDecodeAuthenticatedSave(ByteSpan encodedSave, std::string&
   ByteBuffer plain;
   ScopedWipe<ByteBuffer> wipePlain(plain);
   try {
-    DecodedKey key(keys.encryptionKeyBase64);
+    const SecretBytes key(Base64::DecodeStrict(keys.encryptionKeyBase64));
     plain = Decrypt(encodedSave.subspan(HeaderLength, static_cast<size_t>(cipherLength)), key.Bytes(),
                     encodedSave.subspan(kVectorOffset, InitializationVectorLength));
   } catch (const CryptographicError& e) {

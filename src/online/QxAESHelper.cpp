@@ -14,21 +14,8 @@ std::string& DefaultKey() {
   return key;
 }
 
-// The key text's bytes for one operation; wiped however it ends.
-class KeyBytes {
- public:
-  explicit KeyBytes(std::string_view aesKey) : bytes_(QxUtility::ToByteArray(aesKey.empty() ? DefaultKey() : aesKey)) {}
-  ~KeyBytes() { SecureWipe::Wipe(bytes_); }
-  KeyBytes(const KeyBytes&) = delete;
-  KeyBytes& operator=(const KeyBytes&) = delete;
-  ByteSpan Bytes() const { return bytes_; }
-
- private:
-  ByteBuffer bytes_;
-};
-
 std::optional<ByteBuffer> Run(bool encrypt, ByteSpan input, std::string_view aesKey) {
-  KeyBytes key(aesKey);
+  const SecretBytes key(QxUtility::ToByteArray(aesKey.empty() ? DefaultKey() : aesKey));
   try {
     return encrypt ? Aes::EncryptEcb(key.Bytes(), input, AesPadding::Pkcs7)
                    : Aes::DecryptEcb(key.Bytes(), input, AesPadding::Pkcs7);
