@@ -135,6 +135,7 @@ TEST_F(QxDataManagerPackageTest, RowsFindWhatTheTablesBeforeThemLoaded) {
 
 TEST_F(QxDataManagerPackageTest, LocalizedTablesComeFromTheLanguageFolderOrFallBackToEnglish) {
   Nv1DataFile::SetCurrentLanguage("FR");
+  WatchTableLoads();
   auto repository = LoadAll();
   EXPECT_EQ(repository->GetItemById(311101)->name, "Poing américain");
   EXPECT_EQ(repository->GetEnemyById(111)->name, "Alley Rat");
@@ -152,7 +153,7 @@ TEST_F(QxDataManagerPackageTest, LocalizedTablesComeFromTheLanguageFolderOrFallB
 
 TEST_F(QxDataManagerPackageTest, TipsAndArenaRewardsAreReadFromThePackageAtEachCall) {
   auto repository = LoadAll();
-  requested.clear();
+  WatchTableLoads();
   EXPECT_EQ(repository->GetTipsByIndex(0)->content, "Tap a hero, then tap where it should go.");
   EXPECT_EQ(repository->GetTipsByIndex(0)->GetImageId(), 3);
   EXPECT_EQ(requested.size(), 2u);
@@ -171,9 +172,9 @@ TEST_F(QxDataManagerPackageTest, TipsAndArenaRewardsAreReadFromThePackageAtEachC
 }
 
 TEST_F(QxDataManagerPackageTest, ATableInTheWrongPlaceStopsTheLoadNamingIt) {
-  redirect = [](const std::string& path) {
+  WatchTableLoads([](const std::string& path) {
     return path == "Assets/QxRes/GameData/EN/enemy.dat.bytes" ? "Assets/QxRes/GameData/EN/skill.dat.bytes" : path;
-  };
+  });
   auto repository = QxDataManager::ShareDataManager();
   EXPECT_EQ(MessageOf<InvalidDataError>([&] { repository->InitAllData(); }),
             "[Nv1Data] 加密数据表认证失败，文件可能损坏、被修改或放错路径，path=EN/enemy.dat.bytes");

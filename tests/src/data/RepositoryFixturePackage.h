@@ -1,64 +1,47 @@
 #pragma once
 // The repository's fixture package (tests/fixtures/data/repository, built by nv1-pack at build
-// time) brought up as "DefaultPackage" in the offline play mode, its table keys taken from its
-// settings and its tables served to Nv1DataFile through the package's synchronous loads, the
-// way the game's asset service hands them over.
+// time) behind the game's asset service, as start-up brings it up: the table keys come from the
+// package's settings and Nv1DataFile fetches the tables through QxUtility.
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 #include <string>
+#include <vector>
 
-#include "engine/assets/BuiltinResources.h"
-#include "engine/assets/PackageManager.h"
 #include "engine/assets/PackageSettings.h"
 #include "engine/assets/TextAsset.h"
 #include "engine/core/Random.h"
+#include "src/app/QxUtility.h"
 #include "src/data/Nv1DataCodec.h"
 #include "src/data/Nv1DataFile.h"
 #include "src/data/QxDataManager.h"
+#include "support/EngineFixture.h"
+#include "support/QuillboxTestService.h"
 
 namespace nv1::game::testing {
 
-class RepositoryFixturePackageTest : public ::testing::Test {
+class RepositoryFixturePackageTest : public nv1::testing::EngineFixture {
  protected:
   void SetUp() override {
-    PackageManager::ResetForTests();
-    BuiltinResources::ResetForTests();
+    EngineFixture::SetUp();
+    Nv1DataFile::ResetForTests();
     QxDataManager::ResetShareDataManager();
-    nv1::Random::Seed(7);
-    PackageManager::UsePackageFolder(NV1_DATA_FIXTURE_PACKAGE);
-    AssetPackage& package = PackageManager::CreatePackage("DefaultPackage");
-    Drain(*package.InitializeAsync(PackagePlayMode::Offline));
-    auto version = package.RequestPackageVersionAsync();
-    Drain(*version);
-    Drain(*package.UpdatePackageManifestAsync(version->packageVersion()));
-    ASSERT_TRUE(package.IsValid()) << "the fixture package did not come up";
+    service_ = StartQuillboxService(NV1_DATA_FIXTURE_PACKAGE);
+    ASSERT_TRUE(service_->IsInitialized()) << "the fixture package did not come up";
     Nv1DataCodec::SetKeys({PackageSettings::GetString("NV1_TABLE_ENCRYPTION_MASTER_KEY", ""),
                            PackageSettings::GetString("NV1_TABLE_AUTHENTICATION_MASTER_KEY", ""),
                            PackageSettings::GetString("NV1_TABLE_ENCRYPTION_DOMAIN", ""),
                            PackageSettings::GetString("NV1_TABLE_AUTHENTICATION_DOMAIN", "")});
-    Nv1DataFile::SetAssetLoader([this](const std::string& path, std::shared_ptr<const ByteBuffer>& bytes) {
-      requested.push_back(path);
-      const std::string served = redirect ? redirect(path) : path;
-      AssetHandle handle = PackageManager::CreatePackage("DefaultPackage").LoadAssetSync<TextAsset>(served);
-      auto text = handle.AssetObject<TextAsset>();
-      if (!text) return false;
-      bytes = std::make_shared<const ByteBuffer>(text->bytes());
-      handle.Release();
-      return true;
-    });
+    nv1::Random::Seed(7);
   }
   void TearDown() override {
     QxDataManager::ResetShareDataManager();
     Nv1DataFile::ResetForTests();
     Nv1DataCodec::ResetForTests();
-    PackageManager::ResetForTests();
-    BuiltinResources::ResetForTests();
-    nv1::Random::Reset();
-  }
-
-  static void Drain(const AssetOperation& operation) {
-    for (int i = 0; i < 10000 && !operation.IsDone(); ++i) PackageManager::Update(1.0f / 60.0f);
+    QxUtility::Configure(nullptr);
+    service_.reset();
+    EngineFixture::TearDown();
   }
 
   std::shared_ptr<QxDataManager> LoadAll() {
@@ -67,10 +50,20 @@ class RepositoryFixturePackageTest : public ::testing::Test {
     return repository;
   }
 
-  // Asset paths the tables were asked for, in order.
+  // Fetches the tables through the asset service as Nv1DataFile does, recording the asset
+  // paths asked for in `requested` and serving, for each, the asset `redirect` names.
+  void WatchTableLoads(std::function<std::string(const std::string&)> redirect = {}) {
+    Nv1DataFile::SetAssetLoader([this, redirect](const std::string& path, std::shared_ptr<const ByteBuffer>& bytes) {
+      requested.push_back(path);
+      std::shared_ptr<TextAsset> text;
+      if (!QxUtility::QxTryLoadRes<TextAsset>(redirect ? redirect(path) : path, text)) return false;
+      bytes = std::shared_ptr<const ByteBuffer>(text, &text->bytes());
+      return true;
+    });
+  }
+
+  std::shared_ptr<Nv1QuillboxService> service_;
   std::vector<std::string> requested;
-  // When set, the asset served for a requested path (to move files around).
-  std::function<std::string(const std::string&)> redirect;
 };
 
 }  // namespace nv1::game::testing
