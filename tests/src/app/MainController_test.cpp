@@ -114,6 +114,9 @@ class MainControllerTest : public nv1::testing::PackageFixtureOn<nv1::testing::E
     WritePackage();
     PackageManager::UsePackageFolder(folder_.path());
   }
+  void AddPackageFile(const std::string& path, const std::string& kind, std::string_view bytes) {
+    Add(path, kind, bytes);
+  }
 
  protected:
 
@@ -477,6 +480,13 @@ INSTANTIATE_TEST_SUITE_P(
                       MainController::isSceneTransitioning = true;
                     },
                     "Nv1 启动失败: Nv1 启动阶段无法取得主城场景切换所有权。"},
+        FailingStep{"DamagedTable",
+                    [](MainControllerTest& t) {
+                      // A table in the package that is no table container stops the data step.
+                      t.AddPackageFile("Assets/QxRes/GameData/Common/region.dat.bytes", "text", R"([{"regionId": 1}])");
+                      t.WriteGoodPackage();
+                    },
+                    "Nv1 启动失败: [Nv1Data] 正式数据表不是认证加密格式，path=Common/region.dat.bytes"},
         FailingStep{"NoCity", [](MainControllerTest& t) { t.WriteGoodPackage(); },
                     "Nv1 启动失败: Nv1 启动阶段加载 MainScene 失败。", false}),
     [](const ::testing::TestParamInfo<FailingStep>& info) { return std::string(info.param.name); });
