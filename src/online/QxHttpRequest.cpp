@@ -1,6 +1,6 @@
 #include "src/online/QxHttpRequest.h"
 
-#include "engine/core/SystemInfo.h"
+#include "src/app/QxMainController.h"
 #include "src/online/QxHttpHelper.h"
 
 namespace nv1::game {
@@ -25,8 +25,8 @@ QxHttpRequest QxHttpRequest::CreateDownloadArchiveRequest(std::string_view bindC
   request.dataDic["bindLoginType"] = bindLoginType;
   request.dataDic["userAge"] = userAge;
   request.dataDic["isAuditVersion"] = isAuditVersion;
-  request.dataDic["deviceModel"] = SystemInfo::deviceModel();
-  request.dataDic["operatingSystem"] = SystemInfo::operatingSystem();
+  request.dataDic["deviceModel"] = QxMainControllerFacade::Shared().deviceModel();
+  request.dataDic["operatingSystem"] = QxMainControllerFacade::Shared().operatingSystem();
   request.dataDic["clientSession"] = strClientSession;
   return request;
 }
