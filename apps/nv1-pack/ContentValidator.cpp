@@ -6,6 +6,7 @@
 #include <regex>
 
 #include "apps/nv1-pack/PackContext.h"
+#include "src/app/QxUtility.h"
 
 namespace nv1::pack {
 
@@ -55,6 +56,7 @@ class Checker {
     CheckArenas();
     CheckTitles();
     CheckStore();
+    CheckAnimationSprites();
   }
 
  private:
@@ -617,6 +619,21 @@ class Checker {
     }
     for (const std::string& identity : identities)
       if (!listed.count(identity)) Fail(ContentSet::kStoreFile, "the product " + identity + " of the iap table is not listed");
+  }
+
+  // ---- animation sprites ----
+  // The game finds a part's image only in the folder its name gives (char<N>, foe<N>, eff, ...).
+  void CheckAnimationSprites() const {
+    const std::string_view folder = game::QxUtility::FlashSpriteAssetDirectory;
+    for (const std::string& path : content_.packageAssets) {
+      if (!path.starts_with(folder) || path.size() <= folder.size() || path[folder.size()] != '/' ||
+          !path.ends_with(".png"))
+        continue;
+      const size_t slash = path.rfind('/');
+      const std::string name = path.substr(slash + 1, path.size() - slash - 1 - 4);
+      const std::string expected = game::QxUtility::QxBuildFlashSpritePath(name);
+      if (path != expected) Fail(path, "the game looks for the sprite " + name + " at " + expected);
+    }
   }
 
   const ContentSet& content_;

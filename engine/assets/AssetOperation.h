@@ -4,7 +4,11 @@
 // the frame loop calls once per frame, steps every pending operation. An operation with a
 // time-out fails when that much unscaled time passes first.
 //
-// A coroutine waits for one with `co_await WaitUntil([op] { return op->IsDone(); })`.
+// A coroutine waits for one with a named predicate:
+//   auto done = [op] { return op->IsDone(); };
+//   co_await WaitUntil(done);
+// (g++ 12 destroys a lambda written inside the co_await expression twice, which drops the
+// captured operation while the wait still uses it.)
 //
 // Tests script outcomes per operation kind (delay in frames, hang, failure text) through
 // AssetPackage::ScriptOperation, so code above can be driven through its error paths.

@@ -16,8 +16,8 @@ constexpr float kPackageRequestTimeoutSeconds = 60;
 
 std::string ModeName(PackagePlayMode mode) { return std::string(PlayModeName(mode)); }
 
-// The wait for a package operation. Callers keep the awaiter in a named local and await that:
-// g++ 12 destroys a capturing temporary of a co_await expression twice, which would drop the
+// The wait for a package operation. The predicate is made here, outside any co_await
+// expression: g++ 12 destroys a lambda written inside one twice, which would drop the
 // operation under the wait.
 detail::FrameAwaiter UntilDone(std::shared_ptr<AssetOperation> operation) {
   return WaitUntil([operation = std::move(operation)] { return operation->IsDone(); });
@@ -89,16 +89,14 @@ Task<> Nv1QuillboxService::InitializeAsync() {
   const std::string packageName(DefaultPackageName);
 
   const std::shared_ptr<AssetOperation> initialize = package.InitializeAsync(playMode_);
-  auto initializeDone = UntilDone(initialize);
-  co_await initializeDone;
+  co_await UntilDone(initialize);
   still();
   ThrowUnlessSucceeded(*initialize, "初始化 Quillbox 默认包");
 
   AssetPackage* held = PackageManager::TryGetPackage(packageName);
   if (!held) throw InvalidOperationError("请求 Quillbox 包版本失败：the package was destroyed");
   const std::shared_ptr<AssetOperation> version = held->RequestPackageVersionAsync(true, kPackageRequestTimeoutSeconds);
-  auto versionDone = UntilDone(version);
-  co_await versionDone;
+  co_await UntilDone(version);
   still();
   ThrowUnlessSucceeded(*version, "请求 Quillbox 包版本");
 
@@ -106,8 +104,7 @@ Task<> Nv1QuillboxService::InitializeAsync() {
   if (!held) throw InvalidOperationError("更新 Quillbox 资源清单失败：the package was destroyed");
   const std::shared_ptr<AssetOperation> manifest =
       held->UpdatePackageManifestAsync(version->packageVersion(), kPackageRequestTimeoutSeconds);
-  auto manifestDone = UntilDone(manifest);
-  co_await manifestDone;
+  co_await UntilDone(manifest);
   still();
   ThrowUnlessSucceeded(*manifest, "更新 Quillbox 资源清单");
 
@@ -221,8 +218,7 @@ void Nv1QuillboxService::EndAssetLoadScope(std::string_view scopeName) {
 Task<> Nv1QuillboxService::ReleaseAssetLoadScopeAsync(std::string scopeName) {
   if (!isInitialized_ || scopeName.empty()) co_return;
   const size_t released = ReleaseMatchingOwners(std::string(AssetScopeOwnerPrefix) + scopeName);
-  Task<> unload = UnloadReleasedAssetsAsync(released);
-  co_await unload;
+  co_await UnloadReleasedAssetsAsync(released);
 }
 
 // ---- Release ----------------------------------------------------------------------------
@@ -261,8 +257,7 @@ Task<> Nv1QuillboxService::ReleaseUnloadedSceneAssetsAsync() {
   const auto subAssets = CollectUnownedPaths(loadedSubAssetsOwnerDic_, unloaded);
   ReleaseHandles(loadedAssetHandleDic_, loadedAssetOwnerDic_, assets);
   ReleaseHandles(loadedSubAssetsHandleDic_, loadedSubAssetsOwnerDic_, subAssets);
-  Task<> unload = UnloadReleasedAssetsAsync(assets.size() + subAssets.size());
-  co_await unload;
+  co_await UnloadReleasedAssetsAsync(assets.size() + subAssets.size());
 }
 
 Task<> Nv1QuillboxService::UnloadReleasedAssetsAsync(size_t releasedHandleCount) {
@@ -271,8 +266,7 @@ Task<> Nv1QuillboxService::UnloadReleasedAssetsAsync(size_t releasedHandleCount)
   // Only logs after the wait: nothing here touches the service once it has suspended.
   try {
     std::shared_ptr<AssetOperation> operation = package->UnloadUnusedAssetsAsync();
-    auto operationDone = UntilDone(operation);
-    co_await operationDone;
+    co_await UntilDone(operation);
     if (operation->status() != OperationStatus::Succeeded)
       Log::Warning("[Nv1QuillboxService] 回收未使用资源失败：" + operation->error());
   } catch (const std::exception& e) {

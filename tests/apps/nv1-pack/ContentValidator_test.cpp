@@ -198,6 +198,11 @@ TEST(ContentValidatorTest, BrokenContentFailsNamingTheRowAndTheRule) {
       {"texts translated", [](ContentSet& c) { Row(Table(c, "JA", "i"), "itemId", 311102)["name"] = ""; },
        "tables/JA/i.json row 2 (itemId 311102): \"name\" is not translated"},
       {"every language has every table", [](ContentSet& c) { RemoveTable(c, "PT", "tips"); }, "tables/PT/tips.json: missing"},
+      // Animation sprites.
+      {"sprites in their group's folder",
+       [](ContentSet& c) { c.packageAssets.insert("Assets/QxRes/FlashRuntime_nv1/sprite/eff/eff_char3_fire.png"); },
+       "Assets/QxRes/FlashRuntime_nv1/sprite/eff/eff_char3_fire.png: the game looks for the sprite eff_char3_fire at "
+       "Assets/QxRes/FlashRuntime_nv1/sprite/char3/eff_char3_fire.png"},
   };
   for (const Case& c : cases) {
     ContentSet broken = Demo();

@@ -129,6 +129,7 @@ TEST_F(QxUtilityAssetsTest, InterfaceImagesComeFromTheLanguageFolderOrEnglish) {
       {"PT", "tj_banner", false, {}, "Assets/QxRes/UIImage/PT/tj_banner.png"},
       {"PT", "Bt_yes", false, {}, nullptr},  // case-sensitive: no exact rule, no English image
       {"fr", "bt_yes", true, kRed, nullptr},  // folder codes are exact
+      {"FR", "../EN/plain", false, {}, nullptr},  // names only ever match listed paths exactly
       {"EN", "", false, {}, nullptr},
   };
   for (const Case& c : cases) {
