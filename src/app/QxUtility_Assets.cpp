@@ -2,15 +2,14 @@
 // templates, audio clips by name, localised interface images and the load-scope wrappers.
 #include "engine/assets/AudioClipAssetTraits.h"
 #include "engine/assets/SpriteAssetTraits.h"
+#include "src/app/Nv1LanguageFontService.h"
 #include "src/app/Nv1LocalizedImageContract.h"
 #include "src/app/QxUtility.h"
 #include "src/data/Nv1DataFile.h"
 
 namespace nv1::game {
 
-// Stands in for Nv1LanguageFontService::ApplyCurrentFontToHierarchy until the font service
-// lands: templates keep the fonts they were authored with.
-void QxUtility::ApplyCurrentFontToHierarchy(SceneObject* /*root*/) {}
+void QxUtility::ApplyCurrentFontToHierarchy(SceneObject* root) { Nv1LanguageFontService::ApplyCurrentFontToHierarchy(root); }
 
 std::string QxUtility::QxBuildUiPrefabPath(std::string_view prefabName) {
   return std::string(UiPrefabAssetDirectory) + "/" + std::string(prefabName) + ".prefab";

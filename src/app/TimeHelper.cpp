@@ -10,6 +10,7 @@
 #include "engine/core/Errors.h"
 #include "engine/core/Random.h"
 #include "src/app/DateTimeUtility.h"
+#include "src/app/QxGameLocaleString.h"
 
 namespace nv1::game {
 namespace {
@@ -66,9 +67,7 @@ std::optional<int> ParseStrictInt(std::string_view text) {
   return static_cast<int>(v);
 }
 
-// Stands in for the text tables until QxGameLocaleString lands: gives the key itself, which is
-// what the lookup returns for a key without a text.
-std::string DayWord() { return "COMMON_DAY"; }
+std::string DayWord() { return QxGameLocaleString::GetLocaleString(QxGameLocaleString::COMMON_DAY); }
 
 }  // namespace
 
