@@ -41,9 +41,6 @@ class TempDirectory {
   std::filesystem::path path_;
 };
 
-// The earlier name of the assets tests, kept while the tests that use it move over.
-using TempFolder = TempDirectory;
-
 // The whole file as bytes; empty when it cannot be read.
 inline std::string ReadText(const std::filesystem::path& file) {
   std::ifstream in(file, std::ios::binary);

@@ -7,7 +7,7 @@
 #include "engine/assets/BuiltinResources.h"
 #include "engine/assets/PackageManager.h"
 #include "engine/assets/PackageSettings.h"
-#include "engine/assets/TempFolder.h"
+#include "support/TempDirectory.h"
 #include "engine/assets/TextAsset.h"
 #include "engine/core/Random.h"
 #include "apps/nv1-pack/TableSources.h"

@@ -8,7 +8,7 @@
 
 #include "apps/nv1-pack/StringsFile.h"
 #include "apps/nv1-pack/TableSources.h"
-#include "engine/assets/TempFolder.h"
+#include "support/TempDirectory.h"
 
 namespace nv1::pack {
 namespace {

@@ -23,7 +23,7 @@ inline std::string TemplateJson(const std::string& rootName) {
 
 // A 2 x 1 PNG of one colour.
 inline std::string PngBytes(Color32 colour) {
-  nv1::testing::TempFolder scratch;
+  nv1::testing::TempDirectory scratch;
   Texture texture(2, 1, colour);
   texture.SavePng((scratch / "image.png").string());
   return nv1::testing::ReadText(scratch / "image.png");
