@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "engine/assets/PackageFixture.h"
+#include "engine/audio/AudioTestSounds.h"
 #include "engine/core/Application.h"
 #include "engine/core/Log.h"
 #include "engine/core/SceneManager.h"
@@ -19,6 +20,7 @@
 #include "engine/render/Texture.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
+#include "src/app/MusicManager.h"
 #include "src/app/Nv1LanguageFontService.h"
 #include "src/app/Nv1LanguageSettings.h"
 #include "src/app/Nv1QuillboxService.h"
@@ -100,6 +102,7 @@ class MainControllerTest : public nv1::testing::PackageFixtureOn<nv1::testing::E
     QxAdManager::ResetForTests();
     QxSNSGameCenter::ResetForTests();
     StoredSettings::ResetForTests();
+    MusicManager::ResetForTests();
     GameData::saveCountForTests = 0;
   }
 
@@ -108,6 +111,8 @@ class MainControllerTest : public nv1::testing::PackageFixtureOn<nv1::testing::E
   // A package with the Latin font, the one every language without its own uses.
   void WriteGoodPackage() {
     Add("Assets/QxRes/Font/LiberationSans.ttf", "font", ReadFile(kLatinFont));
+    const std::vector<uint8_t> music = nv1::testing::WavBytes(2.0);
+    Add("Assets/QxRes/Audio/bgm1.wav", "audio", std::string(music.begin(), music.end()));
     WriteEmptyPackage();
   }
   void WriteEmptyPackage() {
@@ -312,13 +317,17 @@ TEST_F(MainControllerTest, PauseSavesOnceAndResumeRaisesItsEventBeforeThePauseEn
   Application::SetPaused(true);
   controller->PauseApplication();
   EXPECT_EQ(GameData::saveCountForTests, 1);
+  EXPECT_EQ(MusicManager::ExistingMusicManager(), nullptr) << "pausing never makes the music manager";
   EXPECT_TRUE(controller->IsPaused());
   Application::SetPaused(false);
   EXPECT_EQ(pausedWhenRaised, std::vector<bool>{true});
   EXPECT_FALSE(controller->IsPaused());
 
   MainController::RemoveApplicationResumedListener(listener);
+  MusicManager::ShareMusicManager()->PlayMusic("bgm1", -1);
+  ASSERT_NE(MusicManager::ExistingMusicManager()->MusicPlayer("bgm1"), nullptr);
   Application::SetPaused(true);
+  EXPECT_EQ(MusicManager::ExistingMusicManager()->MusicPlayer("bgm1"), nullptr) << "the music stops in the background";
   Application::SetPaused(false);
   EXPECT_EQ(pausedWhenRaised.size(), 1u);
   EXPECT_EQ(GameData::saveCountForTests, 2);
