@@ -1,8 +1,23 @@
 #include "src/data/QxItem.h"
 
+#include "src/app/QxGameLocaleString.h"
 #include "src/data/QxHero.h"
 
 namespace nv1::game {
+namespace {
+
+std::string ReplaceAll(std::string_view text, std::string_view from, std::string_view to) {
+  std::string out;
+  out.reserve(text.size());
+  size_t start = 0;
+  for (size_t at = text.find(from); at != std::string_view::npos; at = text.find(from, start)) {
+    out.append(text, start, at - start).append(to);
+    start = at + from.size();
+  }
+  return out.append(text, start);
+}
+
+}  // namespace
 
 void QxItem::InitFromBinaryReader(Nv1BinaryReader& reader) {
   itemId = reader.ReadInt32();
@@ -47,6 +62,29 @@ float QxItem::GetValue(HERO_PRO_TYPE proType) const {
 bool QxItem::IsItemForHero(const QxHero* hero) const {
   if (hero == nullptr) return false;
   return heroId == 0 || heroId == hero->charId;
+}
+
+std::string QxItem::GetIdentifyDetails() const {
+  switch (itemBuffer) {
+    case ITEM_BUFFER::ITEM_BUFFER_RECOVER:
+      return FormatLocalizedIntegerDetails(QxGameLocaleString::ITEM_BUFFER_RECOVER_DETAILS, itemBufferValue);
+    case ITEM_BUFFER::ITEM_BUFFER_ATK_FAR_DEF:
+      return FormatLocalizedIntegerDetails(QxGameLocaleString::ITEM_BUFFER_ATK_FAR_DEF_DETAILS, itemBufferValue);
+    case ITEM_BUFFER::ITEM_BUFFER_COOLDOWN:
+      return FormatLocalizedIntegerDetails(QxGameLocaleString::ITEM_BUFFER_COOLDOWN_DETAILS, itemBufferValue);
+    case ITEM_BUFFER::ITEM_BUFFER_REBORN:
+      // Its text has no number.
+      return QxGameLocaleString::GetLocaleString(QxGameLocaleString::ITEM_BUFFER_REBORN_DETAILS);
+    case ITEM_BUFFER::ITEM_BUFFER_ADD_AP:
+      return FormatLocalizedIntegerDetails(QxGameLocaleString::ITEM_BUFFER_ADD_AP_DETAILS, itemBufferValue);
+  }
+  return "";
+}
+
+std::string QxItem::FormatLocalizedIntegerDetails(std::string_view localeKey, int32_t value) {
+  const std::string text = QxGameLocaleString::GetLocaleString(localeKey);
+  if (text.empty()) return "";
+  return ReplaceAll(ReplaceAll(text, "%d", std::to_string(value)), "%%", "%");
 }
 
 std::string QxItem::GetIconSpriteName() const { return "item_icon_" + std::to_string(iconImageId); }

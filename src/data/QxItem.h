@@ -3,6 +3,7 @@
 // of it (QxItemInfo).
 #include <cstdint>
 #include <string>
+#include <string_view>
 
 #include "src/data/EQUIP_POS.h"
 #include "src/data/HERO_PRO_TYPE.h"
@@ -44,6 +45,12 @@ class QxItem : public IQxInfo {
   int32_t GetBuyPrice() const { return price; }
   int32_t GetSellPrice() const { return price / 4; }
   int32_t GetIdentifyPrice() const { return identifyPrice; }
+  // The special effect described in the current language; the empty text for none.
+  std::string GetIdentifyDetails() const;
+
+  // The key's text in the current language with every "%d" replaced by the value's decimal
+  // digits and then every "%%" by "%"; the empty text stays empty.
+  static std::string FormatLocalizedIntegerDetails(std::string_view localeKey, int32_t value);
 };
 
 }  // namespace nv1::game
