@@ -11,6 +11,7 @@
 #include <string>
 
 #include "apps/nv1-pack/PackPipeline.h"
+#include "engine/anim/AnimComponents.h"
 #include "engine/anim/Animator.h"
 #include "engine/assets/FieldBinding.h"
 #include "engine/assets/PackageManager.h"
@@ -31,6 +32,7 @@
 #include "engine/platform/InputScript.h"
 #include "engine/platform/WindowDriver.h"
 #include "engine/render/NullRenderDevice.h"
+#include "engine/render/RenderComponents.h"
 #include "engine/render/RenderDevice.h"
 #include "engine/render/RenderPipeline.h"
 #include "engine/render/ScreenshotOption.h"
@@ -90,6 +92,8 @@ void PrepareGame(const nv1::CommandLine& cl, const std::string& dataFolder, int 
   const std::filesystem::path package =
       cl.content ? BuildContentPackage(*cl.content, dataFolder) : nv1::PackageOption::Apply(argc, argv);
   nv1::game::Nv1StartupKeys::InstallFromSettings();
+  nv1::RegisterRenderComponents();
+  nv1::RegisterAnimComponents();
   nv1::Animator::InstallFrameHook();
   nv1::RenderPipeline::InstallFrameHook();
   nv1::UISystem::InstallFrameHooks();

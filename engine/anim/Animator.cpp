@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "engine/assets/AnimatorControllerAssetTraits.h"
+#include "engine/assets/Reflector.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
@@ -151,6 +153,13 @@ AnimatorStateInfo Animator::GetCurrentAnimatorStateInfo(int /*layer*/) const {
   info.speed = speed_;
   info.normalizedTime = clip->length() > 0 ? stateTime_ / clip->length() : 0;
   return info;
+}
+
+void Animator::Reflect(Reflector& r) {
+  // A template's animator, or a fresh copy, is at its default state: the controller needs no
+  // rebind of its own here.
+  r.Field("controller", controller_);
+  r.Field("speed", speed_);
 }
 
 void Animator::OnEnable() { TheRegistry().live.emplace_back(this); }

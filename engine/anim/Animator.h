@@ -8,6 +8,8 @@
 //
 // State time is unbounded: the normalised time of a loop keeps growing past 1 (2.5 is the
 // middle of the third pass); a one-shot holds its last frame while its normalised time grows.
+//
+// Serialized: "controller" (a package path, see AnimatorControllerAssetTraits.h) and "speed".
 #include <functional>
 #include <limits>
 #include <memory>
@@ -73,6 +75,8 @@ class Animator final : public Component {
   // Plugs AdvanceAll(scaled frame time) into the engine's animation phase (again after an
   // engine reset).
   static void InstallFrameHook();
+
+  void Reflect(Reflector& r) override;
 
  protected:
   using Component::Update;  // the per-frame callback; Update(float) is the animator's own step

@@ -10,7 +10,8 @@
 //     "contentRoot": "<absolute content folder; simulated builds only>",
 //     "assets": [
 //       { "path": "Assets/QxRes/UIImage/EN/bt_ok.png",  // package path, the lookup key
-//         "kind": "texture",          // text, texture, audio, font, template, settings
+//         "kind": "texture",          // text, texture, audio, font, template, settings, material,
+//                                     // renderTexture, animatorController
 //         "root": "package",          // "package": file lies in the package folder;
 //                                     // "content": in contentRoot (simulated builds)
 //         "file": "files/Assets/QxRes/UIImage/EN/bt_ok.png",  // relative to its root

@@ -45,6 +45,15 @@ class Finder final : public Reflector {
     return true;
   }
   void EndStruct() override { prefixes_.pop_back(); }
+  // A fixed field of the same name wins, so the keyed writer is only made after the walk.
+  void KeyedValues(KeyedValuesSlot slot) override {
+    const std::string prefix = Full("");
+    if (keyed.bind || wanted_.size() <= prefix.size() || wanted_.compare(0, prefix.size(), prefix) != 0) return;
+    keyed = slot;
+    keyedKey = wanted_.substr(prefix.size());
+  }
+  KeyedValuesSlot keyed;
+  std::string keyedKey;
 
  private:
   std::string Full(std::string_view n) const { return (prefixes_.empty() ? std::string() : prefixes_.back()) + std::string(n); }
@@ -116,7 +125,14 @@ std::function<void(float)> FieldBinding::Bind(Component& component, std::string_
   if (auto* transform = dynamic_cast<Transform*>(&component)) return TransformSetter(*transform, field);
   Finder finder(field);
   component.Reflect(finder);
-  if (!finder.address) return {};
+  if (!finder.address) {
+    if (!finder.keyed.bind) return {};
+    std::function<void(float)> write = finder.keyed.bind(finder.keyed.owner, finder.keyedKey);
+    if (!write) return {};
+    return [life, write = std::move(write)](float v) {
+      if (life.get()) write(v);
+    };
+  }
   void* p = finder.address;
   switch (finder.kind) {
     case Kind::Bool: return [life, p](float v) { if (life.get()) *static_cast<bool*>(p) = v > 0.5f; };

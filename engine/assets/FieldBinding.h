@@ -4,6 +4,8 @@
 // "padding.left"); "enabled" is every component's enabled flag; transforms answer
 // "localPosition.x|y|z", "localRotation", "localScale.x|y|z" and rect transforms also
 // "anchoredPosition.x|y" and "sizeDelta.x|y". Bool fields take v > 0.5, whole numbers round.
+// A name that is no declared field may still be one of the component's keyed values
+// (Reflector::KeyedValues), such as a renderer's "_ClipRightLocalX" or "_ColorMul.a".
 #include <functional>
 #include <string_view>
 

@@ -13,7 +13,12 @@
 // The same declaration serves reading templates (TemplateReader), cloning on instantiate
 // (TemplateCloner) and animation bindings (FieldBinding). Visitors see fields in declaration
 // order; elements of arrays are visited with an empty name.
+//
+// Values a component keeps by key rather than in fixed members (a renderer's material
+// property block) are declared with KeyedValues: only animation bindings reach them, by the
+// key itself as the field's name; templates do not store them and copies do not take them.
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <span>
 #include <string>
@@ -83,6 +88,13 @@ struct AssetSlot {
   }
 };
 
+// Values kept by key, created when first written.
+struct KeyedValuesSlot {
+  void* owner = nullptr;
+  // A writer for the value `key` names, or an empty function when the owner keeps no such key.
+  std::function<void(float)> (*bind)(void* owner, std::string_view key) = nullptr;
+};
+
 class Reflector;
 
 template <class S>
@@ -113,6 +125,8 @@ class Reflector {
   virtual void EndArray() = 0;
   virtual bool BeginStruct(std::string_view name) = 0;
   virtual void EndStruct() = 0;
+  // Only visitors that bind animated fields look at keyed values.
+  virtual void KeyedValues(KeyedValuesSlot /*slot*/) {}
 
   template <class E>
     requires std::is_enum_v<E>

@@ -1,5 +1,7 @@
 #include "engine/render/Camera.h"
 
+#include "engine/assets/Reflector.h"
+#include "engine/assets/RenderTextureAssetTraits.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/Transform.h"
 #include "engine/render/RenderDevice.h"
@@ -7,6 +9,12 @@
 
 namespace nv1 {
 namespace {
+
+constexpr EnumMember kClearFlagsMembers[] = {
+    {"SolidColor", int64_t(CameraClearFlags::SolidColor)},
+    {"Depth", int64_t(CameraClearFlags::Depth)},
+    {"Nothing", int64_t(CameraClearFlags::Nothing)},
+};
 
 RectInt TargetRectOf(const Camera& camera) {
   if (const auto& t = camera.targetTexture()) return {0, 0, t->width(), t->height()};
@@ -61,6 +69,19 @@ Camera* Camera::main() {
     if (camera->isMain_) return camera;
   }
   return nullptr;
+}
+
+void Camera::Reflect(Reflector& r) {
+  r.Field("orthographicSize", orthographicSize_);
+  r.Field("depth", depth_);
+  r.Field("clearFlags", clearFlags_, kClearFlagsMembers);
+  r.Field("backgroundColor", backgroundColor_);
+  r.Field("rect", rect_);
+  r.Field("cullingMask", cullingMask_);
+  r.Field("allowHDR", allowHDR_);
+  r.Field("allowMSAA", allowMSAA_);
+  r.Field("targetTexture", target_);
+  r.Field("isMainCamera", isMain_);
 }
 
 }  // namespace nv1

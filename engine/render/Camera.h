@@ -3,6 +3,9 @@
 // orthographicSize world units above and below that point, into its viewport of the screen or
 // of its target texture. Cameras render by depth, lowest first (RenderPipeline).
 // Screen points are target pixels with the origin at the bottom-left, y up; z carries through.
+// Serialized: "orthographicSize", "depth", "clearFlags" (a member's name), "backgroundColor",
+// "rect", "cullingMask", "allowHDR", "allowMSAA", "targetTexture" (a package path),
+// "isMainCamera". The aspect always follows the viewport in a template.
 #include <memory>
 
 #include "engine/core/Component.h"
@@ -60,6 +63,8 @@ class Camera final : public Component {
   void Render();
 
   static Camera* main();
+
+  void Reflect(Reflector& r) override;
 
  private:
   float orthographicSize_ = 5;

@@ -1,5 +1,6 @@
 #include "engine/render/LineRenderer.h"
 
+#include "engine/assets/Reflector.h"
 #include "engine/core/Transform.h"
 #include "engine/render/SpriteDrawing.h"
 
@@ -35,6 +36,17 @@ void LineRenderer::Draw(RenderDevice& device, const Affine2D& worldToDevice) con
     vertices[i] = {worldToDevice.Apply(mesh.positions[i]), mesh.colors[i], mesh.uvs[i]};
   }
   SubmitWithMaterial(device, nullptr, vertices, mesh.indices, EffectiveMaterial(), &propertyBlock());
+}
+
+void LineRenderer::Reflect(Reflector& r) {
+  Renderer::Reflect(r);
+  r.Field("useWorldSpace", useWorldSpace_);
+  r.Field("positions", positions_);
+  r.Field("startWidth", style_.startWidth);
+  r.Field("endWidth", style_.endWidth);
+  r.Field("startColor", style_.startColor);
+  r.Field("endColor", style_.endColor);
+  r.Field("numCapVertices", numCapVertices_);
 }
 
 }  // namespace nv1

@@ -1,6 +1,8 @@
 #pragma once
 // Draws a line through its points with widths and colours running from start to end, in
 // local coordinates of its object (or in world coordinates when asked), through its material.
+// Serialized, besides the renderer's own: "useWorldSpace", "positions", "startWidth",
+// "endWidth", "startColor", "endColor", "numCapVertices".
 #include <vector>
 
 #include "engine/render/LineGeometry.h"
@@ -37,6 +39,7 @@ class LineRenderer final : public Renderer {
   Bounds bounds() const override;
   bool HasContent() const override { return positions_.size() >= 2; }
   void Draw(RenderDevice& device, const Affine2D& worldToDevice) const override;
+  void Reflect(Reflector& r) override;
 
  private:
   bool useWorldSpace_ = true;

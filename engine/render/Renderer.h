@@ -2,7 +2,16 @@
 // Base of the components that draw in the world: a sorting order, a shared material and a
 // per-renderer property block. The block is handed out and taken back as a copy, so a caller
 // reads it, changes what it owns and writes it back, and the other values survive.
+//
+// Serialized: "sortingOrder" and "material" (a package path; none means "Sprites/Default").
+// Animations also reach the property block by property name: "_ClipRightLocalX" writes that
+// float, "_ColorMul.a" (".x" to ".w", or ".r" to ".a") one channel of that vector; a channel
+// written before the block holds the vector starts from the material's value (or the
+// shader's default), so the other channels stay as drawn. The block itself is neither stored
+// in templates nor copied by Instantiate.
+#include <functional>
 #include <memory>
+#include <string_view>
 
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
@@ -36,11 +45,15 @@ class Renderer : public Component {
   // Draws with the camera's world -> device matrix.
   virtual void Draw(RenderDevice& device, const Affine2D& worldToDevice) const = 0;
 
+  void Reflect(Reflector& r) override;
+
  protected:
   Renderer() = default;
   Bounds EmptyBoundsAtObject() const;
 
  private:
+  static std::function<void(float)> BindPropertyBlockValue(void* renderer, std::string_view key);
+
   int sortingOrder_ = 0;
   std::shared_ptr<Material> material_;
   MaterialPropertyBlock block_;

@@ -74,4 +74,10 @@ int ShaderIds::ColorOffset() { static int id = Shader::PropertyToID("_ColorOffse
 int ShaderIds::ClipRightLocalX() { static int id = Shader::PropertyToID("_ClipRightLocalX"); return id; }
 int ShaderIds::Color() { static int id = Shader::PropertyToID("_Color"); return id; }
 
+float ShaderIds::DefaultFloat(int id) { return id == AffineM00() || id == AffineM11() ? 1.0f : 0.0f; }
+
+Vector4 ShaderIds::DefaultVector(int id) {
+  return id == Color() || id == ColorMul() ? Vector4{1, 1, 1, 1} : Vector4{};
+}
+
 }  // namespace nv1

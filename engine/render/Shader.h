@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "engine/core/Math.h"
+
 namespace nv1 {
 
 enum class ShaderKind {
@@ -57,6 +59,12 @@ struct ShaderIds {
   static int ColorOffset();
   static int ClipRightLocalX();
   static int Color();
+
+  // What the built-in shaders read for a property that neither a renderer's block nor its
+  // material holds: 1 on the diagonal of the residual matrix, white for the colour
+  // multipliers, 0 for the rest.
+  static float DefaultFloat(int id);
+  static Vector4 DefaultVector(int id);
 };
 
 }  // namespace nv1

@@ -12,6 +12,14 @@ ShaderKind KindOf(const Material* material) {
   return material && material->shader() ? material->shader()->kind() : ShaderKind::SpritesDefault;
 }
 
+float ResolveFloat(const Material& material, int id, const MaterialPropertyBlock* block) {
+  return material.ResolveFloat(id, block, ShaderIds::DefaultFloat(id));
+}
+
+Vector4 ResolveVector(const Material& material, int id, const MaterialPropertyBlock* block) {
+  return material.ResolveVector(id, block, ShaderIds::DefaultVector(id));
+}
+
 }  // namespace
 
 SpriteQuad BuildSpriteQuad(const Sprite& sprite, const Material* material, const MaterialPropertyBlock* block,
@@ -41,12 +49,12 @@ SpriteQuad BuildSpriteQuad(const Sprite& sprite, const Material* material, const
       }
     }
   } else if (kind == ShaderKind::FlashSprite && material) {
-    const float a00 = material->ResolveFloat(ShaderIds::AffineM00(), block, 1);
-    const float a01 = material->ResolveFloat(ShaderIds::AffineM01(), block, 0);
-    const float a03 = material->ResolveFloat(ShaderIds::AffineM03(), block, 0);
-    const float a10 = material->ResolveFloat(ShaderIds::AffineM10(), block, 0);
-    const float a11 = material->ResolveFloat(ShaderIds::AffineM11(), block, 1);
-    const float a13 = material->ResolveFloat(ShaderIds::AffineM13(), block, 0);
+    const float a00 = ResolveFloat(*material, ShaderIds::AffineM00(), block);
+    const float a01 = ResolveFloat(*material, ShaderIds::AffineM01(), block);
+    const float a03 = ResolveFloat(*material, ShaderIds::AffineM03(), block);
+    const float a10 = ResolveFloat(*material, ShaderIds::AffineM10(), block);
+    const float a11 = ResolveFloat(*material, ShaderIds::AffineM11(), block);
+    const float a13 = ResolveFloat(*material, ShaderIds::AffineM13(), block);
     const Affine2D residual{a00, a10, a01, a11, a03, a13};
     for (auto& p : quad.local) p = residual.Apply(p);
   }
@@ -57,14 +65,13 @@ void SubmitWithMaterial(RenderDevice& device, const Texture* texture, std::span<
                         std::span<const int> indices, const Material* material, const MaterialPropertyBlock* block) {
   static std::vector<DrawVertex> pass;
   const ShaderKind kind = KindOf(material);
-  const Color materialColor = material ? Color::FromVector4(material->ResolveVector(
-                                             ShaderIds::Color(), block, Color::White().ToVector4()))
+  const Color materialColor = material ? Color::FromVector4(ResolveVector(*material, ShaderIds::Color(), block))
                                        : Color::White();
   Color mul = materialColor;
   Color offset = Color::Clear();
   if (kind == ShaderKind::FlashSprite && material) {
-    mul = mul * Color::FromVector4(material->ResolveVector(ShaderIds::ColorMul(), block, {1, 1, 1, 1}));
-    offset = Color::FromVector4(material->ResolveVector(ShaderIds::ColorOffset(), block, {0, 0, 0, 0}));
+    mul = mul * Color::FromVector4(ResolveVector(*material, ShaderIds::ColorMul(), block));
+    offset = Color::FromVector4(ResolveVector(*material, ShaderIds::ColorOffset(), block));
   }
   pass.assign(vertices.begin(), vertices.end());
   for (DrawVertex& v : pass) {

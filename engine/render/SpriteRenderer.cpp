@@ -1,5 +1,7 @@
 #include "engine/render/SpriteRenderer.h"
 
+#include "engine/assets/Reflector.h"
+#include "engine/assets/SpriteAssetTraits.h"
 #include "engine/core/Transform.h"
 #include "engine/render/SpriteDrawing.h"
 
@@ -26,6 +28,14 @@ void SpriteRenderer::Draw(RenderDevice& device, const Affine2D& worldToDevice) c
   if (!sprite_) return;
   DrawSprite(device, *sprite_, worldToDevice * transform()->LocalToWorldMatrix(), color_, EffectiveMaterial(),
              &propertyBlock(), flipX_, flipY_);
+}
+
+void SpriteRenderer::Reflect(Reflector& r) {
+  Renderer::Reflect(r);
+  r.Field("sprite", sprite_);
+  r.Field("color", color_);
+  r.Field("flipX", flipX_);
+  r.Field("flipY", flipY_);
 }
 
 }  // namespace nv1

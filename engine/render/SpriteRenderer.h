@@ -1,5 +1,6 @@
 #pragma once
 // Draws a sprite at its object's transform, tinted by a colour, through its material.
+// Serialized, besides the renderer's own: "sprite" (a package path), "color", "flipX", "flipY".
 #include <memory>
 
 #include "engine/render/Renderer.h"
@@ -23,6 +24,7 @@ class SpriteRenderer final : public Renderer {
   Bounds bounds() const override;
   bool HasContent() const override { return sprite_ != nullptr; }
   void Draw(RenderDevice& device, const Affine2D& worldToDevice) const override;
+  void Reflect(Reflector& r) override;
 
  private:
   std::shared_ptr<Sprite> sprite_;
