@@ -108,7 +108,11 @@ void QxLog::WriteLogToFile(std::string_view msg) {
     const std::string path = GetLogFilePath();
     if (path.empty()) return;
     const DateTime now = DeviceTimeZone::ToLocalMilliseconds(Clock::NowUtcMilliseconds());
-    const std::string line = "[" + now.ToString("yyyy-MM-dd HH:mm:ss.fff") + "] " + std::string(msg) + "\n";
+    std::string line = "[";
+    line += now.ToString("yyyy-MM-dd HH:mm:ss.fff");
+    line += "] ";
+    line += msg;
+    line += '\n';
     std::lock_guard<std::mutex> lock(tempLogFileTraceFileLock);
     std::ofstream out(path, std::ios::binary | std::ios::app);
     out << line;
