@@ -8,6 +8,7 @@
 #include "engine/core/Errors.h"
 #include "engine/core/Log.h"
 #include "engine/render/RenderTexture.h"
+#include "engine/render/SoftwareGeometry.h"
 
 namespace nv1 {
 namespace {
@@ -224,26 +225,113 @@ void SdlRenderDevice::DrawGeometry(const Texture* texture, TextureVariant varian
     SDL_SetRenderDrawBlendMode(renderer_, mode);
   }
 
-  static std::vector<SDL_Vertex> converted;
-  converted.resize(vertices.size());
-  for (size_t i = 0; i < vertices.size(); ++i) {
-    const DrawVertex& v = vertices[i];
-    Color c = v.color;
-    // A premultiplied blend multiplies the texel by the vertex colour as given, so the tint's
-    // own alpha has to be folded into its colour channels first.
-    if (nativePremultiplied) c = {c.r * c.a, c.g * c.a, c.b * c.a, c.a};
-    else if (blend == BlendMode::Premultiplied && !texture && c.a > 0) c = {c.r / c.a, c.g / c.a, c.b / c.a, c.a};
-    converted[i].position = {v.position.x, v.position.y};
-    converted[i].color = {ToByte(c.r), ToByte(c.g), ToByte(c.b), ToByte(c.a)};
-    converted[i].tex_coord = {v.uv.x, v.uv.y};
+  const size_t callerIndexCount = indices.size() / 3 * 3;
+  // A premultiplied blend multiplies the texel by the vertex colour as given, so the tint's
+  // own alpha has to be folded into its colour channels first.
+  tinted_.assign(vertices.begin(), vertices.end());
+  for (DrawVertex& v : tinted_) {
+    const Color c = v.color;
+    if (nativePremultiplied) v.color = {c.r * c.a, c.g * c.a, c.b * c.a, c.a};
+    else if (blend == BlendMode::Premultiplied && !texture && c.a > 0) v.color = {c.r / c.a, c.g / c.a, c.b / c.a, c.a};
   }
-  const int indexCount = int(indices.size() / 3 * 3);
-  if (SDL_RenderGeometry(renderer_, source, converted.data(), int(converted.size()), indices.data(), indexCount) != 0) {
-    Log::Error(std::string("[SdlRenderDevice] draw failed: ") + SDL_GetError());
+  if (software_) {
+    DrawSoftwareGeometry(texture, source, indices);
+  } else {
+    SubmitTriangles(source, tinted_, indices);
   }
   if (!texture) SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
-  CountDraw(size_t(indexCount));
+  CountDraw(callerIndexCount);
   MarkTargetDrawn();
+}
+
+void SdlRenderDevice::SubmitTriangles(SDL_Texture* source, std::span<const DrawVertex> vertices,
+                                      std::span<const int> indices) {
+  const int indexCount = int(indices.size() / 3 * 3);
+  if (indexCount == 0) return;
+  converted_.resize(vertices.size());
+  for (size_t i = 0; i < vertices.size(); ++i) {
+    const DrawVertex& v = vertices[i];
+    converted_[i].position = {v.position.x, v.position.y};
+    converted_[i].color = {ToByte(v.color.r), ToByte(v.color.g), ToByte(v.color.b), ToByte(v.color.a)};
+    converted_[i].tex_coord = {v.uv.x, v.uv.y};
+  }
+  if (SDL_RenderGeometry(renderer_, source, converted_.data(), int(converted_.size()), indices.data(), indexCount) !=
+      0) {
+    Log::Error(std::string("[SdlRenderDevice] draw failed: ") + SDL_GetError());
+  }
+}
+
+// The software rasteriser maps the texture of large triangles wrongly (see SoftwareGeometry.h):
+// rectangles go out as blits, small triangles in batches, and large ones split, one triangle a
+// call so that the rasteriser's own pairing of neighbours cannot drop any.
+void SdlRenderDevice::DrawSoftwareGeometry(const Texture* texture, SDL_Texture* source, std::span<const int> indices) {
+  const int count = int(tinted_.size());
+  auto valid = [count](int i) { return i >= 0 && i < count; };
+  batch_.clear();
+  auto flush = [&] {
+    SubmitTriangles(source, tinted_, batch_);
+    batch_.clear();
+  };
+  for (size_t t = 0; t + 2 < indices.size(); t += 3) {
+    const int a = indices[t], b = indices[t + 1], c = indices[t + 2];
+    if (!valid(a) || !valid(b) || !valid(c)) continue;
+    if (t + 5 < indices.size() && valid(indices[t + 3]) && valid(indices[t + 4]) && valid(indices[t + 5])) {
+      if (auto quad = FindAxisAlignedQuad(tinted_[a], tinted_[b], tinted_[c], tinted_[indices[t + 3]],
+                                          tinted_[indices[t + 4]], tinted_[indices[t + 5]])) {
+        if (BlitQuad(texture, source, *quad)) {
+          t += 3;
+          continue;
+        }
+      }
+    }
+    const DrawVertex* tri[3] = {&tinted_[a], &tinted_[b], &tinted_[c]};
+    const float width = std::max({tri[0]->position.x, tri[1]->position.x, tri[2]->position.x}) -
+                        std::min({tri[0]->position.x, tri[1]->position.x, tri[2]->position.x});
+    const float height = std::max({tri[0]->position.y, tri[1]->position.y, tri[2]->position.y}) -
+                         std::min({tri[0]->position.y, tri[1]->position.y, tri[2]->position.y});
+    if (!(width > kSoftwareMaxTriangleExtent) && !(height > kSoftwareMaxTriangleExtent)) {
+      batch_.insert(batch_.end(), {a, b, c});
+      continue;
+    }
+    flush();
+    const DrawVertex one[3] = {*tri[0], *tri[1], *tri[2]};
+    const int oneIndices[3] = {0, 1, 2};
+    SubdivideLargeTriangles(one, oneIndices, kSoftwareMaxTriangleExtent, splitVertices_, splitIndices_);
+    for (size_t s = 0; s + 2 < splitIndices_.size(); s += 3)
+      SubmitTriangles(source, splitVertices_, std::span<const int>(splitIndices_).subspan(s, 3));
+  }
+  flush();
+}
+
+// Draws a quad as one scaled copy; false when it cannot be one (a source rectangle under a
+// texel), so the caller draws its triangles instead. Blits must stay in the caller's order,
+// so the pending batch is sent first.
+bool SdlRenderDevice::BlitQuad(const Texture* texture, SDL_Texture* source, const AxisAlignedQuad& quad) {
+  const SDL_FRect dst{quad.target.x, quad.target.y, quad.target.width, quad.target.height};
+  const Uint8 r = ToByte(quad.color.r), g = ToByte(quad.color.g), b = ToByte(quad.color.b), a = ToByte(quad.color.a);
+  if (!source) {
+    SubmitTriangles(nullptr, tinted_, batch_);
+    batch_.clear();
+    SDL_SetRenderDrawColor(renderer_, r, g, b, a);
+    SDL_RenderFillRectF(renderer_, &dst);
+    return true;
+  }
+  const float tw = float(texture->width()), th = float(texture->height());
+  const float u0 = std::min(quad.uMin, quad.uMax) * tw, u1 = std::max(quad.uMin, quad.uMax) * tw;
+  const float v0 = std::min(quad.vMin, quad.vMax) * th, v1 = std::max(quad.vMin, quad.vMax) * th;
+  const SDL_Rect src{int(std::lround(u0)), int(std::lround(v0)), int(std::lround(u1)) - int(std::lround(u0)),
+                     int(std::lround(v1)) - int(std::lround(v0))};
+  if (src.w <= 0 || src.h <= 0) return false;
+  SubmitTriangles(source, tinted_, batch_);
+  batch_.clear();
+  const int flip = (quad.uMin > quad.uMax ? SDL_FLIP_HORIZONTAL : 0) | (quad.vMin > quad.vMax ? SDL_FLIP_VERTICAL : 0);
+  SDL_SetTextureColorMod(source, r, g, b);
+  SDL_SetTextureAlphaMod(source, a);
+  if (SDL_RenderCopyExF(renderer_, source, &src, &dst, 0.0, nullptr, SDL_RendererFlip(flip)) != 0)
+    Log::Error(std::string("[SdlRenderDevice] draw failed: ") + SDL_GetError());
+  SDL_SetTextureColorMod(source, 255, 255, 255);
+  SDL_SetTextureAlphaMod(source, 255);
+  return true;
 }
 
 std::shared_ptr<Texture> SdlRenderDevice::ReadPixels(RenderTexture* source) {

@@ -14,11 +14,13 @@
 #include <vector>
 
 #include "engine/render/RenderDevice.h"
+#include "engine/render/SoftwareGeometry.h"
 
 struct SDL_Window;
 struct SDL_Renderer;
 struct SDL_Surface;
 struct SDL_Texture;
+struct SDL_Vertex;
 
 namespace nv1 {
 
@@ -63,6 +65,9 @@ class SdlRenderDevice final : public RenderDevice {
   std::vector<uint8_t> ReadTargetBytes(SDL_Texture* target, int width, int height);
   void ApplyTargetAndClip();
   void MarkTargetDrawn();
+  void SubmitTriangles(SDL_Texture* source, std::span<const DrawVertex> vertices, std::span<const int> indices);
+  void DrawSoftwareGeometry(const Texture* texture, SDL_Texture* source, std::span<const int> indices);
+  bool BlitQuad(const Texture* texture, SDL_Texture* source, const AxisAlignedQuad& quad);
 
   SDL_Window* window_ = nullptr;
   SDL_Surface* surface_ = nullptr;
@@ -75,6 +80,12 @@ class SdlRenderDevice final : public RenderDevice {
   std::map<std::pair<uint64_t, Image>, Upload> uploads_;
   std::map<uint64_t, SDL_Texture*> targets_;
   std::vector<uint8_t> scratch_;
+  // Scratch buffers of DrawGeometry, kept to avoid allocating every draw.
+  std::vector<DrawVertex> tinted_;         // the caller's vertices with the blend's colour rule applied
+  std::vector<SDL_Vertex> converted_;
+  std::vector<int> batch_;                 // software path: small triangles waiting to go out
+  std::vector<DrawVertex> splitVertices_;  // software path: a large triangle split
+  std::vector<int> splitIndices_;
 };
 
 }  // namespace nv1

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "engine/render/NullRenderDevice.h"
@@ -134,6 +135,28 @@ TEST_F(SoftwareDeviceTest, StatsCountAFrame) {
   device->Present();
   EXPECT_EQ(device->frameStats().drawCalls, 0);
   EXPECT_EQ(device->lastFrameStats().triangles, 4);
+}
+
+TEST(SoftwareDeviceLargeTriangleTest, AFullScreenImageMapsItsTextureAcrossBothTriangles) {
+  // A screen-sized quad over a half-size texture: the software rasteriser used to map the
+  // lower-right triangle with a shifted texture (or crash) at this size.
+  auto device = SdlRenderDevice::CreateSoftware(1334, 750);
+  RenderDevice::SetCurrent(device.get());
+  auto texture = std::make_shared<Texture>(667, 375, Color32{255, 0, 0, 255});
+  for (int y = 0; y < 375; ++y)
+    for (int x = 334; x < 667; ++x) texture->SetPixel(x, y, {0, 255, 0, 255});
+  device->Clear(Color::Black());
+  DrawQuad(*device, texture.get(), {0, 0, 1334, 750}, Color::White(), BlendMode::Alpha);
+  auto screen = device->ReadPixels(nullptr);
+  // Points on both sides of the quad's diagonal, away from the colour edge at x = 668.
+  struct Point { int x, y; bool green; };
+  for (Point p : {Point{40, 40, false}, Point{600, 700, false}, Point{40, 700, false}, Point{1300, 40, true},
+                  Point{1300, 700, true}, Point{740, 700, true}, Point{740, 40, true}, Point{600, 40, false}}) {
+    ExpectNear(screen->GetPixel(p.x, p.y), p.green ? Color32{0, 255, 0, 255} : Color32{255, 0, 0, 255}, 0,
+               (std::to_string(p.x) + "," + std::to_string(p.y)).c_str());
+  }
+  EXPECT_EQ(device->frameStats().triangles, 2);
+  RenderDevice::SetCurrent(nullptr);
 }
 
 TEST(NullRenderDeviceTest, KeepsTargetAndCreatesRenderTextures) {
