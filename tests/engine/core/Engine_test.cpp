@@ -60,5 +60,18 @@ TEST_F(EngineTest, HooksCanBeRemovedFromInsideAndAFailingHookDoesNotStopTheFrame
   EXPECT_TRUE(log.Contains(LogLevel::Error, "Engine::RunFrame was called during a frame."));
 }
 
+TEST_F(EngineTest, AnErrorThatEscapesAHookIsLoggedWithItsCauses) {
+  LogCapture log;
+  Engine::AddFramePhaseHook(FramePhase::Update, [] {
+    try {
+      throw std::runtime_error("end of data");
+    } catch (...) {
+      std::throw_with_nested(std::runtime_error("row 2 failed"));
+    }
+  });
+  StepFrames(1);
+  EXPECT_EQ(log.Messages(LogLevel::Error), (std::vector<std::string>{"row 2 failed ---> end of data"}));
+}
+
 }  // namespace
 }  // namespace nv1
