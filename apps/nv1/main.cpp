@@ -13,7 +13,6 @@
 #include "apps/nv1-pack/PackPipeline.h"
 #include "engine/anim/AnimComponents.h"
 #include "engine/anim/Animator.h"
-#include "engine/assets/FieldBinding.h"
 #include "engine/assets/PackageManager.h"
 #include "engine/assets/PackageOption.h"
 #include "engine/assets/PackagePlayMode.h"
@@ -97,7 +96,6 @@ void PrepareGame(const nv1::CommandLine& cl, const std::string& dataFolder, int 
   nv1::Animator::InstallFrameHook();
   nv1::RenderPipeline::InstallFrameHook();
   nv1::UISystem::InstallFrameHooks();
-  nv1::FieldBinding::InstallForAnimators();
   nv1::game::Nv1GameComponents::Register();
   nv1::TemplateScenes::RegisterBuiltinScenes();
   if (!nv1::SceneManager::IsRegistered("InitScene"))

@@ -6,10 +6,19 @@
 #include "engine/core/Errors.h"
 
 namespace nv1 {
+namespace {
+// "[Type] ", built by appending (g++ 12 warns falsely on a literal + temporary string).
+std::string Tag(std::string_view typeName) {
+  std::string tag = "[";
+  tag += typeName;
+  tag += "] ";
+  return tag;
+}
+}  // namespace
 
 JsonAssetReader::JsonAssetReader(const AssetLoadRequest& request, std::string_view typeName,
                                  std::initializer_list<std::string_view> keys)
-    : tag_("[" + std::string(typeName) + "] "), path_(request.entry.path) {
+    : tag_(Tag(typeName)), path_(request.entry.path) {
   doc_ = nlohmann::json::parse(request.bytes.begin(), request.bytes.end(), nullptr, false);
   if (doc_.is_discarded() || !doc_.is_object()) Fail("not a JSON object");
   for (auto it = doc_.begin(); it != doc_.end(); ++it)
