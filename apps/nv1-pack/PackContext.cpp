@@ -7,6 +7,23 @@
 #include "engine/assets/PackagePath.h"
 
 namespace nv1::pack {
+namespace {
+
+// A manifest entry for bytes stored at file (relative to its root).
+AssetEntry MakeEntry(const std::string& path, const std::string& kind, AssetRoot root, std::string file,
+                     std::string_view bytes, nlohmann::ordered_json import) {
+  AssetEntry entry;
+  entry.path = path;
+  entry.kind = kind;
+  entry.root = root;
+  entry.file = std::move(file);
+  entry.size = bytes.size();
+  entry.hash = AssetManifest::HashBytes(bytes);
+  entry.import = std::move(import);
+  return entry;
+}
+
+}  // namespace
 
 PackContext::PackContext(PackOptions options, std::filesystem::path staging)
     : options_(std::move(options)), staging_(std::move(staging)) {}
@@ -53,14 +70,7 @@ void PackContext::CheckNewTarget(const AssetManifest& list, const std::string& t
 void PackContext::AddPackageFile(const std::string& packagePath, const std::string& kind, std::string_view bytes,
                                  nlohmann::ordered_json import) {
   CheckNewTarget(manifest_, packagePath, "package path");
-  AssetEntry entry;
-  entry.path = packagePath;
-  entry.kind = kind;
-  entry.root = AssetRoot::Package;
-  entry.file = "files/" + packagePath;
-  entry.size = bytes.size();
-  entry.hash = AssetManifest::HashBytes(bytes);
-  entry.import = std::move(import);
+  AssetEntry entry = MakeEntry(packagePath, kind, AssetRoot::Package, "files/" + packagePath, bytes, std::move(import));
   WriteFile(staging_ / entry.file, bytes);
   manifest_.Add(std::move(entry));
 }
@@ -73,28 +83,14 @@ void PackContext::AddContentFile(const std::string& packagePath, const std::stri
     return;
   }
   CheckNewTarget(manifest_, packagePath, "package path");
-  AssetEntry entry;
-  entry.path = packagePath;
-  entry.kind = kind;
-  entry.root = AssetRoot::Content;
-  entry.file = contentRelative;
-  entry.size = bytes.size();
-  entry.hash = AssetManifest::HashBytes(bytes);
-  entry.import = std::move(import);
-  manifest_.Add(std::move(entry));
+  manifest_.Add(MakeEntry(packagePath, kind, AssetRoot::Content, contentRelative, bytes, std::move(import)));
 }
 
 void PackContext::AddBuiltin(const std::string& name, const std::string& kind, std::string_view bytes,
                              nlohmann::ordered_json import) {
   CheckNewTarget(builtin_, name, "built-in resource");
   // Names may hold '/' ("Sprites/Default"); the stored file keeps that as folders.
-  AssetEntry entry;
-  entry.path = name;
-  entry.kind = kind;
-  entry.file = "builtin/res/" + name;
-  entry.size = bytes.size();
-  entry.hash = AssetManifest::HashBytes(bytes);
-  entry.import = std::move(import);
+  AssetEntry entry = MakeEntry(name, kind, AssetRoot::Package, "builtin/res/" + name, bytes, std::move(import));
   WriteFile(staging_ / entry.file, bytes);
   builtin_.Add(std::move(entry));
 }
