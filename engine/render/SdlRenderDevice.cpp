@@ -268,10 +268,6 @@ void SdlRenderDevice::DrawSoftwareGeometry(const Texture* texture, SDL_Texture* 
   const int count = int(tinted_.size());
   auto valid = [count](int i) { return i >= 0 && i < count; };
   batch_.clear();
-  auto flush = [&] {
-    SubmitTriangles(source, tinted_, batch_);
-    batch_.clear();
-  };
   for (size_t t = 0; t + 2 < indices.size(); t += 3) {
     const int a = indices[t], b = indices[t + 1], c = indices[t + 2];
     if (!valid(a) || !valid(b) || !valid(c)) continue;
@@ -284,23 +280,23 @@ void SdlRenderDevice::DrawSoftwareGeometry(const Texture* texture, SDL_Texture* 
         }
       }
     }
-    const DrawVertex* tri[3] = {&tinted_[a], &tinted_[b], &tinted_[c]};
-    const float width = std::max({tri[0]->position.x, tri[1]->position.x, tri[2]->position.x}) -
-                        std::min({tri[0]->position.x, tri[1]->position.x, tri[2]->position.x});
-    const float height = std::max({tri[0]->position.y, tri[1]->position.y, tri[2]->position.y}) -
-                         std::min({tri[0]->position.y, tri[1]->position.y, tri[2]->position.y});
-    if (!(width > kSoftwareMaxTriangleExtent) && !(height > kSoftwareMaxTriangleExtent)) {
+    if (TriangleFitsWithin(tinted_[a], tinted_[b], tinted_[c], kSoftwareMaxTriangleExtent)) {
       batch_.insert(batch_.end(), {a, b, c});
       continue;
     }
-    flush();
-    const DrawVertex one[3] = {*tri[0], *tri[1], *tri[2]};
+    FlushSoftwareBatch(source);
+    const DrawVertex one[3] = {tinted_[a], tinted_[b], tinted_[c]};
     const int oneIndices[3] = {0, 1, 2};
     SubdivideLargeTriangles(one, oneIndices, kSoftwareMaxTriangleExtent, splitVertices_, splitIndices_);
     for (size_t s = 0; s + 2 < splitIndices_.size(); s += 3)
       SubmitTriangles(source, splitVertices_, std::span<const int>(splitIndices_).subspan(s, 3));
   }
-  flush();
+  FlushSoftwareBatch(source);
+}
+
+void SdlRenderDevice::FlushSoftwareBatch(SDL_Texture* source) {
+  SubmitTriangles(source, tinted_, batch_);
+  batch_.clear();
 }
 
 // Draws a quad as one scaled copy; false when it cannot be one (a source rectangle under a
@@ -310,8 +306,7 @@ bool SdlRenderDevice::BlitQuad(const Texture* texture, SDL_Texture* source, cons
   const SDL_FRect dst{quad.target.x, quad.target.y, quad.target.width, quad.target.height};
   const Uint8 r = ToByte(quad.color.r), g = ToByte(quad.color.g), b = ToByte(quad.color.b), a = ToByte(quad.color.a);
   if (!source) {
-    SubmitTriangles(nullptr, tinted_, batch_);
-    batch_.clear();
+    FlushSoftwareBatch(nullptr);
     SDL_SetRenderDrawColor(renderer_, r, g, b, a);
     SDL_RenderFillRectF(renderer_, &dst);
     return true;
@@ -322,8 +317,7 @@ bool SdlRenderDevice::BlitQuad(const Texture* texture, SDL_Texture* source, cons
   const SDL_Rect src{int(std::lround(u0)), int(std::lround(v0)), int(std::lround(u1)) - int(std::lround(u0)),
                      int(std::lround(v1)) - int(std::lround(v0))};
   if (src.w <= 0 || src.h <= 0) return false;
-  SubmitTriangles(source, tinted_, batch_);
-  batch_.clear();
+  FlushSoftwareBatch(source);
   const int flip = (quad.uMin > quad.uMax ? SDL_FLIP_HORIZONTAL : 0) | (quad.vMin > quad.vMax ? SDL_FLIP_VERTICAL : 0);
   SDL_SetTextureColorMod(source, r, g, b);
   SDL_SetTextureAlphaMod(source, a);

@@ -68,6 +68,7 @@ class SdlRenderDevice final : public RenderDevice {
   void SubmitTriangles(SDL_Texture* source, std::span<const DrawVertex> vertices, std::span<const int> indices);
   void DrawSoftwareGeometry(const Texture* texture, SDL_Texture* source, std::span<const int> indices);
   bool BlitQuad(const Texture* texture, SDL_Texture* source, const AxisAlignedQuad& quad);
+  void FlushSoftwareBatch(SDL_Texture* source);
 
   SDL_Window* window_ = nullptr;
   SDL_Surface* surface_ = nullptr;

@@ -16,18 +16,10 @@ DrawVertex Midpoint(const DrawVertex& a, const DrawVertex& b) {
   return {(a.position + b.position) * 0.5f, Color::Lerp(a.color, b.color, 0.5f), (a.uv + b.uv) * 0.5f};
 }
 
-bool FitsWithin(const DrawVertex& a, const DrawVertex& b, const DrawVertex& c, float maxExtent) {
-  const float width = std::max({a.position.x, b.position.x, c.position.x}) -
-                      std::min({a.position.x, b.position.x, c.position.x});
-  const float height = std::max({a.position.y, b.position.y, c.position.y}) -
-                       std::min({a.position.y, b.position.y, c.position.y});
-  // NaN extents compare false and count as fitting: nothing sensible can be split there.
-  return !(width > maxExtent) && !(height > maxExtent);
-}
 
 void Split(int a, int b, int c, float maxExtent, int depth, std::vector<DrawVertex>& vertices,
            std::vector<int>& indices) {
-  if (depth >= kMaxDepth || FitsWithin(vertices[a], vertices[b], vertices[c], maxExtent)) {
+  if (depth >= kMaxDepth || TriangleFitsWithin(vertices[a], vertices[b], vertices[c], maxExtent)) {
     indices.insert(indices.end(), {a, b, c});
     return;
   }
@@ -52,6 +44,14 @@ int CornerOf(const DrawVertex& v, const Rect& r) {
 }
 
 }  // namespace
+
+bool TriangleFitsWithin(const DrawVertex& a, const DrawVertex& b, const DrawVertex& c, float maxExtent) {
+  const float width = std::max({a.position.x, b.position.x, c.position.x}) -
+                      std::min({a.position.x, b.position.x, c.position.x});
+  const float height = std::max({a.position.y, b.position.y, c.position.y}) -
+                       std::min({a.position.y, b.position.y, c.position.y});
+  return !(width > maxExtent) && !(height > maxExtent);
+}
 
 std::optional<AxisAlignedQuad> FindAxisAlignedQuad(const DrawVertex& a0, const DrawVertex& a1, const DrawVertex& a2,
                                                    const DrawVertex& b0, const DrawVertex& b1, const DrawVertex& b2) {

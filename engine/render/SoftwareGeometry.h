@@ -30,6 +30,10 @@ struct AxisAlignedQuad {
 std::optional<AxisAlignedQuad> FindAxisAlignedQuad(const DrawVertex& a0, const DrawVertex& a1, const DrawVertex& a2,
                                                    const DrawVertex& b0, const DrawVertex& b1, const DrawVertex& b2);
 
+// Whether the triangle's bounding box is at most maxExtent pixels wide and high. A box with a
+// non-finite side counts as fitting: nothing sensible can be split there.
+bool TriangleFitsWithin(const DrawVertex& a, const DrawVertex& b, const DrawVertex& c, float maxExtent);
+
 // Appends the triangles of (vertices, indices) to out, each split at its edge midpoints until
 // its bounding box is at most maxExtent pixels wide and high. Indices refer into outVertices,
 // which starts as a copy of vertices. Triangles with an index outside vertices are dropped.
