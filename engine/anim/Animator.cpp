@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "engine/assets/AnimatorControllerAssetTraits.h"
+#include "engine/anim/AnimatorControllerAssetTraits.h"
 #include "engine/assets/Reflector.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "engine/assets/AudioClipAssetTraits.h"
+#include "engine/audio/AudioClipAssetTraits.h"
 #include "engine/assets/Reflector.h"
 #include "engine/core/Log.h"
 #include "engine/core/SceneObject.h"

@@ -1,7 +1,7 @@
 #include "engine/render/Camera.h"
 
 #include "engine/assets/Reflector.h"
-#include "engine/assets/RenderTextureAssetTraits.h"
+#include "engine/render/RenderTextureAssetTraits.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/Transform.h"
 #include "engine/render/RenderDevice.h"

@@ -1,6 +1,6 @@
 #include "engine/render/Renderer.h"
 
-#include "engine/assets/MaterialAssetTraits.h"
+#include "engine/render/MaterialAssetTraits.h"
 #include "engine/assets/Reflector.h"
 #include "engine/core/Transform.h"
 

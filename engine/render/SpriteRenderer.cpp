@@ -1,7 +1,7 @@
 #include "engine/render/SpriteRenderer.h"
 
 #include "engine/assets/Reflector.h"
-#include "engine/assets/SpriteAssetTraits.h"
+#include "engine/render/SpriteAssetTraits.h"
 #include "engine/core/Transform.h"
 #include "engine/render/SpriteDrawing.h"
 

@@ -6,7 +6,7 @@
 
 #include "engine/core/Errors.h"
 #include "engine/core/Log.h"
-#include "engine/ui/FontFace.h"
+#include "engine/platform/FontFace.h"
 
 namespace nv1 {
 namespace {

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "engine/ui/FontFace.h"
+#include "engine/platform/FontFace.h"
 
 namespace nv1 {
 

@@ -1,7 +1,7 @@
 #include "engine/ui/GlyphAtlas.h"
 
 #include "engine/core/Errors.h"
-#include "engine/ui/FontFace.h"
+#include "engine/platform/FontFace.h"
 
 namespace nv1 {
 namespace {

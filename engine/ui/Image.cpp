@@ -1,4 +1,4 @@
-#include "engine/assets/SpriteAssetTraits.h"
+#include "engine/render/SpriteAssetTraits.h"
 #include "engine/ui/ReflectedEnums.h"
 #include "engine/ui/Image.h"
 

@@ -1,5 +1,5 @@
 #include "engine/assets/Reflector.h"
-#include "engine/assets/TextureAssetTraits.h"
+#include "engine/render/TextureAssetTraits.h"
 #include "engine/ui/RawImage.h"
 
 #include "engine/core/RectTransform.h"

@@ -3,7 +3,7 @@
 // entry loads as the package's Font of that path (one object, shared with loads of the Font
 // itself) seen through its measuring interface.
 #include "engine/assets/AssetPackage.h"
-#include "engine/assets/FontAssetTraits.h"
+#include "engine/ui/FontAssetTraits.h"
 #include "engine/ui/TextMeasurer.h"
 
 namespace nv1 {

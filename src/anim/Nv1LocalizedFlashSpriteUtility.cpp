@@ -1,6 +1,6 @@
 #include "src/anim/Nv1LocalizedFlashSpriteUtility.h"
 
-#include "engine/assets/SpriteAssetTraits.h"
+#include "engine/render/SpriteAssetTraits.h"
 #include "engine/core/SceneObject.h"
 #include "engine/render/SpriteRenderer.h"
 #include "src/app/Nv1LanguageSettings.h"

@@ -1,7 +1,7 @@
 #include "src/app/Nv1LanguageFontService.h"
 
 #include "engine/assets/ComponentRegistry.h"
-#include "engine/assets/FontAssetTraits.h"
+#include "engine/ui/FontAssetTraits.h"
 #include "engine/core/Log.h"
 #include "engine/core/SceneObject.h"
 #include "engine/ui/Text.h"

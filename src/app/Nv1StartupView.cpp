@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "engine/assets/Reflector.h"
-#include "engine/assets/SpriteAssetTraits.h"
+#include "engine/render/SpriteAssetTraits.h"
 #include "engine/core/Log.h"
 #include "engine/core/Screen.h"
 #include "engine/core/SceneObject.h"

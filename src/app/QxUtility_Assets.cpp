@@ -1,7 +1,7 @@
 // The asset loaders of QxUtility: package paths from asset names, readiness checks, interface
 // templates, audio clips by name, localised interface images and the load-scope wrappers.
-#include "engine/assets/AudioClipAssetTraits.h"
-#include "engine/assets/SpriteAssetTraits.h"
+#include "engine/audio/AudioClipAssetTraits.h"
+#include "engine/render/SpriteAssetTraits.h"
 #include "src/app/Nv1LanguageFontService.h"
 #include "src/app/Nv1LocalizedImageContract.h"
 #include "src/app/QxUtility.h"

@@ -1,6 +1,6 @@
 // Where the converted animations lie in the package: one template per animation and one image
 // per drawn part, the images grouped in folders by the character, enemy or kind they belong to.
-#include "engine/assets/SpriteAssetTraits.h"
+#include "engine/render/SpriteAssetTraits.h"
 #include "src/app/QxUtility.h"
 
 namespace nv1::game {

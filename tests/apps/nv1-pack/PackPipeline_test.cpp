@@ -3,9 +3,9 @@
 #include <gtest/gtest.h>
 
 #include "engine/assets/PackageFixture.h"
-#include "engine/assets/FontAssetTraits.h"
+#include "engine/ui/FontAssetTraits.h"
 #include "engine/assets/TextAsset.h"
-#include "engine/assets/TextureAssetTraits.h"
+#include "engine/render/TextureAssetTraits.h"
 #include "apps/nv1-pack/ArtGenerator.h"
 
 namespace nv1::pack {

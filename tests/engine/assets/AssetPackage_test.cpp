@@ -4,8 +4,8 @@
 
 #include "PackageFixture.h"
 #include "engine/assets/TextAsset.h"
-#include "engine/assets/SpriteAssetTraits.h"
-#include "engine/assets/TextureAssetTraits.h"
+#include "engine/render/SpriteAssetTraits.h"
+#include "engine/render/TextureAssetTraits.h"
 #include "engine/core/Log.h"
 
 namespace nv1 {

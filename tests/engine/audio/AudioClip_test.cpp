@@ -2,7 +2,7 @@
 // and clips loaded from the package by their file names.
 #include <gtest/gtest.h>
 
-#include "engine/assets/AudioClipAssetTraits.h"
+#include "engine/audio/AudioClipAssetTraits.h"
 #include "engine/assets/PackageFixture.h"
 #include "engine/audio/AudioOutput.h"
 #include "engine/core/Errors.h"

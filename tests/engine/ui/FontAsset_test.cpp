@@ -2,7 +2,7 @@
 // fonts, and what a damaged entry gives.
 #include <gtest/gtest.h>
 
-#include "engine/assets/FontAssetTraits.h"
+#include "engine/ui/FontAssetTraits.h"
 #include "engine/assets/PackageFixture.h"
 #include "engine/core/Log.h"
 #include "engine/ui/FontTestFiles.h"

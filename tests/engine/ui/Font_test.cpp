@@ -8,7 +8,7 @@
 
 #include "engine/core/Errors.h"
 #include "engine/core/Log.h"
-#include "engine/ui/FontFace.h"
+#include "engine/platform/FontFace.h"
 #include "engine/ui/TextGenerator.h"
 #include "engine/ui/FontTestFiles.h"
 

@@ -5,7 +5,7 @@
 #include <vector>
 
 #include "engine/core/Errors.h"
-#include "engine/ui/FontFace.h"
+#include "engine/platform/FontFace.h"
 #include "engine/ui/GlyphAtlas.h"
 
 namespace nv1 {

@@ -5,7 +5,7 @@
 
 #include "engine/assets/ComponentRegistry.h"
 #include "engine/assets/FieldBinding.h"
-#include "engine/assets/FontAssetTraits.h"
+#include "engine/ui/FontAssetTraits.h"
 #include "engine/assets/Instantiate.h"
 #include "engine/assets/PackageFixture.h"
 #include "engine/assets/Template.h"

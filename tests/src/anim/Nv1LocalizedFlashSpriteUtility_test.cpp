@@ -3,7 +3,7 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/assets/SpriteAssetTraits.h"
+#include "engine/render/SpriteAssetTraits.h"
 #include "engine/core/SceneObject.h"
 #include "engine/render/SpriteRenderer.h"
 #include "src/app/QuillboxTestPackage.h"

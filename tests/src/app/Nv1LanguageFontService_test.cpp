@@ -5,7 +5,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/assets/ComponentRegistry.h"
-#include "engine/assets/FontAssetTraits.h"
+#include "engine/ui/FontAssetTraits.h"
 #include "engine/core/SceneObject.h"
 #include "engine/ui/FontTestFiles.h"
 #include "engine/ui/Text.h"

@@ -4,8 +4,8 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/assets/AudioClipAssetTraits.h"
-#include "engine/assets/SpriteAssetTraits.h"
+#include "engine/audio/AudioClipAssetTraits.h"
+#include "engine/render/SpriteAssetTraits.h"
 #include "engine/core/Time.h"
 #include "tests/src/app/QuillboxTestPackage.h"
 

@@ -3,8 +3,8 @@
 // read through the asset service.
 #include <gtest/gtest.h>
 
-#include "engine/assets/AudioClipAssetTraits.h"
-#include "engine/assets/SpriteAssetTraits.h"
+#include "engine/audio/AudioClipAssetTraits.h"
+#include "engine/render/SpriteAssetTraits.h"
 #include "engine/core/Transform.h"
 #include "src/data/DataTestKeys.h"
 #include "src/data/Nv1DataCodec.h"

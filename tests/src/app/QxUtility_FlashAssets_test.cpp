@@ -1,7 +1,7 @@
 // Where animation templates and sprites lie: the sprite group rules and the loaders.
 #include <gtest/gtest.h>
 
-#include "engine/assets/SpriteAssetTraits.h"
+#include "engine/render/SpriteAssetTraits.h"
 #include "tests/src/app/QuillboxTestPackage.h"
 
 namespace nv1::game::testing {

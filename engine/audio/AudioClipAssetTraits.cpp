@@ -1,4 +1,4 @@
-#include "engine/assets/AudioClipAssetTraits.h"
+#include "engine/audio/AudioClipAssetTraits.h"
 
 #include "engine/assets/TextAsset.h"
 

@@ -1,4 +1,4 @@
-#include "engine/assets/TextureAssetTraits.h"
+#include "engine/render/TextureAssetTraits.h"
 
 #include "engine/assets/TextAsset.h"
 

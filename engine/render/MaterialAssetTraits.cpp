@@ -1,4 +1,4 @@
-#include "engine/assets/MaterialAssetTraits.h"
+#include "engine/render/MaterialAssetTraits.h"
 
 #include "engine/assets/JsonAssetReader.h"
 #include "engine/assets/TextAsset.h"

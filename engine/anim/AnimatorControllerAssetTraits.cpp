@@ -1,4 +1,4 @@
-#include "engine/assets/AnimatorControllerAssetTraits.h"
+#include "engine/anim/AnimatorControllerAssetTraits.h"
 
 #include "engine/assets/JsonAssetReader.h"
 #include "engine/assets/TextAsset.h"

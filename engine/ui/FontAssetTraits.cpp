@@ -1,4 +1,4 @@
-#include "engine/assets/FontAssetTraits.h"
+#include "engine/ui/FontAssetTraits.h"
 
 #include "engine/assets/AssetPackage.h"
 #include "engine/assets/TextAsset.h"

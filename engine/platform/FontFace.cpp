@@ -1,4 +1,4 @@
-#include "engine/ui/FontFace.h"
+#include "engine/platform/FontFace.h"
 
 #include <SDL2/SDL.h>
 #include <SDL2/SDL_ttf.h>

@@ -1,4 +1,4 @@
-#include "engine/assets/RenderTextureAssetTraits.h"
+#include "engine/render/RenderTextureAssetTraits.h"
 
 #include "engine/assets/JsonAssetReader.h"
 #include "engine/assets/TextAsset.h"

@@ -1,8 +1,8 @@
-#include "engine/assets/SpriteAssetTraits.h"
+#include "engine/render/SpriteAssetTraits.h"
 
 #include "engine/assets/AssetPackage.h"
 #include "engine/assets/TextAsset.h"
-#include "engine/assets/TextureAssetTraits.h"
+#include "engine/render/TextureAssetTraits.h"
 #include "engine/core/Errors.h"
 
 namespace nv1 {
