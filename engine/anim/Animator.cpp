@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/anim/AnimatorControllerAssetTraits.h"
+#include "engine/assets/FieldBinding.h"
 #include "engine/assets/Reflector.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
@@ -13,7 +14,6 @@ namespace {
 
 struct Registry {
   std::vector<Ref<Animator>> live;  // in the order they became enabled
-  Animator::FieldBinder binder;
 };
 
 Registry& TheRegistry() {
@@ -36,11 +36,8 @@ bool AnimatorStateInfo::IsName(std::string_view name) const {
   return hash == shortNameHash || hash == fullPathHash;
 }
 
-void Animator::SetFieldBinder(FieldBinder binder) { TheRegistry().binder = std::move(binder); }
-
 void Animator::ResetForTests() {
   TheRegistry().live.clear();
-  TheRegistry().binder = nullptr;
 }
 
 int Animator::StringToHash(std::string_view name) {
@@ -78,7 +75,6 @@ void Animator::Bind() {
   const AnimationClip* clip = CurrentClip();
   SceneObject* root = sceneObject();
   if (!clip || !root) return;
-  const FieldBinder& binder = TheRegistry().binder;
   for (const AnimationClipCurve& c : clip->curves()) {
     SceneObject* target = c.binding.path.empty() ? root : root->Find(c.binding.path);
     if (!target) continue;  // a missing node animates nothing
@@ -90,8 +86,8 @@ void Animator::Bind() {
       bound.write = [life](float v) {
         if (SceneObject* o = life.get(); o && o->activeSelf() != (v > 0.5f)) o->SetActive(v > 0.5f);
       };
-    } else if (Component* component = FindComponentByType(*target, c.binding.componentType); component && binder) {
-      bound.write = binder(*component, c.binding.field);
+    } else if (Component* component = FindComponentByType(*target, c.binding.componentType)) {
+      bound.write = FieldBinding::Bind(*component, c.binding.field);
     }
     if (bound.write) bindings_.push_back(std::move(bound));
   }

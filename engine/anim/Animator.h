@@ -39,10 +39,6 @@ class Animator final : public Component {
  public:
   static constexpr const char* kLayerName = "Base Layer";
 
-  // How a bound field is written: a setter for a component's field by name, or an empty
-  // function when the component has no such field.
-  using FieldBinder = std::function<std::function<void(float)>(Component& component, std::string_view field)>;
-  static void SetFieldBinder(FieldBinder binder);
   static void ResetForTests();
 
   const std::shared_ptr<AnimatorController>& runtimeAnimatorController() const { return controller_; }

@@ -4,7 +4,6 @@
 #include <string>
 #include <tuple>
 
-#include "engine/anim/Animator.h"
 #include "engine/assets/Reflector.h"
 #include "engine/core/Component.h"
 #include "engine/core/RectTransform.h"
@@ -144,7 +143,5 @@ std::function<void(float)> FieldBinding::Bind(Component& component, std::string_
   }
   return {};
 }
-
-void FieldBinding::InstallForAnimators() { Animator::SetFieldBinder(&FieldBinding::Bind); }
 
 }  // namespace nv1

@@ -18,8 +18,6 @@ class FieldBinding {
   // Empty when the component has no such field. The setter does nothing once the component
   // is destroyed.
   static std::function<void(float)> Bind(Component& component, std::string_view field);
-  // Makes animators bind their curves through Bind.
-  static void InstallForAnimators();
 };
 
 }  // namespace nv1

@@ -5,9 +5,10 @@
 // that arrives already shaped (Arabic presentation forms in display order) is drawn as given.
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
-#include "engine/ui/TextMeasurer.h"
+#include "engine/platform/FontStyle.h"
 
 struct _TTF_Font;
 

@@ -1,5 +1,5 @@
 #pragma once
-// One TrueType or OpenType font file held in memory, and the FreeType faces (through SDL2_ttf)
+// One TrueType or OpenType font file held in memory, and the FreeType faces (engine/platform/FontFace)
 // opened on it at the pixel sizes and styles that are asked for. Faces share the file's bytes;
 // a few are kept open and the least recently used is closed when more are asked for, so best
 // fit trying many sizes does not pile up faces of a 16 MB CJK file.

@@ -24,14 +24,10 @@
 #include <string>
 
 #include "engine/core/Math.h"
+#include "engine/platform/FontStyle.h"
 #include "engine/render/Texture.h"
 
 namespace nv1 {
-
-enum class FontStyle { Normal = 0, Bold = 1, Italic = 2, BoldAndItalic = 3 };
-
-inline constexpr bool IsBold(FontStyle s) { return s == FontStyle::Bold || s == FontStyle::BoldAndItalic; }
-inline constexpr bool IsItalic(FontStyle s) { return s == FontStyle::Italic || s == FontStyle::BoldAndItalic; }
 
 struct FontLineMetrics {
   float ascent = 0;      // baseline up to the top of the tallest glyphs, units

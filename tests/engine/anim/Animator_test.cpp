@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/anim/Animator.h"
+#include "engine/assets/Reflector.h"
 #include "engine/core/SceneObject.h"
 #include "support/EngineFixture.h"
 
@@ -15,6 +16,8 @@ struct Dial : Component {
   int notices = 0;
   std::vector<float> seenAtNotice;
 
+  void Reflect(Reflector& r) override { r.Field("value", value); }
+
  protected:
   void OnDidApplyAnimationProperties() override {
     ++notices;
@@ -27,11 +30,6 @@ class AnimatorTest : public testing::EngineFixture {
   void SetUp() override {
     EngineFixture::SetUp();
     Animator::ResetForTests();
-    Animator::SetFieldBinder([](Component& c, std::string_view field) -> std::function<void(float)> {
-      auto* dial = dynamic_cast<Dial*>(&c);
-      if (!dial || field != "value") return {};
-      return [dial](float v) { dial->value = v; };
-    });
     Animator::InstallFrameHook();
   }
   void TearDown() override {
