@@ -2,6 +2,7 @@
 
 #include "engine/assets/ComponentRegistry.h"
 #include "src/app/MainController.h"
+#include "src/app/Nv1ArabicTextAdapter.h"
 #include "src/app/Nv1StartupView.h"
 #include "src/online/QxNetworkManagerV2.h"
 
@@ -10,6 +11,7 @@ namespace nv1::game {
 void Nv1GameComponents::Register() {
   ComponentRegistry::Register<MainController>();
   ComponentRegistry::Register<Nv1StartupView>();
+  ComponentRegistry::Register<Nv1ArabicTextAdapter>();
   ComponentRegistry::Register<QxNetworkManagerHelperV2>();
 }
 

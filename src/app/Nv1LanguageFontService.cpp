@@ -1,10 +1,10 @@
 #include "src/app/Nv1LanguageFontService.h"
 
-#include "engine/assets/ComponentRegistry.h"
 #include "engine/ui/FontAssetTraits.h"
 #include "engine/core/Log.h"
 #include "engine/core/SceneObject.h"
 #include "engine/ui/Text.h"
+#include "src/app/Nv1ArabicTextAdapter.h"
 #include "src/app/QxUtility.h"
 
 namespace nv1::game {
@@ -15,21 +15,13 @@ std::string MemberName(Qx_Language_Type language) {
   return name.empty() ? std::to_string(static_cast<int32_t>(language)) : std::string(name);
 }
 
-// Makes sure the text's object carries the right-to-left adapter, reusing one that is there.
-//
-// Stand-in until Nv1ArabicTextAdapter lands: the adapter is reached by its registered component
-// name, and binds itself to its object's text as it is enabled; once the class exists this calls
-// its Initialize(text) directly, also on an adapter that was already there. Until a component of
-// that name is registered, texts stay without one.
+// Makes sure the text's object carries the right-to-left adapter, reusing one that is there, and
+// (re)binds it to the text.
 void EnsureArabicTextAdapter(Text& text) {
   SceneObject* object = text.sceneObject();
-  for (size_t i = 0; i < object->componentCount(); ++i) {
-    Component* component = object->GetComponentAt(i);
-    if (component->IsAlive() && component->TypeName() == Nv1LanguageFontService::ArabicTextAdapterTypeName) return;
-  }
-  if (const ComponentType* adapter = ComponentRegistry::Find(Nv1LanguageFontService::ArabicTextAdapterTypeName)) {
-    adapter->add(*object);
-  }
+  Nv1ArabicTextAdapter* adapter = object->GetComponent<Nv1ArabicTextAdapter>();
+  if (!adapter) adapter = object->AddComponent<Nv1ArabicTextAdapter>();
+  adapter->Initialize(&text);
 }
 
 }  // namespace

@@ -25,8 +25,6 @@ class Nv1LanguageFontService {
   static constexpr std::string_view LatinFontAssetPath = "Assets/QxRes/Font/LiberationSans.ttf";
   // Only for the Arabic row of the language picker.
   static constexpr std::string_view LanguageSelectionArabicFontAssetPath = "Assets/QxRes/Font/NotoSansArabic-Regular.ttf";
-  // Component type name of the right-to-left adapter.
-  static constexpr std::string_view ArabicTextAdapterTypeName = "Nv1ArabicTextAdapter";
 
   static std::string GetFontAssetPath(Qx_Language_Type language);
   // Loads the language's main font through the asset service; false (with an error, and the

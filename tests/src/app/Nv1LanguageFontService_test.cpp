@@ -4,21 +4,16 @@
 
 #include <gtest/gtest.h>
 
-#include "engine/assets/ComponentRegistry.h"
 #include "engine/ui/FontAssetTraits.h"
 #include "engine/core/SceneObject.h"
 #include "engine/ui/FontTestFiles.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/UISystem.h"
+#include "src/app/Nv1ArabicTextAdapter.h"
 #include "src/app/QuillboxTestPackage.h"
 
 namespace nv1::game {
 namespace {
-
-// Answers to the right-to-left adapter's component name, as the real adapter will.
-class Nv1ArabicTextAdapter final : public Component {
-  NV1_COMPONENT(Nv1ArabicTextAdapter)
-};
 
 std::string LatinFontBytes() {
   const auto bytes = nv1::testing::ReadFontBytes(nv1::testing::kLatinFontPath);
@@ -30,7 +25,6 @@ class Nv1LanguageFontServiceTest : public testing::QuillboxPackageTest {
   void SetUp() override {
     QuillboxPackageTest::SetUp();
     Nv1LanguageFontService::ResetRuntimeState();
-    ComponentRegistry::Register<Nv1ArabicTextAdapter>();
   }
   void TearDown() override {
     Nv1LanguageFontService::ResetRuntimeState();
@@ -128,6 +122,7 @@ TEST_F(Nv1LanguageFontServiceTest, InArabicEveryTextGetsExactlyOneAdapterHowever
   Nv1LanguageFontService::ApplyCurrentFontToHierarchy(root);
   for (const Text* text : root->GetComponentsInChildren<Text>(true)) {
     EXPECT_EQ(AdaptersOn(text), 1u) << text->sceneObject()->name();
+    EXPECT_EQ(text->sceneObject()->GetComponent<Nv1ArabicTextAdapter>()->targetText(), text);
   }
 }
 
