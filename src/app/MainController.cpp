@@ -170,6 +170,7 @@ void MainController::ResetForTests() {
   isSceneTransitioning = false;
   quillboxPlayModeOverride.reset();
   applicationResumed.store(nullptr);
+  game::GameData::SetCurrentProvider(nullptr);
 }
 
 // ---- start-up -----------------------------------------------------------------------------
@@ -180,6 +181,8 @@ void MainController::Start() {
     return;
   }
   controller = this;
+  // The data records find the run's player state through the controller.
+  game::GameData::SetCurrentProvider([] { return MainController::GameData(); });
   Object::DontDestroyOnLoad(sceneObject());
   QxDefine::LoadAndApplyInitInfo();
   QxNetworkManagerV2::Init();

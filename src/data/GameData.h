@@ -4,9 +4,11 @@
 // (it only counts), money and CP are plain numbers with the real cap, and the hero roster stays
 // empty until the repository's hero loader exists. The real class replaces this file whole.
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <vector>
 
+#include "src/data/QxAchievement.h"
 #include "src/data/QxHero.h"
 
 namespace nv1::game {
@@ -15,6 +17,14 @@ class GameData {
  public:
   static constexpr int32_t MAX_MONEY = 999999999;
   static constexpr int32_t MAX_CP = 999999999;
+
+  // The run's player state as the root controller holds it (none before start-up loaded it or
+  // without a controller). The data records ask it, for instance for the worn title; the
+  // start-up root installs where it lives, and tests install their own.
+  static std::shared_ptr<GameData> Current() { return currentProvider ? currentProvider() : nullptr; }
+  static void SetCurrentProvider(std::function<std::shared_ptr<GameData>()> provider) {
+    currentProvider = std::move(provider);
+  }
 
   // A new state; never null.
   static std::shared_ptr<GameData> LoadGameData();
@@ -41,8 +51,10 @@ class GameData {
   bool isSoundOpen = true;
   bool isBuySlot = false;
   std::vector<std::shared_ptr<QxHero>> heroArray;
+  std::shared_ptr<QxAchievement> currentAchievement;  // the worn title, or none
 
  private:
+  static inline std::function<std::shared_ptr<GameData>()> currentProvider;
   int32_t money_ = 0;
   int32_t cp_ = 0;
 };

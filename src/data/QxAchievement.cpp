@@ -1,6 +1,11 @@
 #include "src/data/QxAchievement.h"
 
+#include <cmath>
+#include <limits>
+
 #include "src/data/Nv1BinaryReaderExtensions.h"
+#include "src/data/Nv1Truncate.h"
+#include "src/data/QxHero.h"
 
 namespace nv1::game {
 
@@ -20,6 +25,30 @@ void QxAchievement::InitFromBinaryReader(Nv1BinaryReader& reader) {
                        &addAtkSpd, &addCoolDown, &addRecoverAuto, &addRebornSkillCollDown, &addRebornTime, &addDogAtk,
                        &addMoney, &addCP, &addArenaEnemyPro, &addEnemyPro}) {
     *field = static_cast<float>(reader.ReadInt32());
+  }
+}
+
+bool QxAchievement::IsForHero(const QxChar* hero) const {
+  return hero != nullptr && (bufferTarget == JOB::JOB_ALL || bufferTarget == hero->job);
+}
+
+void QxAchievement::AddValue(QxHero* hero) const {
+  if (!IsForHero(hero)) return;
+  // Percents are divided in single precision, as the stats are floats.
+  hero->atk = TruncateToInt32(static_cast<float>(hero->atk + TruncateToInt32(addAp)) * (1 + addApPercent / 100.0f));
+  hero->maxHp = (hero->maxHp + addHp) * (1 + addHpPercent / 100.0f);
+  hero->def = TruncateToInt32(static_cast<float>(hero->def + TruncateToInt32(addDp)) * (1 + addDpPercent / 100.0f));
+  hero->cri += TruncateToInt32(addCri);
+  hero->criDmg += TruncateToInt32(addCriDmg);
+  hero->atkInterval = hero->atkInterval * (1 - addAtkSpd / 100.0f);
+  hero->cooldownReduceValue += addCoolDown;
+  if (addRecoverAuto != 0) {
+    hero->AddForeverBuffer(
+        BUFFER_INFO(BUFFER_TYPE::BUFFER_TYPE_ADD_HP_CONTINUOUS, addRecoverAuto, 0, BUFFER_OR_DEBUFFER::BUFFER), true);
+  }
+  if (addRebornTime != 0) {
+    hero->AddForeverBuffer(BUFFER_INFO(BUFFER_TYPE::BUFFER_TYPE_REBORN, addRebornTime, 0, BUFFER_OR_DEBUFFER::BUFFER),
+                           true);
   }
 }
 

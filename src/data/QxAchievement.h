@@ -11,6 +11,9 @@
 
 namespace nv1::game {
 
+class QxChar;
+class QxHero;
+
 class QxAchievement : public IQxInfo {
  public:
   int32_t achId = 0;
@@ -37,6 +40,13 @@ class QxAchievement : public IQxInfo {
   std::string bufferDetails;   // text of the bonuses, shown when not empty
 
   void InitFromBinaryReader(Nv1BinaryReader& reader) override;
+
+  // False without a character; true for JOB_ALL or the character's own job.
+  bool IsForHero(const QxChar* hero) const;
+  // The worn title's bonuses on one hero, at the end of its stat computation: attack, hit
+  // points and defence (absolute, then percent), crit, crit damage, attack speed, cooldown,
+  // and its forever healing and revival buffers. Nothing for a hero it is not for.
+  void AddValue(QxHero* hero) const;
 };
 
 }  // namespace nv1::game

@@ -187,3 +187,32 @@ std::shared_ptr<QxItem> QxDataManager::GetArenaRewardItem(int32_t killNum, int32
 }
 
 }  // namespace nv1::game
+
+namespace nv1::game {
+
+std::optional<std::vector<std::shared_ptr<QxHero>>> QxDataManager::LoadHeroData() {
+  auto heroes = Nv1DataFile::LoadInfoList<QxHero>("role");
+  if (!heroes) return std::nullopt;
+  InitTalentData(*heroes);
+  return heroes;
+}
+
+void QxDataManager::InitTalentData(const std::vector<std::shared_ptr<QxHero>>& heroArray) {
+  for (const auto& hero : heroArray) {
+    if (!hero) continue;
+    auto points = Nv1DataFile::LoadInfoList<TalentPoint>("t" + std::to_string(hero->charId));
+    if (!points) continue;
+    std::vector<std::vector<std::shared_ptr<TalentPoint>>> pages(QxHero::TalentPageCount);
+    for (auto& point : *points) {
+      const int64_t page = static_cast<int64_t>(point->pageIndex) - 1;
+      if (page >= 0 && page < QxHero::TalentPageCount) pages[static_cast<size_t>(page)].push_back(std::move(point));
+    }
+    hero->talentPageArray = std::move(pages);
+    for (int32_t id : hero->defaultTPArray) {
+      if (auto tp = hero->GetTPById(id)) tp->isLearn = true;
+    }
+    hero->RefreshProperties();
+  }
+}
+
+}  // namespace nv1::game

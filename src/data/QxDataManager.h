@@ -12,6 +12,7 @@
 // so the tables after it stay unloaded and start-up stops on it.
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -46,6 +47,13 @@ class QxDataManager {
   // regions), store products, fame titles, summons (items). A missing table leaves its part
   // empty. Row readers look things up in the shared instance, so this runs on that instance.
   void InitAllData();
+
+  // The hero roster of a new player state, read afresh from "role" with its talent pages; none
+  // when the table is missing. Every player state owns its own heroes.
+  static std::optional<std::vector<std::shared_ptr<QxHero>>> LoadHeroData();
+  // Each hero's five talent pages from "t" + charId (a hero without that table keeps no pages
+  // and is not recomputed), its default talents learned, then its stats recomputed.
+  static void InitTalentData(const std::vector<std::shared_ptr<QxHero>>& heroArray);
 
   std::shared_ptr<QxStreet> GetStreetById(int32_t streetId) const;
   // The first stage with that id, streets and their stages in dictionary order.

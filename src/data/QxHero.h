@@ -7,6 +7,9 @@
 #include <string>
 #include <vector>
 
+#include <nlohmann/json.hpp>
+
+#include "src/battle/BUFFER_INFO.h"
 #include "src/battle/QxChar.h"
 #include "src/battle/RANGE_TYPE.h"
 #include "src/data/EQUIP_POS.h"
@@ -52,12 +55,57 @@ class QxHero : public QxChar, public IQxInfo {
 
   // The slot's item for HAND, NECKLACE or RING; none for any other value.
   std::shared_ptr<QxItemInfo> GetItemByPos(EQUIP_POS pos) const;
+  // Puts the item (none empties the slot) into HAND, NECKLACE or RING and recomputes the stats;
+  // the hand slot also shows the item's skin (0 when emptied). Any other value changes no slot
+  // but still recomputes.
+  void SetItemForPos(EQUIP_POS pos, std::shared_ptr<QxItemInfo> itemInfo);
+  // Into the item's own slot; nothing without an item.
+  void SetItem(const std::shared_ptr<QxItemInfo>& itemInfo);
+  // The slot (1 hand, 3 ring, 2 necklace, tested in that order) holding this very object; -1.
+  int32_t GetPosByItem(const std::shared_ptr<QxItemInfo>& itemInfo) const;
+  bool IsEquipThisItem(const std::shared_ptr<QxItemInfo>& itemInfo) const;
+
+  // Recomputes the battle stats from the base values, the learned talents, the equipment and
+  // the worn title of the current player state. hp is left as it is: a battle fills it.
+  void RefreshProperties();
+  // Stand-ins until the character's buffer table exists: the refresh empties the hero's own
+  // buffers first, then its items and worn title add forever buffers (the title's stacking);
+  // for now no buffer is held.
+  void ClearOwnBuffersForRefresh() {}
+  void AddForeverBuffer(const BUFFER_INFO&, bool /*isStack*/) {}
+  // The talent screen's preview: applies (or takes back) one point's bonus at once. Skill
+  // points and none change nothing.
+  void ChangeProByTP(const std::shared_ptr<TalentPoint>& tp, bool isAdd);
+  // The first point with that id, pages in order.
+  std::shared_ptr<TalentPoint> GetTPById(int32_t tpId) const;
+  // Combat points spent on talents: learned points page by page, stopping after the first page
+  // without a learned point. The second form leaves skill points out entirely.
+  int32_t GetCostCP() const;
+  int32_t GetCostCPWithoutSkill() const;
+  // True for a hero without pages.
+  bool IsLearnAllSkill() const;
+  bool IsLearnAllTP() const;
   // "head_icon_{aniId}", the portrait.
   std::string GetHeaderSpriteName() const { return "head_icon_" + std::to_string(aniId); }
+
+  // The hero's save object: "isJoin", "isInBattle", "isPaid", "tp_page_index", the occupied
+  // slots' item ids ("handItem", "neckItem", "ringItem"), "leaned_tp" and
+  // "total_use_skill_num", in that order. The identified flag of equipped items is not kept.
+  nlohmann::ordered_json ToJson() const;
+  // Applies a save object to a hero fresh from the tables (its default talents stay learned),
+  // then recomputes. Missing keys read as false and 0; a value of the wrong JSON kind is an
+  // InvalidDataError, so a damaged save is refused rather than read as a different hero. Item
+  // and talent ids the tables lack are skipped.
+  void FromJson(const nlohmann::ordered_json* obj);
 
  private:
   // Puts the item in the slot; the hand slot also shows the item's skin (0 when emptied).
   void PutItemInSlot(EQUIP_POS pos, std::shared_ptr<QxItemInfo> itemInfo);
+  // Sum of the learned points' values of one kind, as the stat rules add them.
+  float LearnedTalentValue(TALENT_BUFFER_TYPE kind) const;
+  // Sum of the occupied slots' bonuses for one property (each item's value truncated).
+  float EquipmentValue(HERO_PRO_TYPE property) const;
+  int32_t CostCP(bool isCountSkill) const;
 };
 
 }  // namespace nv1::game

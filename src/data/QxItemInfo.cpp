@@ -5,22 +5,10 @@
 #include <cstdint>
 #include <limits>
 
+#include "src/data/Nv1Truncate.h"
 #include "src/data/QxDataManager.h"
 
 namespace nv1::game {
-namespace {
-
-// Truncation toward zero that saturates instead of overflowing.
-int32_t TruncateToInt32(double value) {
-  if (std::isnan(value)) return 0;
-  constexpr double kMin = std::numeric_limits<int32_t>::min();
-  constexpr double kMax = std::numeric_limits<int32_t>::max();
-  if (value <= kMin) return std::numeric_limits<int32_t>::min();
-  if (value >= kMax) return std::numeric_limits<int32_t>::max();
-  return static_cast<int32_t>(value);
-}
-
-}  // namespace
 
 int32_t QxItemInfo::GetBuyPrice() const { return item ? item->GetBuyPrice() : 0; }
 

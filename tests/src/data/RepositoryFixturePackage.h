@@ -27,7 +27,7 @@ class RepositoryFixturePackageTest : public nv1::testing::EngineFixture {
     EngineFixture::SetUp();
     Nv1DataFile::ResetForTests();
     QxDataManager::ResetShareDataManager();
-    service_ = StartQuillboxService(NV1_DATA_FIXTURE_PACKAGE);
+    service_ = StartQuillboxService(PackageFolder());
     ASSERT_TRUE(service_->IsInitialized()) << "the fixture package did not come up";
     Nv1DataCodec::SetKeys({PackageSettings::GetString("NV1_TABLE_ENCRYPTION_MASTER_KEY", ""),
                            PackageSettings::GetString("NV1_TABLE_AUTHENTICATION_MASTER_KEY", ""),
@@ -43,6 +43,9 @@ class RepositoryFixturePackageTest : public nv1::testing::EngineFixture {
     service_.reset();
     EngineFixture::TearDown();
   }
+
+  // The package the tests read; the fixture package unless a test reads the game's own.
+  virtual std::string PackageFolder() const { return NV1_DATA_FIXTURE_PACKAGE; }
 
   std::shared_ptr<QxDataManager> LoadAll() {
     auto repository = QxDataManager::ShareDataManager();
