@@ -2,6 +2,7 @@
 
 #include <unistd.h>
 
+#include "apps/nv1-pack/AnimationCheckStep.h"
 #include "apps/nv1-pack/CollectStep.h"
 #include "apps/nv1-pack/ContentValidateStep.h"
 #include "apps/nv1-pack/FontStep.h"
@@ -33,6 +34,7 @@ std::vector<std::unique_ptr<PackStep>> PackPipeline::DefaultSteps() {
   steps.push_back(std::make_unique<ContentValidateStep>());
   steps.push_back(std::make_unique<TableStep>());
   steps.push_back(std::make_unique<ManifestStep>());
+  steps.push_back(std::make_unique<AnimationCheckStep>());
   return steps;
 }
 

@@ -75,7 +75,8 @@ void CheckSource(const std::string& kind, std::string_view bytes, const std::str
     if (!(StartsWith(bytes, std::string_view("\0\1\0\0", 4)) || StartsWith(bytes, "OTTO") || StartsWith(bytes, "true") ||
           StartsWith(bytes, "ttcf")))
       throw PackError(sourceName + ": not a TrueType or OpenType font");
-  } else if (kind == "template" || kind == "scene" || kind == "settings") {
+  } else if (kind == "template" || kind == "scene" || kind == "settings" || kind == "animatorController" ||
+             kind == "material" || kind == "spriteAnchorCatalog") {
     auto doc = nlohmann::ordered_json::parse(bytes.begin(), bytes.end(), nullptr, false);
     if (doc.is_discarded()) throw PackError(sourceName + ": not valid JSON");
     if (!doc.is_object()) throw PackError(sourceName + ": not a JSON object");

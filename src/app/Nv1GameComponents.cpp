@@ -1,6 +1,11 @@
 #include "src/app/Nv1GameComponents.h"
 
 #include "engine/assets/ComponentRegistry.h"
+#include "src/anim/Nv1FlashStateInfo.h"
+#include "src/anim/Nv1FlashTimelineEventState.h"
+#include "src/anim/Nv1FlashTimelineStopController.h"
+#include "src/anim/Nv1FlashViewportFit.h"
+#include "src/anim/QxFlashNodeState.h"
 #include "src/app/MainController.h"
 #include "src/app/Nv1ArabicTextAdapter.h"
 #include "src/app/Nv1StartupView.h"
@@ -13,6 +18,11 @@ void Nv1GameComponents::Register() {
   ComponentRegistry::Register<Nv1StartupView>();
   ComponentRegistry::Register<Nv1ArabicTextAdapter>();
   ComponentRegistry::Register<QxNetworkManagerHelperV2>();
+  ComponentRegistry::Register<QxFlashNodeState>();
+  ComponentRegistry::Register<Nv1FlashTimelineEventState>();
+  ComponentRegistry::Register<Nv1FlashTimelineStopController>();
+  ComponentRegistry::Register<Nv1FlashStateInfo>();
+  ComponentRegistry::Register<Nv1FlashViewportFit>();
 }
 
 }  // namespace nv1::game

@@ -1,0 +1,330 @@
+#include "src/anim/QxFlashNodeState.h"
+
+#include <cmath>
+#include <limits>
+#include <numbers>
+
+#include "engine/assets/Reflector.h"
+#include "engine/core/SceneObject.h"
+#include "engine/core/Time.h"
+#include "engine/core/Transform.h"
+#include "engine/render/Shader.h"
+#include "engine/render/SpriteRenderer.h"
+
+namespace nv1::game {
+namespace {
+
+// The smallest positive float: only an exactly degenerate column or determinant falls back.
+constexpr float kEpsilon = std::numeric_limits<float>::denorm_min();
+constexpr float kMoveThresholdSquared = 1e-10f;
+// Two z rotations whose quaternions have a dot product above 0.999999 count as the same:
+// cos(Δ/2) > 0.999999, i.e. |Δ| below 2·acos(0.999999) radians.
+const float kSameRotationDegrees = float(2.0 * std::acos(0.999999) * 180.0 / std::numbers::pi);
+
+struct PropertyIds {
+  int m00, m01, m03, m10, m11, m13, mul, offset;
+};
+
+// Resolved once per process.
+const PropertyIds& Ids() {
+  static const PropertyIds ids{Shader::PropertyToID("_AffineM00"), Shader::PropertyToID("_AffineM01"),
+                               Shader::PropertyToID("_AffineM03"), Shader::PropertyToID("_AffineM10"),
+                               Shader::PropertyToID("_AffineM11"), Shader::PropertyToID("_AffineM13"),
+                               Shader::PropertyToID("_ColorMul"),  Shader::PropertyToID("_ColorOffset")};
+  return ids;
+}
+
+uint32_t Next(uint32_t v) {
+  ++v;
+  return v == QxFlashNodeState::kNoVersion ? 0 : v;
+}
+
+}  // namespace
+
+void QxFlashNodeState::RaiseLocalVersion() { localStateVersion = Next(localStateVersion); }
+
+Color QxFlashNodeState::RuntimeColorMultiplier() const {
+  return {runtimeColorMultiplierR, runtimeColorMultiplierG, runtimeColorMultiplierB, runtimeColorMultiplierA};
+}
+
+Color QxFlashNodeState::RuntimeColorOffset() const {
+  return {runtimeColorOffsetR, runtimeColorOffsetG, runtimeColorOffsetB, runtimeColorOffsetA};
+}
+
+void QxFlashNodeState::SetRuntimeAvatarLocalOffset(float localM03Offset, float localM13Offset) {
+  runtimeAvatarLocalM03Offset = localM03Offset;
+  runtimeAvatarLocalM13Offset = localM13Offset;
+  RaiseLocalVersion();
+  RefreshAndApplyState(-1);
+}
+
+void QxFlashNodeState::ClearRuntimeAvatarLocalOffset() { SetRuntimeAvatarLocalOffset(0, 0); }
+
+void QxFlashNodeState::SetRuntimeColorOffset(Color c) {
+  runtimeColorOffsetR = c.r;
+  runtimeColorOffsetG = c.g;
+  runtimeColorOffsetB = c.b;
+  runtimeColorOffsetA = c.a;
+  RaiseLocalVersion();
+  RefreshAndApplyState(-1);
+}
+
+void QxFlashNodeState::SetRuntimeColorMultiplier(Color c) {
+  runtimeColorMultiplierR = c.r;
+  runtimeColorMultiplierG = c.g;
+  runtimeColorMultiplierB = c.b;
+  runtimeColorMultiplierA = c.a;
+  isRuntimeColorMultiplierInitialized = true;
+  RaiseLocalVersion();
+  RefreshAndApplyState(-1);
+}
+
+void QxFlashNodeState::SetLocalMatrix(float m00, float m01, float m03, float m10, float m11, float m13) {
+  localM00 = m00;
+  localM01 = m01;
+  localM03 = m03;
+  localM10 = m10;
+  localM11 = m11;
+  localM13 = m13;
+  RaiseLocalVersion();
+}
+
+void QxFlashNodeState::SetLocalColor(Color mul, Color offset) {
+  localMulR = mul.r;
+  localMulG = mul.g;
+  localMulB = mul.b;
+  localMulA = mul.a;
+  localOffsetR = offset.r;
+  localOffsetG = offset.g;
+  localOffsetB = offset.b;
+  localOffsetA = offset.a;
+  RaiseLocalVersion();
+}
+
+void QxFlashNodeState::ForceRefreshStateForDebug() {
+  RaiseLocalVersion();
+  RefreshAndApplyState(-1);
+}
+
+void QxFlashNodeState::EnsureRuntimeColorMultiplierInitialized() {
+  if (isRuntimeColorMultiplierInitialized) return;
+  runtimeColorMultiplierR = runtimeColorMultiplierG = runtimeColorMultiplierB = runtimeColorMultiplierA = 1;
+  isRuntimeColorMultiplierInitialized = true;
+}
+
+void QxFlashNodeState::CacheReferences() {
+  if (!isParentStateLookupComplete) RefreshParentState();
+  if (!isSpriteRendererLookupComplete) RefreshSpriteRenderer();
+}
+
+void QxFlashNodeState::RefreshParentState() {
+  cachedParentState.reset();
+  hasCachedParentState = false;
+  resolvedParentWorldStateVersion = kNoVersion;
+  SceneObject* self = sceneObject();
+  for (SceneObject* at = self ? self->parent() : nullptr; at; at = at->parent()) {
+    if (QxFlashNodeState* found = at->GetComponent<QxFlashNodeState>()) {
+      cachedParentState = Ref<QxFlashNodeState>(found);
+      hasCachedParentState = true;
+      break;
+    }
+  }
+  isParentStateLookupComplete = true;
+}
+
+void QxFlashNodeState::RefreshSpriteRenderer() {
+  SpriteRenderer* renderer = sceneObject() ? sceneObject()->GetComponent<SpriteRenderer>() : nullptr;
+  cachedSpriteRenderer = Ref<SpriteRenderer>(renderer);
+  hasCachedSpriteRenderer = renderer != nullptr;
+  appliedWorldStateVersion = kNoVersion;
+  isSpriteRendererLookupComplete = true;
+  if (renderer && !hasCachedPropertyBlock) {
+    cachedPropertyBlock.Clear();
+    hasCachedPropertyBlock = true;
+  }
+}
+
+void QxFlashNodeState::RefreshAndApplyState(int resolveFrameIndex) {
+  CacheReferences();
+  ResolveWorldState(resolveFrameIndex);
+  if (worldStateVersion != appliedWorldStateVersion) {
+    ApplyToSpriteRenderer();
+    appliedWorldStateVersion = worldStateVersion;
+  }
+}
+
+void QxFlashNodeState::ResolveWorldState(int resolveFrameIndex) {
+  QxFlashNodeState* parent = hasCachedParentState ? cachedParentState.get() : nullptr;
+  uint32_t pv = parent ? parent->worldStateVersion : 0;
+  if (isResolvingState) return;
+  if (resolveFrameIndex >= 0 && resolveFrameIndex == lastLateUpdateResolvedFrame &&
+      localStateVersion == resolvedLocalStateVersion && pv == resolvedParentWorldStateVersion)
+    return;
+  isResolvingState = true;
+  if (parent) {
+    parent->CacheReferences();
+    parent->ResolveWorldState(resolveFrameIndex);
+    pv = parent->worldStateVersion;
+  } else {
+    pv = 0;
+  }
+  if (localStateVersion != resolvedLocalStateVersion || pv != resolvedParentWorldStateVersion) {
+    if (!isRuntimeColorMultiplierInitialized) EnsureRuntimeColorMultiplierInitialized();
+    const float tx = localM03 + runtimeAvatarLocalM03Offset;
+    const float ty = localM13 + runtimeAvatarLocalM13Offset;
+    const Color mul{localMulR * runtimeColorMultiplierR, localMulG * runtimeColorMultiplierG,
+                    localMulB * runtimeColorMultiplierB, localMulA * runtimeColorMultiplierA};
+    const Color off{localOffsetR + runtimeColorOffsetR, localOffsetG + runtimeColorOffsetG,
+                    localOffsetB + runtimeColorOffsetB, localOffsetA + runtimeColorOffsetA};
+    if (parent) {
+      const QxFlashNodeState& p = *parent;
+      worldM00 = p.worldM00 * localM00 + p.worldM01 * localM10;
+      worldM01 = p.worldM00 * localM01 + p.worldM01 * localM11;
+      worldM03 = p.worldM00 * tx + p.worldM01 * ty + p.worldM03;
+      worldM10 = p.worldM10 * localM00 + p.worldM11 * localM10;
+      worldM11 = p.worldM10 * localM01 + p.worldM11 * localM11;
+      worldM13 = p.worldM10 * tx + p.worldM11 * ty + p.worldM13;
+      worldMulColor = mul * p.worldMulColor;
+      // Offsets add straight down the tree: the parent's multiplier never scales them.
+      worldOffsetColor = off + p.worldOffsetColor;
+    } else {
+      worldM00 = localM00;
+      worldM01 = localM01;
+      worldM03 = tx;
+      worldM10 = localM10;
+      worldM11 = localM11;
+      worldM13 = ty;
+      worldMulColor = mul;
+      worldOffsetColor = off;
+    }
+    resolvedLocalStateVersion = localStateVersion;
+    resolvedParentWorldStateVersion = pv;
+    worldStateVersion = Next(worldStateVersion);
+  }
+  if (resolveFrameIndex >= 0) lastLateUpdateResolvedFrame = resolveFrameIndex;
+  isResolvingState = false;
+}
+
+void QxFlashNodeState::ApplyToSpriteRenderer() {
+  SpriteRenderer* renderer = cachedSpriteRenderer.get();
+  if (!renderer || !hasCachedPropertyBlock) return;
+  const FlashRendererAffineOutput residual = ApplyWorldAffineToRendererTransform();
+  const PropertyIds& ids = Ids();
+  renderer->GetPropertyBlock(cachedPropertyBlock);
+  cachedPropertyBlock.SetFloat(ids.m00, residual.shaderM00);
+  cachedPropertyBlock.SetFloat(ids.m01, residual.shaderM01);
+  cachedPropertyBlock.SetFloat(ids.m03, 0);
+  cachedPropertyBlock.SetFloat(ids.m10, residual.shaderM10);
+  cachedPropertyBlock.SetFloat(ids.m11, residual.shaderM11);
+  cachedPropertyBlock.SetFloat(ids.m13, 0);
+  cachedPropertyBlock.SetVector(ids.mul, worldMulColor.ToVector4());
+  cachedPropertyBlock.SetVector(ids.offset, worldOffsetColor.ToVector4());
+  renderer->SetPropertyBlock(cachedPropertyBlock);
+}
+
+namespace {
+// Transform writes are skipped for changes below this squared distance.
+bool Moved(float x, float y, float currentX, float currentY) {
+  const float dx = x - currentX, dy = y - currentY;
+  return dx * dx + dy * dy >= kMoveThresholdSquared;
+}
+}  // namespace
+
+void QxFlashNodeState::SetPositionIfMoved(float x, float y) {
+  Transform* t = transform();
+  const Vector3 current = t->localPosition();
+  if (Moved(x, y, current.x, current.y)) t->SetLocalPosition({x, y, current.z});
+}
+
+void QxFlashNodeState::SetRotationIfTurned(float degrees) {
+  Transform* t = transform();
+  const float delta = std::remainder(degrees - t->localRotation(), 360.0f);
+  if (std::fabs(delta) >= kSameRotationDegrees) t->SetLocalRotation(degrees);
+}
+
+void QxFlashNodeState::SetScaleIfChanged(float x, float y) {
+  Transform* t = transform();
+  const Vector3 current = t->localScale();
+  if (Moved(x, y, current.x, current.y)) t->SetLocalScale({x, y, current.z});
+}
+
+QxFlashNodeState::FlashRendererAffineOutput QxFlashNodeState::ApplyWorldAffineToRendererTransform() {
+  const float a = std::sqrt(worldM00 * worldM00 + worldM10 * worldM10);
+  if (!(a > kEpsilon)) return ApplyFallbackRendererTransform();
+  const float theta = std::atan2(worldM10, worldM00);
+  const float c = worldM00 / a;
+  const float s = worldM10 / a;
+  const float b = c * worldM11 - s * worldM01;
+  if (!(std::fabs(b) > kEpsilon)) return ApplyFallbackRendererTransform();
+  SetPositionIfMoved(worldM03, worldM13);
+  SetRotationIfTurned(float(theta * 180.0 / std::numbers::pi));
+  SetScaleIfChanged(a, b);
+  FlashRendererAffineOutput out;
+  out.shaderM00 = (c * worldM00 + s * worldM10) / a;
+  out.shaderM01 = (c * worldM01 + s * worldM11) / a;
+  out.shaderM10 = (c * worldM10 - s * worldM00) / b;
+  out.shaderM11 = (c * worldM11 - s * worldM01) / b;
+  return out;
+}
+
+QxFlashNodeState::FlashRendererAffineOutput QxFlashNodeState::ApplyFallbackRendererTransform() {
+  SetPositionIfMoved(worldM03, worldM13);
+  SetRotationIfTurned(0);
+  SetScaleIfChanged(1, 1);
+  return {worldM00, worldM01, worldM10, worldM11};
+}
+
+void QxFlashNodeState::OnEnable() {
+  isParentStateLookupComplete = false;
+  isSpriteRendererLookupComplete = false;
+  resolvedLocalStateVersion = kNoVersion;
+  resolvedParentWorldStateVersion = kNoVersion;
+  appliedWorldStateVersion = kNoVersion;
+  lastLateUpdateResolvedFrame = -1;
+  RaiseLocalVersion();
+  CacheReferences();
+  RefreshAndApplyState(-1);
+}
+
+void QxFlashNodeState::LateUpdate() { RefreshAndApplyState(Time::frameCount()); }
+
+void QxFlashNodeState::OnDidApplyAnimationProperties() {
+  RaiseLocalVersion();
+  RefreshAndApplyState(-1);
+}
+
+void QxFlashNodeState::OnTransformParentChanged() {
+  RefreshParentState();
+  RaiseLocalVersion();
+  RefreshAndApplyState(-1);
+}
+
+void QxFlashNodeState::Reflect(Reflector& r) {
+  r.Field("localM00", localM00);
+  r.Field("localM01", localM01);
+  r.Field("localM03", localM03);
+  r.Field("localM10", localM10);
+  r.Field("localM11", localM11);
+  r.Field("localM13", localM13);
+  r.Field("runtimeAvatarLocalM03Offset", runtimeAvatarLocalM03Offset);
+  r.Field("runtimeAvatarLocalM13Offset", runtimeAvatarLocalM13Offset);
+  r.Field("localMulR", localMulR);
+  r.Field("localMulG", localMulG);
+  r.Field("localMulB", localMulB);
+  r.Field("localMulA", localMulA);
+  r.Field("localOffsetR", localOffsetR);
+  r.Field("localOffsetG", localOffsetG);
+  r.Field("localOffsetB", localOffsetB);
+  r.Field("localOffsetA", localOffsetA);
+  r.Field("runtimeColorOffsetR", runtimeColorOffsetR);
+  r.Field("runtimeColorOffsetG", runtimeColorOffsetG);
+  r.Field("runtimeColorOffsetB", runtimeColorOffsetB);
+  r.Field("runtimeColorOffsetA", runtimeColorOffsetA);
+  r.Field("runtimeColorMultiplierR", runtimeColorMultiplierR);
+  r.Field("runtimeColorMultiplierG", runtimeColorMultiplierG);
+  r.Field("runtimeColorMultiplierB", runtimeColorMultiplierB);
+  r.Field("runtimeColorMultiplierA", runtimeColorMultiplierA);
+  r.Field("isRuntimeColorMultiplierInitialized", isRuntimeColorMultiplierInitialized);
+}
+
+}  // namespace nv1::game
