@@ -1,8 +1,8 @@
 #pragma once
-// The battle character: base of heroes (and summons) and enemies. This is its data side: the
-// stat block the hero and enemy records fill, the skills they own and the plain battle state.
-// What needs the battle world (its animated-object base, goals, targets, buffers, halos, the HP
-// bar and visuals) and the behaviour join it with the battle simulation.
+// The battle character: base of heroes (and summons) and enemies. The stat block the hero and
+// enemy records fill, the skills they own, the effective stats under bonuses and halo-lent
+// buffers, every change of hit points, the buffer table (at most one own buffer per kind, kept
+// in the order the kinds arrived) and the reset before each battle.
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -10,19 +10,23 @@
 
 #include "engine/core/Math.h"
 #include "src/battle/ATTACK_TYPE.h"
+#include "src/battle/BUFFER_INFO.h"
 #include "src/battle/CHAR_STRAGETY.h"
 #include "src/battle/DEAD_TYPE.h"
 #include "src/battle/FLY_ITEM_INFO.h"
 #include "src/battle/JOB.h"
+#include "src/battle/QxBuffer.h"
+#include "src/battle/QxFlashActor.h"
+#include "src/battle/QxHPBar.h"
 #include "src/battle/QxSkill.h"
 #include "src/battle/QxSkillInfo.h"
 
 namespace nv1::game {
 
-class QxChar {
+class QxHalo;
+
+class QxChar : public QxFlashActor {
  public:
-  // Walking speed of a new character, pixels per second.
-  static constexpr float DEFAULT_MOVE_SPEED = 8;
   // What a new character launches when nothing else is set.
   static constexpr FLY_ITEM_INFO DefaultFlyItemInfo{1, FLY_ITEM_MOVE_TYPE::FLY_ITEM_MOVE_TYPE_LINE, 3, -1, false};
   // Melee slot geometry, pixels.
@@ -31,12 +35,9 @@ class QxChar {
   static constexpr int COLOR_BE_HIT_LAST_FRAME = 3;
   static constexpr int SourceRenderFrameRate = 30;  // frames per second of the source animations
 
+  // Skill instances point back at their owner, so a character is never copied as a whole (a
+  // battle object is not copyable); enemies are copied field by field (QxEnemy::Clone).
   QxChar() = default;
-  virtual ~QxChar() = default;
-  // Skill instances point back at their owner, so a character is never copied as a whole;
-  // enemies are copied field by field (QxEnemy::Clone).
-  QxChar(const QxChar&) = delete;
-  QxChar& operator=(const QxChar&) = delete;
 
   int32_t aniId = 0;      // animation set: clips are named after it
   int32_t skinIndex = 0;  // avatar skin; 0 for none
@@ -77,20 +78,107 @@ class QxChar {
   bool isCantBeAttack = false;           // cannot be hit or targeted (summons)
   int32_t lastBattleCriNum = 0;          // crits in the battle
   int32_t comboNum = 0;                  // hits landed in a row
-  float moveSpeed = DEFAULT_MOVE_SPEED;  // pixels per second
+  std::weak_ptr<QxChar> targetActor;     // the character it is after
+  std::weak_ptr<QxChar> owner;           // the summoner of a summon
+  QxHPBar hpBar;
+  std::vector<std::shared_ptr<QxHalo>> haloArray;          // halos the character owns
+  std::vector<std::shared_ptr<QxBuffer>> haloBufferArray;  // lent by halos in this step
+
+  // Stats, all pure reads.
+  bool IsDead() const { return hp <= 0; }
+  bool IsHpFull() const { return maxHp <= hp; }
+  // hp / maxHp within 0..1; 0 for a character without hit points.
+  float GetHpPercent() const;
+  // (int)((1 + atkBonus + halo-lent CHANGE_ATK / 100) x atk), truncated toward zero.
+  int32_t GetAtk() const;
+  // (int)((1 + defBonus + halo-lent CHANGE_DEF / 100) x def).
+  int32_t GetDef() const;
+  int32_t GetCri() const { return static_cast<int32_t>(static_cast<float>(cri) + criBonus); }
+  // atkInterval over (1 + atkSpeedBonus + halo-lent CHANGE_ATK_SPD / 100). Slowing buffers that
+  // take the divisor to 0 or below leave it at MinAttackSpeedFactor: slow, never infinite.
+  float GetAtkInterval() const;
+  float GetMoveSpeed() const { return moveSpeed * (1 + moveSpeedBonus); }
+  // max(0, atk x 100 / (def + 100)) in integer division; 0 when def + 100 is 0.
+  static int32_t GetHurt(int32_t atk, int32_t def);
+  // One draw of the engine's generator against GetCri; no draw at a chance of 0.
+  bool IsRandomCri() const;
+  // A halo lends BUFFER_HALO_INVINCIBLE: no losses of hit points.
+  bool IsInvincible() const;
+  // The start-up configuration's developer switch for the character's side blocks its losses.
+  virtual bool IsBattleDamageIgnoredByInitInfo() const { return false; }
+
+  // Hit points. A loss is ignored while invincible or while the damage switch covers the side; a
+  // gain does nothing on a dead character (only a revival brings it back). hp stays in 0..maxHp
+  // and the HP bar's target follows.
+  void ChangeHp(float hpChange);
+  void ChangeHpPercent(float hpChangePercent) { ChangeHp(maxHp * hpChangePercent / 100); }
+  // A living character gains the healer's attack.
+  void BeHeal(const QxChar& healer);
+  // Back on its feet at full hit points, dead or not: the one way up from 0.
+  void ReviveToFullHp();
+
+  // Buffers. Own buffers come first; a halo-lent one answers only for kinds without one.
+  std::shared_ptr<QxBuffer> GetBufferByBufferType(BUFFER_TYPE bufferType) const;
+  std::shared_ptr<QxBuffer> GetBufferByBufferTypeInHaloBufferArray(BUFFER_TYPE bufferType) const;
+  bool IsHaveBuffer(BUFFER_TYPE bufferType) const { return GetBufferByBufferType(bufferType) != nullptr; }
+  // A new buffer of the info, forever (leftTime -1) or for the info's seconds.
+  void AddBufferByBufferInfo(const BUFFER_INFO& info, bool isForever, bool isStack);
+  void AddBufferByBufferInfo(const BUFFER_INFO& info, bool isForever) { AddBufferByBufferInfo(info, isForever, false); }
+  // Takes the kind's place in the table (a replaced buffer goes, and the bonus of the kind is
+  // set from the new value, not added). With isStack, and always for REBORN and SKILL_RESET, the
+  // value becomes the truncated sum of the new and the held value.
+  void AddBuffer(const std::shared_ptr<QxBuffer>& newBuffer, bool isStack);
+  void AddBuffer(const std::shared_ptr<QxBuffer>& newBuffer) { AddBuffer(newBuffer, false); }
+  // Takes a timed buffer out and resets the bonus it set; forever buffers stay.
+  void RemoveBuffer(const std::shared_ptr<QxBuffer>& buffer);
+  // Ticks the own buffers once; those that run out leave.
+  void DoBufferLogic(GameData* gameData, float delta, QxWorld* world);
+  // Every timed buffer goes (done at a death); forever buffers and their bonuses stay.
+  void RemoveAllBuffer();
+  // Every timed buffer goes, then the bonuses are set again from the forever buffers that stay
+  // (none left: all 0). haloRangeBonus keeps its value.
+  void ClearAllBuffer();
+  // Every own buffer goes, forever ones included, and with them their bonuses (haloRangeBonus
+  // keeps its value): the hero's stat computation starts from an empty table.
+  void EmptyBufferTable();
+  // The buffers halos lent last step are forgotten; the halos lend again in the next.
+  void CleanHaloBuffer() { haloBufferArray.clear(); }
+  // The own buffers, in the order their kinds arrived.
+  const std::vector<std::shared_ptr<QxBuffer>>& GetOwnBuffers() const { return bufferDic_; }
+
+  // Every skill ready.
+  void ResetSkillCooldown();
+  // Every skill's time left grows by time (a negative time shortens it), never below 0.
+  void ReduceSkillCooldown(float time);
+
+  // Prepares the character for a battle: timed buffers and halos gone, full hit points and bar,
+  // no target, no revival used, every skill ready.
+  virtual void Recover();
 
   // Gives the character a skill: an upgrade of a skill it owns is attached to that skill; a
   // passive skill goes to AddPassiveSkill; any other skill not owned yet (by id) becomes a new
   // instance at the end of the skill list. Nothing for none.
   void AddSkill(const std::shared_ptr<QxSkill>& skill);
-  // Holds a passive skill once (by id).
-  //
-  // Stand-in: the forever buffers a passive skill grants are added here once the character's
-  // buffer table exists; until then the skill is only recorded.
+  // Holds a passive skill once (by id): each of its buffer entries becomes a forever buffer on
+  // the character, not stacking.
   void AddPassiveSkill(const std::shared_ptr<QxSkill>& passiveSkill);
   // The first owned active skill, or passive skill, with that id; none for a negative id.
   std::shared_ptr<QxSkillInfo> GetSkillInfoBySkillId(int32_t skillId) const;
   std::shared_ptr<QxSkill> GetPassiveSkillBySkillId(int32_t skillId) const;
+
+ private:
+  // The smallest attack-speed factor GetAtkInterval divides by.
+  static constexpr float MinAttackSpeedFactor = 0.01f;
+
+  // Sets the bonus field of the buffer's kind from its value; other kinds set none.
+  void ApplyBufferBonus(const QxBuffer& buffer);
+  void ResetBufferBonus(BUFFER_TYPE bufferType);
+  float SumHaloBufferValue(BUFFER_TYPE bufferType) const;
+
+  // At most one buffer per kind, in the order the kinds arrived; a replacement keeps its place.
+  std::vector<std::shared_ptr<QxBuffer>> bufferDic_;
+  // Reused by DoBufferLogic for the copy it walks, so that ticking allocates nothing.
+  std::vector<std::shared_ptr<QxBuffer>> bufferTickScratch_;
 };
 
 }  // namespace nv1::game

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "src/battle/QxChar.h"
+
 namespace nv1::game {
 
 void QxSkillInfo::AddBelongSkill(const std::shared_ptr<QxSkill>& belongSkill) {
@@ -38,6 +40,19 @@ void QxSkillInfo::ApplyBelongSkillBonus(const QxSkill& belongSkill, int sign) {
       default: break;
     }
   }
+}
+
+float QxSkillInfo::GetCoolDownTime(const QxChar& owner) const {
+  if (!skill) return 0;
+  float reduce = owner.cooldownReduceValue;
+  if (const auto reset = owner.GetBufferByBufferType(BUFFER_TYPE::BUFFER_SKILL_RESET)) reduce += reset->bufferInfo.value;
+  return (skill->coolDownTime + cooldownBonus) * (1 - reduce / 100);
+}
+
+float QxSkillInfo::GetCoolDownPercent(const QxChar& owner) const {
+  const float full = GetCoolDownTime(owner);
+  if (full == 0) return 1;
+  return std::clamp(1 - cooldownTimeLeft / full, 0.0f, 1.0f);
 }
 
 }  // namespace nv1::game

@@ -37,6 +37,19 @@ class QxSkillInfo {
   // Adds sign x value of each of the upgrade's entries to the bonus of its type; entry types
   // without a bonus add nothing.
   void ApplyBelongSkillBonus(const QxSkill& belongSkill, int sign);
+
+  // Full cooldown in seconds: (coolDownTime + cooldownBonus) x (1 - reduce / 100), reduce being
+  // the owner's cooldownReduceValue plus its SKILL_RESET buffer's value.
+  float GetCoolDownTime(const QxChar& owner) const;
+  void ResetCooldownTimeLeft(const QxChar& owner) { cooldownTimeLeft = GetCoolDownTime(owner); }
+  // Counts down while above 0, unclamped (it may end slightly below 0).
+  void UpdateCooldownTime(float delta) {
+    if (cooldownTimeLeft > 0) cooldownTimeLeft -= delta;
+  }
+  bool IsCoolDownFinish() const { return cooldownTimeLeft <= 0; }
+  void CoolDownAtOnce() { cooldownTimeLeft = 0; }
+  // 1 = ready; 1 when the full cooldown is 0.
+  float GetCoolDownPercent(const QxChar& owner) const;
 };
 
 }  // namespace nv1::game

@@ -43,12 +43,12 @@ void QxAchievement::AddValue(QxHero* hero) const {
   hero->atkInterval = hero->atkInterval * (1 - addAtkSpd / 100.0f);
   hero->cooldownReduceValue += addCoolDown;
   if (addRecoverAuto != 0) {
-    hero->AddForeverBuffer(
-        BUFFER_INFO(BUFFER_TYPE::BUFFER_TYPE_ADD_HP_CONTINUOUS, addRecoverAuto, 0, BUFFER_OR_DEBUFFER::BUFFER), true);
+    hero->AddBufferByBufferInfo(
+        BUFFER_INFO(BUFFER_TYPE::BUFFER_TYPE_ADD_HP_CONTINUOUS, addRecoverAuto, 0, BUFFER_OR_DEBUFFER::BUFFER), true, true);
   }
   if (addRebornTime != 0) {
-    hero->AddForeverBuffer(BUFFER_INFO(BUFFER_TYPE::BUFFER_TYPE_REBORN, addRebornTime, 0, BUFFER_OR_DEBUFFER::BUFFER),
-                           true);
+    hero->AddBufferByBufferInfo(BUFFER_INFO(BUFFER_TYPE::BUFFER_TYPE_REBORN, addRebornTime, 0, BUFFER_OR_DEBUFFER::BUFFER),
+                                true, true);
   }
 }
 

@@ -1,5 +1,6 @@
 #include "src/data/QxEnemy.h"
 
+#include "src/app/QxDefine.h"
 #include "src/data/QxDataManager.h"
 
 namespace nv1::game {
@@ -84,5 +85,16 @@ std::shared_ptr<QxEnemy> QxEnemy::Clone() const {
   for (const auto& passive : passiveSkillArray) copy->AddSkill(passive);
   return copy;
 }
+
+void QxEnemy::Recover() {
+  QxChar::Recover();
+  for (const auto& info : skillInfoArray) {
+    if (info) info->ResetCooldownTimeLeft(*this);
+  }
+  nextMoveTimeLeft = PatrolRestartSeconds;
+  movePosIndex = 0;
+}
+
+bool QxEnemy::IsBattleDamageIgnoredByInitInfo() const { return QxDefine::isDebugEnemyNoDamage; }
 
 }  // namespace nv1::game

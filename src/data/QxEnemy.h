@@ -23,6 +23,8 @@ class QxEnemy : public QxChar, public IQxInfo {
       Vector2{227.2f, 352.0f}, Vector2{908.8f, 352.0f}, Vector2{227.2f, 88.0f}, Vector2{908.8f, 88.0f}};
   // Skill ids in a row; ids not above 0 or without a skill give none.
   static constexpr int SkillIdsPerRow = 4;
+  // Seconds before a reset enemy patrols to its next point.
+  static constexpr float PatrolRestartSeconds = 15;
 
   QxEnemy();
 
@@ -41,6 +43,11 @@ class QxEnemy : public QxChar, public IQxInfo {
   // A new enemy equal to this definition, with skill states of its own over the same skill
   // definitions (upgrades attached to its skills are not carried over).
   std::shared_ptr<QxEnemy> Clone() const;
+
+  // The common reset, then every skill's cooldown starts over at its full time and the patrol
+  // starts again from its first point in 15 s.
+  void Recover() override;
+  bool IsBattleDamageIgnoredByInitInfo() const override;
 };
 
 }  // namespace nv1::game

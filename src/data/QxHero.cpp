@@ -8,6 +8,7 @@
 
 #include "src/battle/BUFFER_INFO.h"
 #include "src/data/GameData.h"
+#include "src/app/QxDefine.h"
 #include "src/data/Nv1BinaryReaderExtensions.h"
 #include "src/data/Nv1SaveJson.h"
 #include "src/data/QxAchievement.h"
@@ -34,6 +35,22 @@ std::optional<BUFFER_TYPE> ItemForeverBufferType(ITEM_BUFFER effect) {
 QxHero::QxHero() {
   skinIndex = -1;
   isAIControl = false;
+}
+
+bool QxHero::IsBattleDamageIgnoredByInitInfo() const { return QxDefine::isDebugHeroNoDamage; }
+
+void QxHero::Recover() {
+  ClearAllBuffer();
+  RefreshProperties();
+  haloArray.clear();
+  haloBufferArray.clear();
+  hp = maxHp;
+  hpBar.targetPercent = 1;
+  hpBar.currentPercent = 1;
+  targetActor.reset();
+  currentHavntUseSkillInfo.reset();
+  rebornTime = 0;
+  ResetSkillCooldown();
 }
 
 void QxHero::InitHeroFromBinaryReader(Nv1BinaryReader& reader, bool hasAttackDeadType) {
@@ -140,7 +157,7 @@ float QxHero::EquipmentValue(HERO_PRO_TYPE property) const {
 void QxHero::RefreshProperties() {
   using T = TALENT_BUFFER_TYPE;
   using P = HERO_PRO_TYPE;
-  ClearOwnBuffersForRefresh();
+  EmptyBufferTable();
   atk = baseAtk + TruncateToInt32(LearnedTalentValue(T::TALENT_BUFFER_TYPE_ADD_AP) + EquipmentValue(P::HERO_PRO_AP));
   maxHp = (LearnedTalentValue(T::TALENT_BUFFER_TYPE_ADD_HP) + static_cast<float>(baseHp)) +
           EquipmentValue(P::HERO_PRO_HP);
@@ -165,8 +182,8 @@ void QxHero::RefreshProperties() {
     if (!*slot || !(*slot)->item) continue;
     const QxItem& item = *(*slot)->item;
     if (auto type = ItemForeverBufferType(item.itemBuffer)) {
-      AddForeverBuffer(BUFFER_INFO(*type, static_cast<float>(item.itemBufferValue), 0, BUFFER_OR_DEBUFFER::BUFFER),
-                       false);
+      AddBufferByBufferInfo(BUFFER_INFO(*type, static_cast<float>(item.itemBufferValue), 0, BUFFER_OR_DEBUFFER::BUFFER),
+                            true, false);
     }
   }
 

@@ -68,11 +68,6 @@ class QxHero : public QxChar, public IQxInfo {
   // Recomputes the battle stats from the base values, the learned talents, the equipment and
   // the worn title of the current player state. hp is left as it is: a battle fills it.
   void RefreshProperties();
-  // Stand-ins until the character's buffer table exists: the refresh empties the hero's own
-  // buffers first, then its items and worn title add forever buffers (the title's stacking);
-  // for now no buffer is held.
-  void ClearOwnBuffersForRefresh() {}
-  void AddForeverBuffer(const BUFFER_INFO&, bool /*isStack*/) {}
   // The talent screen's preview: applies (or takes back) one point's bonus at once. Skill
   // points and none change nothing.
   void ChangeProByTP(const std::shared_ptr<TalentPoint>& tp, bool isAdd);
@@ -85,6 +80,11 @@ class QxHero : public QxChar, public IQxInfo {
   // True for a hero without pages.
   bool IsLearnAllSkill() const;
   bool IsLearnAllTP() const;
+  bool IsBattleDamageIgnoredByInitInfo() const override;
+  // Prepares the hero for a battle: timed buffers go, the stats are computed again (the items,
+  // the worn title and the passive skills give their forever buffers anew), full hit points and
+  // bar, no target or kept skill, no revival used, every skill ready.
+  void Recover() override;
   // "head_icon_{aniId}", the portrait.
   std::string GetHeaderSpriteName() const { return "head_icon_" + std::to_string(aniId); }
 
