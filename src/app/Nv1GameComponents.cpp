@@ -5,6 +5,7 @@
 #include "src/anim/Nv1FlashTimelineEventState.h"
 #include "src/anim/Nv1FlashTimelineStopController.h"
 #include "src/anim/Nv1FlashViewportFit.h"
+#include "src/anim/QxActorFlashGo.h"
 #include "src/anim/QxFlashNodeState.h"
 #include "src/app/MainController.h"
 #include "src/app/Nv1ArabicTextAdapter.h"
@@ -23,6 +24,7 @@ void Nv1GameComponents::Register() {
   ComponentRegistry::Register<Nv1FlashTimelineStopController>();
   ComponentRegistry::Register<Nv1FlashStateInfo>();
   ComponentRegistry::Register<Nv1FlashViewportFit>();
+  ComponentRegistry::Register<QxActorFlashGoMonitor>();
 }
 
 }  // namespace nv1::game

@@ -1,0 +1,70 @@
+#pragma once
+// The small animation templates of tests/fixtures/anim/content, packed once per test program by
+// the real nv1-pack and served through the game's asset service, as start-up serves the demo's:
+//   mov_fixture_tree  16 frames, one-shot: root -> body (mirrored, shearing) -> arm, head, torso
+//   mov_stand_char1   10 frames, looping
+//   mov_atk_1_char1   16 frames (0.8 s): collisions at 4 and 9, world stop 6 to 8, shake 10 to 11
+//   mov_loading       30 frames, command stops at 12 and 25
+// Sprites char1_body, char1_head, char1_wp with variants +3 (and char1_wp+5), and an anchor
+// catalogue with char1_wp (10, 20) and char1_wp+5 (12, 17).
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+
+#include "apps/nv1-pack/PackPipeline.h"
+#include "engine/anim/AnimComponents.h"
+#include "engine/anim/Animator.h"
+#include "engine/render/RenderComponents.h"
+#include "src/anim/Nv1FlashAvatarRuntimeUtility.h"
+#include "src/app/Nv1GameComponents.h"
+#include "src/app/QxUtility.h"
+#include "support/EngineFixture.h"
+#include "support/QuillboxTestService.h"
+#include "support/TempDirectory.h"
+
+namespace nv1::game::testing {
+
+inline const std::filesystem::path& AnimFixturePackageFolder() {
+  static nv1::testing::TempDirectory folder;
+  static const bool packed = [] {
+    pack::PackOptions options;
+    options.content = std::filesystem::path(NV1_FIXTURES_DIR) / "anim/content";
+    options.out = folder.path() / "package";
+    pack::PackResult result = pack::PackPipeline::Run(options);
+    EXPECT_TRUE(result.ok) << result.error;
+    return result.ok;
+  }();
+  (void)packed;
+  static const std::filesystem::path package = folder.path() / "package";
+  return package;
+}
+
+class AnimFixtureTest : public nv1::testing::EngineFixture {
+ protected:
+  void SetUp() override {
+    EngineFixture::SetUp();
+    const std::filesystem::path& folder = AnimFixturePackageFolder();
+    RegisterRenderComponents();
+    RegisterAnimComponents();
+    Animator::InstallFrameHook();
+    Nv1GameComponents::Register();
+    Nv1FlashAvatarRuntimeUtility::ResetForTests();
+    service_ = StartQuillboxService(folder);
+  }
+  void TearDown() override {
+    Nv1FlashAvatarRuntimeUtility::ResetForTests();
+    QxUtility::Configure(nullptr);
+    service_.reset();
+    PackageManager::ResetForTests();
+    EngineFixture::TearDown();
+  }
+  static std::shared_ptr<const Template> Load(std::string_view name) {
+    auto loaded = QxUtility::QxLoadFlashGoPrefab(name);
+    EXPECT_TRUE(loaded) << name;
+    return loaded;
+  }
+  std::shared_ptr<Nv1QuillboxService> service_;
+};
+
+}  // namespace nv1::game::testing
