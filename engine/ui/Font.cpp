@@ -75,10 +75,17 @@ float Font::Advance(char32_t codePoint, int size, FontStyle style) {
 
 float Font::Kerning(char32_t left, char32_t right, int size, FontStyle style) {
   if (size <= 0) return 0;
+  // Asking the face loads both glyphs; line breaking asks for the same pairs over and over.
+  const uint64_t key = uint64_t(left) | uint64_t(right) << 21 | uint64_t(uint32_t(size) & 0xFFFFF) << 42 |
+                       uint64_t(style) << 62;
+  if (auto it = kernings_.find(key); it != kernings_.end()) return it->second;
+  float kerning = 0;
   const int index = FileIndexFor(left);
   // Pairs drawn by two different files have no kerning between them.
-  if (index < 0 || FileIndexFor(right) != index) return 0;
-  return float(files_[size_t(index)]->Face(size, style).Kerning(left, right)) * SizeScale(size);
+  if (index >= 0 && FileIndexFor(right) == index)
+    kerning = float(files_[size_t(index)]->Face(size, style).Kerning(left, right)) * SizeScale(size);
+  kernings_.emplace(key, kerning);
+  return kerning;
 }
 
 const Font::RasterGlyph& Font::Raster(char32_t codePoint, int fileIndex, int pixels, FontStyle style) {

@@ -61,6 +61,7 @@ class Font : public TextMeasurer {
   GlyphAtlas atlas_;
   std::unordered_map<char32_t, int> fileFor_;
   std::unordered_map<uint64_t, float> advances_;
+  std::unordered_map<uint64_t, float> kernings_;
   std::unordered_map<uint64_t, RasterGlyph> rasters_;
   uint64_t rastersGeneration_ = 0;
   std::unordered_set<char32_t> reportedMissing_;

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/platform/Utf8.h"
 #include "engine/ui/FixedAdvanceMeasurer.h"
 #include "engine/ui/Text.h"
 #include "tests/engine/ui/UiTestSupport.h"
@@ -146,6 +147,74 @@ TEST_F(TextTest, DrawnGlyphsFollowTheLayoutAndTheCanvasDensity) {
   t->GetMesh();
   EXPECT_EQ(t->cachedTextGenerator().fontSizeUsedForBestFit(), 41) << "1.2 x 41 <= 50 < 1.2 x 42";
   EXPECT_FLOAT_EQ(t->preferredHeight(), 24) << "best fit leaves the preferred size at the font size";
+}
+
+// Fixed-advance glyphs plus two marks that advance by nothing and sit where a real Arabic font
+// puts them: fatha right of the pen and above short letters, kasra right of the pen and below
+// the baseline. "l" is a tall letter.
+class MarkFont : public FixedAdvanceMeasurer {
+ public:
+  float Advance(char32_t c, int size, FontStyle style) override {
+    return IsMark(c) ? 0 : FixedAdvanceMeasurer::Advance(c, size, style);
+  }
+  bool GetGlyphQuad(char32_t c, int size, FontStyle style, float ppu, GlyphQuad& out) override {
+    if (!FixedAdvanceMeasurer::GetGlyphQuad(c == U'l' || IsMark(c) ? U'a' : c, size, style, ppu, out)) return false;
+    const float left = c == U'l' ? 1 : IsMark(c) ? 1 : out.corners[0].x;
+    const float right = c == U'l' ? 9 : IsMark(c) ? 8 : out.corners[1].x;
+    const float bottom = c == 0x064E ? 16 : c == 0x0650 ? -5 : 0;
+    const float top = c == U'l' ? 20 : c == 0x064E ? 21 : c == 0x0650 ? -1 : out.corners[2].y;
+    out.corners = {Vector2{left, bottom}, Vector2{right, bottom}, Vector2{right, top}, Vector2{left, top}};
+    return true;
+  }
+  static bool IsMark(char32_t c) { return c == 0x064E || c == 0x0650; }
+};
+
+struct Box {
+  float left, right, bottom, top;
+};
+
+TEST_F(TextTest, AMarkIsDrawnCentredOverTheGlyphBeforeItAndClearOfItsInk) {
+  struct Case {
+    const char* what;
+    std::u32string text;
+    Box mark;  // relative to the line's baseline and the first glyph's pen
+  };
+  // Size 20: "a" advances 10 and inks x 1..9, y 0..14.4; clearance 0.07 x 20 = 1.4.
+  const Case cases[] = {
+      {"over a short letter: centred, the font's height kept", U"a\u064E", {1.5f, 8.5f, 16, 21}},
+      {"over a tall letter: lifted clear of it", U"l\u064E", {1.5f, 8.5f, 21.4f, 26.4f}},
+      {"under a letter: lowered clear of it", U"a\u0650", {1.5f, 8.5f, -5.4f, -1.4f}},
+      {"a second mark stacks over the first", U"a\u064E\u064E", {1.5f, 8.5f, 22.4f, 27.4f}},
+      {"on the second letter", U"aa\u064E", {11.5f, 18.5f, 16, 21}},
+      {"with nothing before it: where the font puts it", U"\u064Ea", {1, 8, 16, 21}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    Fresh();
+    canvas = nullptr;
+    Text* t = MakeText({0, 0, 200, 100}, Utf8::FromCodePoints(c.text));
+    t->SetFont(std::make_shared<MarkFont>());
+    t->rectTransform()->SetPivot({0, 0});
+    const auto& vertices = t->GetMesh().batches().at(0).vertices;
+    ASSERT_EQ(vertices.size(), 4 * c.text.size());
+    // The last quad drawn is the mark of every case but the one that starts with it.
+    const size_t at = c.text[0] == 0x064E ? 0 : vertices.size() - 4;
+    const float baseline = t->cachedTextGenerator().lines().at(0).baseline;
+    EXPECT_NEAR(vertices[at].position.x, c.mark.left, 1e-4);
+    EXPECT_NEAR(vertices[at + 1].position.x, c.mark.right, 1e-4);
+    EXPECT_NEAR(vertices[at].position.y - baseline, c.mark.bottom, 1e-4);
+    EXPECT_NEAR(vertices[at + 2].position.y - baseline, c.mark.top, 1e-4);
+  }
+}
+
+TEST_F(TextTest, AMarkThatStartsALineIsNotPulledToThePreviousLine) {
+  Text* t = MakeText({0, 0, 200, 100}, "aa\n\xD9\x8E");
+  t->SetFont(std::make_shared<MarkFont>());
+  t->rectTransform()->SetPivot({0, 0});
+  const auto& vertices = t->GetMesh().batches().at(0).vertices;
+  ASSERT_EQ(vertices.size(), 12u);
+  EXPECT_NEAR(vertices[8].position.x, 1, 1e-4);
+  EXPECT_NEAR(vertices[8].position.y - t->cachedTextGenerator().lines().at(1).baseline, 16, 1e-4);
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 
@@ -115,7 +116,9 @@ TEST(Nv1ArabicTextUtilityTest, TokensEndAtTheFirstClosingPartner) {
   for (const Case& c : cases) {
     size_t end = 0;
     EXPECT_EQ(U::TryGetStructuredLtrTokenEndIndex(c.text, c.start, end), c.token) << c.start;
-    if (c.token) EXPECT_EQ(end, c.end);
+    if (c.token) {
+      EXPECT_EQ(end, c.end);
+    }
   }
 }
 
@@ -294,6 +297,70 @@ TEST_F(Nv1ArabicTextAdapterTest, ABindingToAnotherObjectsTextIsRefused) {
   EXPECT_TRUE(log.Contains(LogLevel::Error, "[Nv1ArabicText] 阿拉伯语文字适配器绑定了无效 Text。"));
   stray->Initialize(nullptr);
   EXPECT_EQ(adapter->targetText()->text(), "Level 5");
+}
+
+// Demo texts drawn on the software device with the Arabic main font and its fallbacks, through
+// the adapter: a title, a wrapped paragraph (mirrored to the right), a label with a number and
+// one with lam-alef and a mark over an alef.
+class Nv1ArabicTextGoldenTest : public nv1::testing::UiFixture {
+ protected:
+  Text* Label(SceneObject* parent, Rect r, const std::string& value, int size, TextAnchor alignment,
+              VerticalWrapMode vertical) {
+    Text* text = MakeRect("label", parent, r)->sceneObject()->AddComponent<Text>();
+    text->SetFont(font_);
+    text->SetFontSize(size);
+    text->SetColor(Color(1, 1, 1, 1));
+    text->SetAlignment(alignment);
+    text->SetVerticalOverflow(vertical);
+    text->SetText(value);
+    text->sceneObject()->AddComponent<Nv1ArabicTextAdapter>()->Initialize(text);
+    return text;
+  }
+
+  std::shared_ptr<Font> font_ = std::make_shared<Font>(
+      "LiberationSansArabic", std::vector<std::shared_ptr<FontFile>>{
+                                  nv1::testing::SystemFontFile(nv1::testing::kArabicFontPath),
+                                  nv1::testing::SystemFontFile(nv1::testing::kLatinFontPath)});
+};
+
+TEST_F(Nv1ArabicTextGoldenTest, DemoTextsJoinCarryTheirMarksAndReadRightToLeft) {
+  Screen::SetSize(480, 320);
+  auto device = SdlRenderDevice::CreateSoftware(480, 320);
+  SceneObject* root = MakeCanvas()->sceneObject();
+  // "المال غير كافٍ" (not enough money), a title.
+  Label(root, Rect(20, 236, 440, 80), "\xD8\xA7\xD9\x84\xD9\x85\xD8\xA7\xD9\x84 \xD8\xBA\xD9\x8A\xD8\xB1 "
+        "\xD9\x83\xD8\xA7\xD9\x81\xD9\x8D", 36, TextAnchor::MiddleCenter, VerticalWrapMode::Truncate);
+  // "أحسنت! اللقب الذي ترتديه يقوّي عصابتك في كل قتال." wrapped at 300 units, designed left.
+  Text* paragraph = Label(root, Rect(160, 124, 300, 110),
+        "\xD8\xA3\xD8\xAD\xD8\xB3\xD9\x86\xD8\xAA! \xD8\xA7\xD9\x84\xD9\x84\xD9\x82\xD8\xA8 "
+        "\xD8\xA7\xD9\x84\xD8\xB0\xD9\x8A \xD8\xAA\xD8\xB1\xD8\xAA\xD8\xAF\xD9\x8A\xD9\x87 "
+        "\xD9\x8A\xD9\x82\xD9\x88\xD9\x91\xD9\x8A \xD8\xB9\xD8\xB5\xD8\xA7\xD8\xA8\xD8\xAA\xD9\x83 "
+        "\xD9\x81\xD9\x8A \xD9\x83\xD9\x84 \xD9\x82\xD8\xAA\xD8\xA7\xD9\x84.",
+        24, TextAnchor::UpperLeft, VerticalWrapMode::Overflow);
+  // "الحي 12" (district 12).
+  Label(root, Rect(20, 58, 200, 62), "\xD8\xA7\xD9\x84\xD8\xAD\xD9\x8A 12", 28, TextAnchor::MiddleLeft,
+        VerticalWrapMode::Truncate);
+  // "لا تسألني مجددًا" (do not ask me again).
+  Label(root, Rect(20, 0, 440, 62), "\xD9\x84\xD8\xA7 \xD8\xAA\xD8\xB3\xD8\xA3\xD9\x84\xD9\x86\xD9\x8A "
+        "\xD9\x85\xD8\xAC\xD8\xAF\xD8\xAF\xD9\x8B\xD8\xA7", 28, TextAnchor::MiddleCenter, VerticalWrapMode::Truncate);
+  EXPECT_EQ(paragraph->alignment(), TextAnchor::UpperRight);
+  EXPECT_GE(std::count(paragraph->text().begin(), paragraph->text().end(), '\n'), 1) << "the paragraph wraps";
+
+  device->Clear(Color(0.1f, 0.1f, 0.15f, 1));
+  CanvasDrawing::DrawAll(*device);
+  auto actual = device->ReadPixels(nullptr);
+  const std::string out = ::testing::TempDir() + "/nv1_arabic_texts.png";
+  actual->SavePng(out);
+  const std::string golden = std::string(NV1_FIXTURES_DIR) + "/ui/arabic_texts.png";
+  if (std::getenv("NV1_UPDATE_GOLDEN")) {
+    std::filesystem::create_directories(std::filesystem::path(golden).parent_path());
+    std::filesystem::copy_file(out, golden, std::filesystem::copy_options::overwrite_existing);
+  }
+  auto expected = Texture::LoadFile(golden);
+  ASSERT_NE(expected, nullptr) << golden;
+  ImageCompareResult result = CompareImages(*actual, *expected);
+  if (!result.matches && result.diff) result.diff->SavePng(::testing::TempDir() + "/nv1_arabic_texts_diff.png");
+  EXPECT_TRUE(result.matches) << result.Describe() << " (actual: " << out << ")";
 }
 
 }  // namespace
