@@ -11,8 +11,7 @@
 #include <string>
 
 #include "apps/nv1-pack/PackPipeline.h"
-#include "engine/anim/AnimComponents.h"
-#include "engine/anim/Animator.h"
+#include "engine/EngineModules.h"
 #include "engine/assets/PackageManager.h"
 #include "engine/assets/PackageOption.h"
 #include "engine/assets/PackagePlayMode.h"
@@ -31,12 +30,10 @@
 #include "engine/platform/InputScript.h"
 #include "engine/platform/WindowDriver.h"
 #include "engine/render/NullRenderDevice.h"
-#include "engine/render/RenderComponents.h"
 #include "engine/render/RenderDevice.h"
 #include "engine/render/RenderPipeline.h"
 #include "engine/render/ScreenshotOption.h"
 #include "engine/render/SdlRenderDevice.h"
-#include "engine/ui/UISystem.h"
 #include "src/app/BuildInfo.h"
 #include "src/app/MainController.h"
 #include "src/app/Nv1GameComponents.h"
@@ -91,11 +88,7 @@ void PrepareGame(const nv1::CommandLine& cl, const std::string& dataFolder, int 
   const std::filesystem::path package =
       cl.content ? BuildContentPackage(*cl.content, dataFolder) : nv1::PackageOption::Apply(argc, argv);
   nv1::game::Nv1StartupKeys::InstallFromSettings();
-  nv1::RegisterRenderComponents();
-  nv1::RegisterAnimComponents();
-  nv1::Animator::InstallFrameHook();
-  nv1::RenderPipeline::InstallFrameHook();
-  nv1::UISystem::InstallFrameHooks();
+  nv1::EngineModules::Install();
   nv1::game::Nv1GameComponents::Register();
   nv1::TemplateScenes::RegisterBuiltinScenes();
   if (!nv1::SceneManager::IsRegistered("InitScene"))

@@ -178,6 +178,7 @@ void Animator::AdvanceAll(float deltaTime) {
 
 namespace nv1 {
 void Animator::InstallFrameHook() {
-  Engine::AddFramePhaseHook(FramePhase::Animation, [] { AdvanceAll(Time::deltaTime()); });
+  static Engine::HookId hook = 0;
+  Engine::ReplaceFramePhaseHook(hook, FramePhase::Animation, [] { AdvanceAll(Time::deltaTime()); });
 }
 }  // namespace nv1

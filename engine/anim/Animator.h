@@ -69,7 +69,7 @@ class Animator final : public Component {
   // they were enabled, advances by the delta.
   static void AdvanceAll(float deltaTime);
   // Plugs AdvanceAll(scaled frame time) into the engine's animation phase (again after an
-  // engine reset).
+  // engine reset); once, however often it is called.
   static void InstallFrameHook();
 
   void Reflect(Reflector& r) override;

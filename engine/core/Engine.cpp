@@ -49,6 +49,11 @@ void Engine::RemoveFramePhaseHook(HookId id) {
     if (h.id == id) h.removed = true;
 }
 
+void Engine::ReplaceFramePhaseHook(HookId& slot, FramePhase phase, std::function<void()> hook) {
+  if (slot != 0) RemoveFramePhaseHook(slot);
+  slot = AddFramePhaseHook(phase, std::move(hook));
+}
+
 void Engine::RunHooks(FramePhase phase) {
   EngineState& s = State();
   size_t n = s.hooks.size();  // hooks added during the pass run from the next frame

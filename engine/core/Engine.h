@@ -36,6 +36,9 @@ class Engine {
 
   static HookId AddFramePhaseHook(FramePhase phase, std::function<void()> hook);
   static void RemoveFramePhaseHook(HookId id);
+  // A module's one hook of a phase: adds it in place of the hook `slot` names (if that one is
+  // still there), so installing a module twice, or again after a reset, keeps one hook.
+  static void ReplaceFramePhaseHook(HookId& slot, FramePhase phase, std::function<void()> hook);
 
   // Runs one frame; elapsedSeconds is the time since the previous one (the fixed step in
   // headless runs and tests). Calling it during a frame is misuse (InvalidOperationError).

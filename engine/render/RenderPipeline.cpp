@@ -181,7 +181,10 @@ void RenderPipeline::RequestScreenshotAtFrame(std::string path, int frame) {
 bool RenderPipeline::screenshotPending() { return TheState().screenshotPath.has_value(); }
 int RenderPipeline::renderedFrames() { return TheState().renderedFrames; }
 
-void RenderPipeline::InstallFrameHook() { Engine::AddFramePhaseHook(FramePhase::Render, [] { RenderFrame(); }); }
+void RenderPipeline::InstallFrameHook() {
+  static Engine::HookId hook = 0;
+  Engine::ReplaceFramePhaseHook(hook, FramePhase::Render, [] { RenderFrame(); });
+}
 
 bool RenderPipeline::SaveScreenshot(const std::string& path) {
   RenderDevice* device = RenderDevice::Current();

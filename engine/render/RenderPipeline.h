@@ -22,7 +22,8 @@ class RenderPipeline {
   // Renders one frame with RenderDevice::Current(); nothing without a device.
   static void RenderFrame();
   static void RenderCamera(Camera& camera, RenderDevice& device);
-  // Plugs RenderFrame into the engine's render phase (again after an engine reset).
+  // Plugs RenderFrame into the engine's render phase (again after an engine reset); once,
+  // however often it is called.
   static void InstallFrameHook();
   // Frames rendered since start-up (or the last reset); the first frame is 1.
   static int renderedFrames();

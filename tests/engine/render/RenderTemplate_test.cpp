@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "engine/anim/AnimComponents.h"
+#include "engine/EngineModules.h"
 #include "engine/anim/Animator.h"
 #include "engine/assets/ComponentRegistry.h"
 #include "engine/assets/FieldBinding.h"
@@ -14,7 +14,6 @@
 #include "engine/render/Camera.h"
 #include "engine/render/LineRenderer.h"
 #include "engine/render/NullRenderDevice.h"
-#include "engine/render/RenderComponents.h"
 #include "engine/render/RenderPipeline.h"
 #include "engine/render/SortingGroup.h"
 #include "engine/render/SpriteRenderer.h"
@@ -61,12 +60,8 @@ class RenderTemplateTest : public testing::PackageFixtureOn<testing::EngineFixtu
     Animator::ResetForTests();
     ComponentRegistry::ResetForTests();
     // Twice, as a start-up that runs again would.
-    for (int i = 0; i < 2; ++i) {
-      RegisterRenderComponents();
-      RegisterAnimComponents();
-    }
+    for (int i = 0; i < 2; ++i) EngineModules::Install();
     ComponentRegistry::Register<Rig>();
-    Animator::InstallFrameHook();
     PackageManager::Configure({folder_.path(), {}});
 
     // An 8 x 8 white sprite at 100 pixels per unit: 0.08 units wide, centred.
@@ -178,7 +173,6 @@ TEST_F(RenderTemplateTest, TemplateFieldsSurviveInstantiateAndTheClipWritesTheCo
   // 12 frames at speed 2: 0.4 s into the clip.
   NullRenderDevice device(320, 200);
   RenderDevice::SetCurrent(&device);
-  RenderPipeline::InstallFrameHook();
   StepFrames(12);
   EXPECT_NEAR(copyBody->color().a, 0.6f, 1e-4);
   EXPECT_NEAR(copyBody->color().g, 128 / 255.0f, 1e-6) << "channels the clip leaves alone stay";

@@ -1,0 +1,21 @@
+#include "engine/EngineModules.h"
+
+#include "engine/anim/AnimComponents.h"
+#include "engine/anim/Animator.h"
+#include "engine/render/RenderComponents.h"
+#include "engine/render/RenderPipeline.h"
+#include "engine/ui/UISystem.h"
+
+namespace nv1 {
+
+void EngineModules::Install() {
+  RegisterRenderComponents();
+  RegisterAnimComponents();
+  UISystem::RegisterComponents();
+  // In the frame's order of phases.
+  UISystem::InstallFrameHooks();
+  Animator::InstallFrameHook();
+  RenderPipeline::InstallFrameHook();
+}
+
+}  // namespace nv1

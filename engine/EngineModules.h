@@ -1,0 +1,17 @@
+#pragma once
+// The engine's one bootstrap. Install registers every module's component types (so templates
+// and scenes can hold them by name) and plugs every module into its frame phases:
+//   event dispatch  the interface's event system (UISystem)
+//   animation       animators advance and write their fields (Animator)
+//   UI layout       interface layout (UISystem)
+//   render          cameras by depth, then the interface's canvases (RenderPipeline, UISystem)
+// The drivers add the platform-input phase themselves, as each polls its own source.
+// Calling Install again, or after an engine reset, leaves one hook per phase and module.
+namespace nv1 {
+
+class EngineModules {
+ public:
+  static void Install();
+};
+
+}  // namespace nv1
