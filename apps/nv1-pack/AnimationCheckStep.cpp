@@ -13,7 +13,7 @@
 #include "engine/ui/UISystem.h"
 #include "src/anim/Nv1FlashTimelineEventState.h"
 #include "src/anim/QxFlashNodeState.h"
-#include "src/app/Nv1GameComponents.h"
+#include "src/app/startup/Nv1GameComponents.h"
 #include "src/app/QxUtility.h"
 
 namespace nv1::pack {

@@ -35,10 +35,10 @@
 #include "engine/render/ScreenshotOption.h"
 #include "engine/render/SdlRenderDevice.h"
 #include "src/app/BuildInfo.h"
-#include "src/app/MainController.h"
-#include "src/app/Nv1GameComponents.h"
+#include "src/app/startup/MainController.h"
+#include "src/app/startup/Nv1GameComponents.h"
 #include "src/app/Nv1LanguageSettings.h"
-#include "src/app/Nv1StartupKeys.h"
+#include "src/app/startup/Nv1StartupKeys.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #include "src/app/MusicManager.h"
 
 #include "engine/core/SceneObject.h"
-#include "src/app/MainController.h"
+#include "src/app/startup/MainController.h"
 #include "src/app/QxUtility.h"
 #include "src/data/GameData.h"
 

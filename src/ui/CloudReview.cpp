@@ -6,7 +6,7 @@
 #include "engine/core/Errors.h"
 #include "engine/core/StoredSettings.h"
 #include "src/app/DateTimeUtility_DateTime.h"
-#include "src/app/MainController.h"
+#include "src/app/startup/MainController.h"
 #include "src/app/QxUtility.h"
 
 namespace nv1::game {

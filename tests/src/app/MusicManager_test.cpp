@@ -7,7 +7,7 @@
 #include "engine/audio/RecordingAudioMixer.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/SceneObject.h"
-#include "src/app/MainController.h"
+#include "src/app/startup/MainController.h"
 #include "src/app/QuillboxTestPackage.h"
 #include "src/data/GameData.h"
 

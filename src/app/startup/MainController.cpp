@@ -1,4 +1,4 @@
-#include "src/app/MainController.h"
+#include "src/app/startup/MainController.h"
 
 #include <exception>
 
@@ -15,7 +15,7 @@
 #include "src/app/Nv1LanguageFontService.h"
 #include "src/app/Nv1LanguageSettings.h"
 #include "src/app/Nv1QuillboxService.h"
-#include "src/app/Nv1StartupView.h"
+#include "src/app/startup/Nv1StartupView.h"
 #include "src/app/QxCSharpSingleton.h"
 #include "src/app/QxDefine.h"
 #include "src/app/QxUtility.h"

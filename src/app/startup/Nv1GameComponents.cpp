@@ -1,4 +1,4 @@
-#include "src/app/Nv1GameComponents.h"
+#include "src/app/startup/Nv1GameComponents.h"
 
 #include "engine/assets/ComponentRegistry.h"
 #include "src/anim/Nv1FlashStateInfo.h"
@@ -7,9 +7,9 @@
 #include "src/anim/Nv1FlashViewportFit.h"
 #include "src/anim/QxActorFlashGo.h"
 #include "src/anim/QxFlashNodeState.h"
-#include "src/app/MainController.h"
+#include "src/app/startup/MainController.h"
 #include "src/app/Nv1ArabicTextAdapter.h"
-#include "src/app/Nv1StartupView.h"
+#include "src/app/startup/Nv1StartupView.h"
 #include "src/online/QxNetworkManagerV2.h"
 
 namespace nv1::game {

@@ -1,4 +1,4 @@
-#include "src/app/MainController.h"
+#include "src/app/startup/MainController.h"
 
 #include <gtest/gtest.h>
 
@@ -24,9 +24,9 @@
 #include "src/app/Nv1LanguageFontService.h"
 #include "src/app/Nv1LanguageSettings.h"
 #include "src/app/Nv1QuillboxService.h"
-#include "src/app/Nv1StartupView.h"
+#include "src/app/startup/Nv1StartupView.h"
 #include "src/app/QxDefine.h"
-#include "src/app/QxMainController.h"
+#include "src/app/startup/QxMainController.h"
 #include "src/app/QxUtility.h"
 #include "src/battle_ui/Nv1BattleTargetingSettings.h"
 #include "src/data/GameData.h"

@@ -1,11 +1,11 @@
-#include "src/app/Nv1StartupKeys.h"
+#include "src/app/startup/Nv1StartupKeys.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <map>
 
-#include "BuiltinFolder.h"
+#include "src/app/BuiltinFolder.h"
 #include "engine/core/Log.h"
 #include "src/data/Nv1DataCodec.h"
 #include "src/data/Nv1LegacyJsSaveCodec.h"
