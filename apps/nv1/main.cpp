@@ -24,7 +24,7 @@
 #include "engine/core/Random.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/SystemInfo.h"
-#include "engine/platform/CommandLine.h"
+#include "apps/nv1/CommandLine.h"
 #include "engine/platform/DataDirectory.h"
 #include "engine/platform/HeadlessDriver.h"
 #include "engine/platform/InputScript.h"

@@ -1,4 +1,4 @@
-#include "engine/platform/CommandLine.h"
+#include "apps/nv1/CommandLine.h"
 
 #include <gtest/gtest.h>
 
