@@ -53,18 +53,22 @@ CommandLine CommandLine::Parse(int argc, const char* const* argv) {
       c.dataDir = std::string(dir);
     } else if (arg == "--screen") {
       auto [w, h] = Pair(arg, value(), 'x', 1, 16384);
-      c.screenWidth = w;
-      c.screenHeight = h;
+      c.screen.width = w;
+      c.screen.height = h;
     } else if (arg == "--safe-area") {
       auto [l, r] = Pair(arg, value(), ',', 0, 16384);
-      c.safeAreaLeft = l;
-      c.safeAreaRight = r;
+      c.screen.safeAreaLeft = l;
+      c.screen.safeAreaRight = r;
     } else if (arg == "--input") {
       c.inputScript = std::string(value());
     } else if (arg == "--screenshot") {
-      c.screenshot = std::string(value());
+      std::string_view file = value();
+      if (file.empty()) throw ArgumentError("--screenshot needs a file name");
+      c.screenshot = ScreenshotOption{std::string(file), 1};
     } else if (arg == "--package") {
-      c.package = std::string(value());
+      std::string_view dir = value();
+      if (dir.empty()) throw ArgumentError("--package needs a folder");
+      c.package = std::string(dir);
     } else if (arg == "--content") {
       std::string_view dir = value();
       if (dir.empty()) throw ArgumentError("--content needs a folder");
@@ -76,7 +80,8 @@ CommandLine CommandLine::Parse(int argc, const char* const* argv) {
     }
   }
   if (c.package && c.content) throw ArgumentError("--package and --content name two sources; give one");
-  if (c.safeAreaLeft + c.safeAreaRight > c.screenWidth)
+  if (c.screenshot && c.frames) c.screenshot->frame = *c.frames;
+  if (c.screen.safeAreaLeft + c.screen.safeAreaRight > c.screen.width)
     throw ArgumentError("--safe-area insets are wider than the screen");
   return c;
 }

@@ -1,30 +1,35 @@
 #pragma once
-// The nv1 command line. Parse throws ArgumentError with a message that names the option for
-// anything it cannot take.
+// The nv1 command line, parsed once. The engine's values come out as its own settings (the
+// screen for the drivers, the screenshot for the render pipeline); --lang and --content are the
+// game's. Parse throws ArgumentError with a message that names the option for anything it
+// cannot take.
 #include <cstdint>
 #include <optional>
 #include <string>
 
+#include "engine/core/Screen.h"
+#include "engine/render/ScreenshotOption.h"
+
 namespace nv1 {
 
 struct CommandLine {
+  // The game's design screen, used when --screen is not given.
+  static constexpr int kDefaultScreenWidth = 1334;
+  static constexpr int kDefaultScreenHeight = 750;
+  // A headless run without --frames stops here, so that it always ends.
+  static constexpr int kDefaultHeadlessFrames = 600;
+
   bool help = false;
   bool headless = false;
   std::optional<int> frames;  // frames to run; none: until quit (headless: kDefaultHeadlessFrames)
   std::optional<uint64_t> seed;
   std::optional<std::string> dataDir;
-  int screenWidth = 1334;
-  int screenHeight = 750;
-  int safeAreaLeft = 0;
-  int safeAreaRight = 0;
+  ScreenSettings screen{kDefaultScreenWidth, kDefaultScreenHeight, 0, 0};
   std::optional<std::string> inputScript;
-  std::optional<std::string> screenshot;  // taken by the render module's ScreenshotOption
-  std::optional<std::string> package;     // taken by the asset module's PackageOption
-  std::optional<std::string> content;     // a content folder to play from its sources
-  std::optional<std::string> lang;        // the device language for this run (a folder code)
-
-  // A headless run without --frames stops here, so that it always ends.
-  static constexpr int kDefaultHeadlessFrames = 600;
+  std::optional<ScreenshotOption> screenshot;  // its frame is --frames (default 1)
+  std::optional<std::string> package;
+  std::optional<std::string> content;  // a content folder to play from its sources
+  std::optional<std::string> lang;     // the device language for this run (a folder code)
 
   static CommandLine Parse(int argc, const char* const* argv);
   static const char* Usage();

@@ -1,8 +1,8 @@
-// The game's entry point: reads the command line, prepares the data folder, points the engine at
-// the asset package (or a simulated one built from --content), installs the keys and every
-// module's component types and the scenes, picks the window or the headless driver, runs frames
-// until the game quits (or --frames is reached), delivers the quit notification and tears the
-// engine down in that order.
+// The game's entry point: reads the command line once, installs the engine's modules, prepares the
+// data folder, points the engine at the asset package (or a simulated one built from --content),
+// installs the game (keys, component types, scenes), picks the window or the headless driver,
+// runs frames until the game quits (or --frames is reached), delivers the quit notification and
+// tears the engine down in that order.
 #include <cstdio>
 #include <exception>
 #include <filesystem>
@@ -12,10 +12,9 @@
 
 #include "apps/nv1-pack/PackPipeline.h"
 #include "engine/EngineModules.h"
+#include "apps/nv1/CommandLine.h"
 #include "engine/assets/PackageManager.h"
-#include "engine/assets/PackageOption.h"
 #include "engine/assets/PackagePlayMode.h"
-#include "engine/assets/TemplateScenes.h"
 #include "engine/audio/AudioMixer.h"
 #include "engine/audio/SdlAudioMixer.h"
 #include "engine/core/Application.h"
@@ -24,7 +23,6 @@
 #include "engine/core/Random.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/SystemInfo.h"
-#include "apps/nv1/CommandLine.h"
 #include "engine/platform/DataDirectory.h"
 #include "engine/platform/HeadlessDriver.h"
 #include "engine/platform/InputScript.h"
@@ -32,13 +30,11 @@
 #include "engine/render/NullRenderDevice.h"
 #include "engine/render/RenderDevice.h"
 #include "engine/render/RenderPipeline.h"
-#include "engine/render/ScreenshotOption.h"
 #include "engine/render/SdlRenderDevice.h"
 #include "src/app/BuildInfo.h"
 #include "src/app/startup/MainController.h"
-#include "src/app/startup/Nv1GameComponents.h"
 #include "src/app/Nv1LanguageSettings.h"
-#include "src/app/startup/Nv1StartupKeys.h"
+#include "src/app/startup/Nv1GameModules.h"
 
 namespace {
 
@@ -78,31 +74,23 @@ std::filesystem::path BuildContentPackage(const std::string& content, const std:
   return options.out;
 }
 
+std::filesystem::path UsePackage(const nv1::CommandLine& cl) {
+  std::filesystem::path folder = cl.package ? std::filesystem::path(*cl.package) : nv1::PackageManager::DefaultPackageFolder();
+  nv1::PackageManager::UsePackageFolder(folder);
+  nv1::PackageManager::Initialize();
+  return folder;
+}
+
 // The game's side of start-up, before the start-up scene loads.
-void PrepareGame(const nv1::CommandLine& cl, const std::string& dataFolder, int argc, char** argv) {
+void PrepareGame(const nv1::CommandLine& cl, const std::string& dataFolder) {
   // Errors reach this file even when the start-up configuration switches the log off, so a
   // failed start-up is never invisible.
   nv1::Log::AddSink(std::make_shared<nv1::FileLogSink>(
       (std::filesystem::path(dataFolder) / "nv1_errors.log").string(), true, nv1::LogLevel::Error));
   if (cl.lang) nv1::SystemInfo::SetLocaleOverride(LocaleOfLanguageCode(*cl.lang));
   const std::filesystem::path package =
-      cl.content ? BuildContentPackage(*cl.content, dataFolder) : nv1::PackageOption::Apply(argc, argv);
-  nv1::game::Nv1StartupKeys::InstallFromSettings();
-  nv1::EngineModules::Install();
-  nv1::game::Nv1GameComponents::Register();
-  nv1::TemplateScenes::RegisterBuiltinScenes();
-  if (!nv1::SceneManager::IsRegistered("InitScene"))
-    throw nv1::InvalidDataError("the package in " + package.string() + " has no start-up scene \"InitScene\"");
-}
-
-template <class Options>
-Options ScreenOptions(const nv1::CommandLine& cl) {
-  Options options;
-  options.width = cl.screenWidth;
-  options.height = cl.screenHeight;
-  options.safeAreaLeft = cl.safeAreaLeft;
-  options.safeAreaRight = cl.safeAreaRight;
-  return options;
+      cl.content ? BuildContentPackage(*cl.content, dataFolder) : UsePackage(cl);
+  nv1::game::Nv1GameModules::Install(package);
 }
 
 // The part every run shares once its driver and device exist: the start-up scene, the frames,
@@ -111,7 +99,7 @@ template <class Driver>
 int RunFrames(Driver& driver, nv1::RenderDevice& device, int maxFrames,
               const std::optional<nv1::ScreenshotOption>& screenshot) {
   nv1::RenderDevice::SetCurrent(&device);
-  nv1::SceneManager::LoadSceneNow("InitScene");
+  nv1::SceneManager::LoadSceneNow(nv1::game::Nv1GameModules::kStartupScene);
   if (screenshot) screenshot->Schedule();
   int frames = driver.Run(maxFrames);
   nv1::Application::DeliverQuit();
@@ -120,21 +108,24 @@ int RunFrames(Driver& driver, nv1::RenderDevice& device, int maxFrames,
   return frames;
 }
 
-int RunHeadless(const nv1::CommandLine& cl, const std::optional<nv1::ScreenshotOption>& screenshot) {
-  auto options = ScreenOptions<nv1::HeadlessDriver::Options>(cl);
+int RunHeadless(const nv1::CommandLine& cl) {
+  nv1::HeadlessDriver::Options options;
+  options.screen = cl.screen;
   if (cl.inputScript) options.script = nv1::InputScript::Load(*cl.inputScript);
   // Pixels are only drawn when a screenshot asks for them.
   std::unique_ptr<nv1::RenderDevice> device;
-  if (screenshot)
-    device = nv1::SdlRenderDevice::CreateSoftware(cl.screenWidth, cl.screenHeight);
+  if (cl.screenshot)
+    device = nv1::SdlRenderDevice::CreateSoftware(cl.screen.width, cl.screen.height);
   else
-    device = std::make_unique<nv1::NullRenderDevice>(cl.screenWidth, cl.screenHeight);
+    device = std::make_unique<nv1::NullRenderDevice>(cl.screen.width, cl.screen.height);
   nv1::HeadlessDriver driver(std::move(options));
-  return RunFrames(driver, *device, cl.frames.value_or(nv1::CommandLine::kDefaultHeadlessFrames), screenshot);
+  return RunFrames(driver, *device, cl.frames.value_or(nv1::CommandLine::kDefaultHeadlessFrames), cl.screenshot);
 }
 
-int RunWindow(const nv1::CommandLine& cl, const std::optional<nv1::ScreenshotOption>& screenshot) {
-  nv1::WindowDriver driver(ScreenOptions<nv1::WindowDriver::Options>(cl));
+int RunWindow(const nv1::CommandLine& cl) {
+  nv1::WindowDriver::Options options;
+  options.screen = cl.screen;
+  nv1::WindowDriver driver(std::move(options));
   auto device = nv1::SdlRenderDevice::CreateForWindow(driver.window());
   // Sounds go to the speakers in the window (headless runs keep the silent recording mixer).
   // The speaker mixer is let go here, on every way out, before the engine's statics it hooks
@@ -143,17 +134,15 @@ int RunWindow(const nv1::CommandLine& cl, const std::optional<nv1::ScreenshotOpt
     SpeakerMixer() { nv1::AudioMixer::SetCurrent(nv1::SdlAudioMixer::Create()); }
     ~SpeakerMixer() { nv1::AudioMixer::SetCurrent(nullptr); }
   } speakers;
-  return RunFrames(driver, *device, cl.frames.value_or(0), screenshot);
+  return RunFrames(driver, *device, cl.frames.value_or(0), cl.screenshot);
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
   nv1::CommandLine cl;
-  std::optional<nv1::ScreenshotOption> screenshot;
   try {
     cl = nv1::CommandLine::Parse(argc, argv);
-    screenshot = nv1::ScreenshotOption::Parse(argc, argv);
     if (cl.lang) LocaleOfLanguageCode(*cl.lang);
   } catch (const std::exception& e) {
     std::fprintf(stderr, "nv1: %s\n%s", e.what(), nv1::CommandLine::Usage());
@@ -165,25 +154,26 @@ int main(int argc, char** argv) {
   }
   try {
     if (cl.seed) nv1::Random::Seed(*cl.seed);
+    nv1::EngineModules::Install();
     const std::string dataFolder = nv1::DataDirectory::Prepare(cl.dataDir);
-    PrepareGame(cl, dataFolder, argc, argv);
+    PrepareGame(cl, dataFolder);
 
     bool headless = cl.headless || !nv1::CommandLine::DisplayAvailable();
     if (!headless && cl.inputScript) nv1::Log::Warning("--input is read by headless runs only; the window ignores it.");
     int frames = 0;
     if (!headless) {
       try {
-        frames = RunWindow(cl, screenshot);
+        frames = RunWindow(cl);
       } catch (const nv1::InvalidOperationError& e) {
         // A display that is set but cannot be reached: play headless rather than not at all.
         nv1::Log::Warning(std::string("No window (") + e.what() + "); running headless.");
         headless = true;
       }
     }
-    if (headless) frames = RunHeadless(cl, screenshot);
+    if (headless) frames = RunHeadless(cl);
     std::printf("nv1: ran %d frames %s\n", frames, headless ? "headless" : "in a window");
-    if (screenshot && nv1::RenderPipeline::screenshotPending()) {
-      std::fprintf(stderr, "nv1: the screenshot frame %d was never reached\n", screenshot->frame);
+    if (cl.screenshot && nv1::RenderPipeline::screenshotPending()) {
+      std::fprintf(stderr, "nv1: the screenshot frame %d was never reached\n", cl.screenshot->frame);
       return 1;
     }
     return 0;

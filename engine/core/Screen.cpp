@@ -5,9 +5,13 @@
 namespace nv1 {
 namespace {
 
+// Until a driver applies its settings (tests that never start one see this landscape screen).
+constexpr int kStartWidth = 1334;
+constexpr int kStartHeight = 750;
+
 struct ScreenState {
-  int width = Screen::kDefaultWidth;
-  int height = Screen::kDefaultHeight;
+  int width = kStartWidth;
+  int height = kStartHeight;
   int insetLeft = 0;
   int insetRight = 0;
 };
@@ -41,6 +45,11 @@ void Screen::SetSize(int width, int height) {
 void Screen::SetSafeAreaInsets(int left, int right) {
   State().insetLeft = std::max(left, 0);
   State().insetRight = std::max(right, 0);
+}
+
+void Screen::Apply(const ScreenSettings& settings) {
+  if (settings.width > 0 && settings.height > 0) SetSize(settings.width, settings.height);
+  SetSafeAreaInsets(settings.safeAreaLeft, settings.safeAreaRight);
 }
 
 void Screen::ResetForTests() { State() = ScreenState{}; }

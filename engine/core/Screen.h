@@ -8,11 +8,17 @@ namespace nv1 {
 
 enum class ScreenOrientation { Portrait, LandscapeLeft };
 
+// What a driver is told of the screen it simulates or opens, in pixels. A zero width or
+// height keeps the screen's current size.
+struct ScreenSettings {
+  int width = 0;
+  int height = 0;
+  int safeAreaLeft = 0;
+  int safeAreaRight = 0;
+};
+
 class Screen {
  public:
-  static constexpr int kDefaultWidth = 1334;
-  static constexpr int kDefaultHeight = 750;
-
   static int width();
   static int height();
   static Rect safeArea();
@@ -22,6 +28,8 @@ class Screen {
   static void SetSize(int width, int height);
   // Insets wider than the screen are cut back so that the safe area never turns negative.
   static void SetSafeAreaInsets(int left, int right);
+  // Size (unless zero) and insets from a driver's settings.
+  static void Apply(const ScreenSettings& settings);
   static void ResetForTests();
 };
 

@@ -8,8 +8,7 @@
 namespace nv1 {
 
 HeadlessDriver::HeadlessDriver(Options options) : options_(std::move(options)) {
-  Screen::SetSize(options_.width, options_.height);
-  Screen::SetSafeAreaInsets(options_.safeAreaLeft, options_.safeAreaRight);
+  Screen::Apply(options_.screen);
   clock_ = std::make_shared<ManualWallClock>(options_.startUtcMilliseconds ? *options_.startUtcMilliseconds
                                                                            : SystemWallClock().NowUtcMilliseconds());
   Clock::SetCurrent(clock_);

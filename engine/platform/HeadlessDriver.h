@@ -10,6 +10,7 @@
 
 #include "engine/core/Clock.h"
 #include "engine/core/Engine.h"
+#include "engine/core/Screen.h"
 #include "engine/platform/InputScript.h"
 
 namespace nv1 {
@@ -18,10 +19,7 @@ class HeadlessDriver {
  public:
   struct Options {
     double frameSeconds = 1.0 / 60.0;
-    int width = 1334;
-    int height = 750;
-    int safeAreaLeft = 0;
-    int safeAreaRight = 0;
+    ScreenSettings screen;
     std::optional<InputScript> script;
     // The wall clock's start; by default the system time at launch.
     std::optional<int64_t> startUtcMilliseconds;

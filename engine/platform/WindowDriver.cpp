@@ -27,15 +27,18 @@ WindowDriver::WindowDriver(Options options) : options_(std::move(options)) {
   // Touches stay touches and the mouse stays the mouse; the engine maps both itself.
   SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
   SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
-  window_ = SDL_CreateWindow(options_.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, options_.width,
-                             options_.height, SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+  const bool sized = options_.screen.width > 0 && options_.screen.height > 0;
+  window_ = SDL_CreateWindow(options_.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+                             sized ? options_.screen.width : Screen::width(),
+                             sized ? options_.screen.height : Screen::height(),
+                             SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
   if (!window_) {
     std::string error = SDL_GetError();
     SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
     throw InvalidOperationError("SDL could not open a window: " + error);
   }
   UpdateScreenSize();
-  Screen::SetSafeAreaInsets(options_.safeAreaLeft, options_.safeAreaRight);
+  Screen::SetSafeAreaInsets(options_.screen.safeAreaLeft, options_.screen.safeAreaRight);
   Time::SetRealTimeSource(&SteadySeconds);
   inputHook_ = Engine::AddFramePhaseHook(FramePhase::PlatformInput, [this] {
     PollEvents();

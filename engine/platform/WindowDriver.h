@@ -1,5 +1,5 @@
 #pragma once
-// Runs the engine in an SDL window (1334 x 750 by default, resizable). The platform's events are
+// Runs the engine in an SDL window (of the size it is given, resizable). The platform's events are
 // read in the frame's platform-input phase: the mouse and touches become pointer input (in
 // pixels, y up), minimising and restoring the window pause and resume the application, and
 // closing it asks to quit. Frames are paced to the target frame rate (60 when none is set)
@@ -9,6 +9,7 @@
 #include <string>
 
 #include "engine/core/Engine.h"
+#include "engine/core/Screen.h"
 
 struct SDL_Window;
 union SDL_Event;
@@ -18,11 +19,8 @@ namespace nv1 {
 class WindowDriver {
  public:
   struct Options {
-    int width = 1334;
-    int height = 750;
+    ScreenSettings screen;  // a zero size opens the window at the screen's current size
     std::string title = "nv1";
-    int safeAreaLeft = 0;
-    int safeAreaRight = 0;
   };
 
   // Opens the window; throws InvalidOperationError when SDL cannot.

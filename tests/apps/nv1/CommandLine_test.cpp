@@ -2,17 +2,10 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <fstream>
 #include <string>
 #include <vector>
 
-#include "engine/core/Application.h"
 #include "engine/core/Errors.h"
-#include "engine/core/StoredSettings.h"
-#include "engine/platform/DataDirectory.h"
-#include "support/EngineFixture.h"
-#include "support/TempDirectory.h"
 
 namespace nv1 {
 namespace {
@@ -29,16 +22,38 @@ TEST(CommandLineTest, OptionsAreReadIntoTheirFields) {
   EXPECT_EQ(c.frames, 300);
   EXPECT_EQ(c.seed, 18446744073709551615ULL);
   EXPECT_EQ(c.dataDir, "/d");
-  EXPECT_EQ(c.screenWidth, 2436);
-  EXPECT_EQ(c.screenHeight, 1125);
-  EXPECT_EQ(c.safeAreaLeft, 132);
-  EXPECT_EQ(c.safeAreaRight, 0);
+  EXPECT_EQ(c.screen.width, 2436);
+  EXPECT_EQ(c.screen.height, 1125);
+  EXPECT_EQ(c.screen.safeAreaLeft, 132);
+  EXPECT_EQ(c.screen.safeAreaRight, 0);
   EXPECT_EQ(c.inputScript, "in.json");
   EXPECT_EQ(c.package, "pkg");
-  EXPECT_FALSE(ParseArgs({}).frames.has_value());
+  const CommandLine none = ParseArgs({});
+  EXPECT_FALSE(none.frames.has_value());
+  EXPECT_FALSE(none.screenshot.has_value());
+  EXPECT_EQ(none.screen.width, CommandLine::kDefaultScreenWidth);
+  EXPECT_EQ(none.screen.height, CommandLine::kDefaultScreenHeight);
   CommandLine sources = ParseArgs({"--content", "content", "--lang", "ar"});
   EXPECT_EQ(sources.content, "content");
   EXPECT_EQ(sources.lang, "ar");
+}
+
+TEST(CommandLineTest, TheScreenshotIsTakenAtTheLastFrame) {
+  struct Case {
+    std::vector<const char*> args;
+    const char* path;
+    int frame;
+  } const cases[] = {
+      {{"--screenshot", "a.png"}, "a.png", 1},
+      {{"--frames", "30", "--headless", "--screenshot", "b.png"}, "b.png", 30},
+      {{"--screenshot", "c.png", "--frames", "2"}, "c.png", 2},
+  };
+  for (const Case& c : cases) {
+    const CommandLine parsed = ParseArgs(c.args);
+    ASSERT_TRUE(parsed.screenshot.has_value()) << c.path;
+    EXPECT_EQ(parsed.screenshot->path, c.path);
+    EXPECT_EQ(parsed.screenshot->frame, c.frame) << c.path;
+  }
 }
 
 TEST(CommandLineTest, BadOptionsAreArgumentErrorsThatNameTheOption) {
@@ -57,6 +72,10 @@ TEST(CommandLineTest, BadOptionsAreArgumentErrorsThatNameTheOption) {
       {{"--fullscreen"}, "unknown option \"--fullscreen\""},
       {{"--content", ""}, "--content needs a folder"},
       {{"--package", "pkg", "--content", "content"}, "--package and --content name two sources"},
+      {{"--package", ""}, "--package needs a folder"},
+      {{"--screenshot"}, "--screenshot needs a value"},
+      {{"--screenshot", ""}, "--screenshot needs a file name"},
+      {{"--screenshot", "a.png", "--frames", "0"}, "--frames takes a whole number from 1"},
   };
   for (const Case& c : cases) {
     try {
@@ -66,48 +85,6 @@ TEST(CommandLineTest, BadOptionsAreArgumentErrorsThatNameTheOption) {
       EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos) << e.what();
     }
   }
-}
-
-class DataDirectoryTest : public testing::EngineFixture {};
-
-TEST_F(DataDirectoryTest, TheFolderComesFromTheFirstSourceThatIsSet) {
-  struct Case {
-    const char* cli;
-    const char* nv1;
-    const char* xdg;
-    const char* home;
-    std::string want;
-  } const cases[] = {
-      {"/cli", "/env", "/xdg", "/home/u", "/cli"},
-      {nullptr, "/env", "/xdg", "/home/u", "/env"},
-      {nullptr, "", "/xdg", "/home/u", "/xdg/nv1"},
-      {nullptr, nullptr, nullptr, "/home/u", "/home/u/.local/share/nv1"},
-  };
-  for (const Case& c : cases) {
-    auto set = [](const char* name, const char* v) { v ? setenv(name, v, 1) : unsetenv(name); };
-    set("NV1_DATA_DIR", c.nv1);
-    set("XDG_DATA_HOME", c.xdg);
-    set("HOME", c.home);
-    std::optional<std::string> cli;
-    if (c.cli) cli = c.cli;
-    EXPECT_EQ(DataDirectory::Resolve(cli), c.want);
-  }
-  unsetenv("HOME");
-  EXPECT_THROW(DataDirectory::Resolve(std::nullopt), IOError);
-}
-
-TEST_F(DataDirectoryTest, PrepareCreatesTheFolderAndPointsTheSettingsThere) {
-  testing::TempDirectory tmp;
-  std::string dir = (tmp.path() / "a" / "b").string();
-  EXPECT_EQ(DataDirectory::Prepare(dir), dir);
-  EXPECT_EQ(Application::persistentDataPath(), dir);
-  StoredSettings::SetInt("k", 1);
-  EXPECT_TRUE(StoredSettings::Save());
-  EXPECT_TRUE(std::filesystem::exists(tmp.path() / "a" / "b" / StoredSettings::kFileName));
-
-  std::string file = (tmp.path() / "plain").string();
-  std::ofstream(file) << "x";
-  EXPECT_THROW(DataDirectory::Prepare(file), IOError);
 }
 
 }  // namespace

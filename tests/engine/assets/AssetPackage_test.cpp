@@ -303,22 +303,12 @@ TEST_F(AssetPackageTest, SpritesTakeTheirRectPivotAndBordersFromTheImportSetting
 }  // namespace
 }  // namespace nv1
 
-#include "engine/assets/PackageOption.h"
-
 namespace nv1 {
 namespace {
 
-TEST_F(AssetPackageTest, PackageFolderComesFromTheCommandLineOrBesideTheExecutable) {
-  const char* given[] = {"nv1", "--headless", "--package", "/data/pkg"};
-  EXPECT_EQ(PackageOption::Parse(4, const_cast<char**>(given)), std::filesystem::path("/data/pkg"));
-  const char* none[] = {"nv1", "--headless"};
-  EXPECT_EQ(PackageOption::Parse(2, const_cast<char**>(none)), std::nullopt);
-  const char* dangling[] = {"nv1", "--package"};
-  EXPECT_THROW(PackageOption::Parse(2, const_cast<char**>(dangling)), ArgumentError);
-
-  EXPECT_EQ(PackageOption::Apply(2, const_cast<char**>(none)), PackageManager::DefaultPackageFolder());
+TEST_F(AssetPackageTest, APackageFolderPointsThePackageAndTheBuiltInResourcesThere) {
   EXPECT_EQ(PackageManager::DefaultPackageFolder().filename(), "package");
-  PackageOption::Apply(4, const_cast<char**>(given));
+  PackageManager::UsePackageFolder("/data/pkg");
   EXPECT_EQ(PackageManager::Locations().offline, "/data/pkg");
   EXPECT_EQ(BuiltinResources::Folder(), "/data/pkg/builtin");
 }

@@ -22,9 +22,7 @@ class WindowDriverTest : public testing::EngineFixture {
     EngineFixture::SetUp();
     SDL_SetHint(SDL_HINT_VIDEODRIVER, "dummy");
     WindowDriver::Options options;
-    options.width = 200;
-    options.height = 100;
-    options.safeAreaLeft = 20;
+    options.screen = {200, 100, 20, 0};
     driver = std::make_unique<WindowDriver>(options);
     driver->SetPacing(false);
   }
