@@ -3,14 +3,12 @@
 #include <cmath>
 
 #include "apps/nv1-pack/PackContext.h"
-#include "engine/anim/AnimComponents.h"
+#include "engine/EngineModules.h"
 #include "engine/anim/Animator.h"
 #include "engine/assets/PackageManager.h"
 #include "engine/assets/Template.h"
 #include "engine/core/Transform.h"
-#include "engine/render/RenderComponents.h"
 #include "engine/render/SpriteRenderer.h"
-#include "engine/ui/UISystem.h"
 #include "src/anim/Nv1FlashTimelineEventState.h"
 #include "src/anim/QxFlashNodeState.h"
 #include "src/app/startup/Nv1GameComponents.h"
@@ -124,9 +122,7 @@ void AnimationCheckStep::Run(PackContext& context) {
     if (entry.path.starts_with(folder) && entry.path.ends_with(".prefab") && entry.kind == "template")
       templates.push_back(entry.path);
   if (templates.empty()) return;
-  RegisterRenderComponents();
-  RegisterAnimComponents();
-  UISystem::RegisterComponents();
+  EngineModules::Install();
   game::Nv1GameComponents::Register();
   StagedPackage staged(context);
   for (const std::string& path : templates) {

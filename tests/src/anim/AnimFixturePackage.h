@@ -13,11 +13,10 @@
 #include <memory>
 
 #include "apps/nv1-pack/PackPipeline.h"
-#include "engine/anim/AnimComponents.h"
+#include "engine/EngineModules.h"
 #include "engine/anim/Animator.h"
-#include "engine/render/RenderComponents.h"
 #include "src/anim/Nv1FlashAvatarRuntimeUtility.h"
-#include "src/app/Nv1GameComponents.h"
+#include "src/app/startup/Nv1GameComponents.h"
 #include "src/app/QxUtility.h"
 #include "support/EngineFixture.h"
 #include "support/QuillboxTestService.h"
@@ -45,9 +44,7 @@ class AnimFixtureTest : public nv1::testing::EngineFixture {
   void SetUp() override {
     EngineFixture::SetUp();
     const std::filesystem::path& folder = AnimFixturePackageFolder();
-    RegisterRenderComponents();
-    RegisterAnimComponents();
-    Animator::InstallFrameHook();
+    EngineModules::Install();
     Nv1GameComponents::Register();
     Nv1FlashAvatarRuntimeUtility::ResetForTests();
     service_ = StartQuillboxService(folder);
