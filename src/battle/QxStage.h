@@ -45,6 +45,14 @@ class QxStage : public IQxInfo {
   // restock row counts only with two elements, a group id other than -1 and a count above 0.
   void InitFromBinaryReader(Nv1BinaryReader& reader) override;
 
+  // Won at least once (for an arena: played).
+  bool IsStagePass() const { return bestResult != BATTLE_RESULT_LEVEL::BATTLE_RESULT_LEVEL_NONE; }
+  // Enemy entries over all waves.
+  int32_t GetTotalEnemyNum() const {
+    size_t total = 0;
+    for (const auto& wave : totalEnemyGroup) total += wave ? wave->enemyInfoArray.size() : 0;
+    return static_cast<int32_t>(total);
+  }
   bool IsArena() const {
     return stageType == STAGE_TYPE::STAGE_TYPE_ARENA1 || stageType == STAGE_TYPE::STAGE_TYPE_ARENA2;
   }

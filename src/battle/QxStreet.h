@@ -14,6 +14,21 @@ class QxStreet {
   OrderedDictionary<int32_t, std::shared_ptr<QxStage>> stageDic;  // the shared stage objects
 
   explicit QxStreet(int32_t streetId_ = 0) : streetId(streetId_) {}
+
+  // The first stage in dictionary order of the START type; none.
+  std::shared_ptr<QxStage> GetStartStage() const {
+    for (const auto& [id, stage] : stageDic) {
+      if (stage && stage->stageType == STAGE_TYPE::STAGE_TYPE_START) return stage;
+    }
+    return nullptr;
+  }
+  // Every stage that is not an arena has the best result S (a stage never won fails).
+  bool IsAllStageSLevel() const {
+    for (const auto& [id, stage] : stageDic) {
+      if (stage && !stage->IsArena() && stage->bestResult != BATTLE_RESULT_LEVEL::BATTLE_RESULT_LEVEL_S) return false;
+    }
+    return true;
+  }
 };
 
 }  // namespace nv1::game

@@ -1,62 +1,221 @@
 #pragma once
-// Stands in for the player state until it lands: just what start-up, the scene flow and their
-// tests touch. LoadGameData reads no save (it gives a new state), SaveGameData writes nothing
-// (it only counts), money and CP are plain numbers with the real cap, and the hero roster stays
-// empty until the repository's hero loader exists. The real class replaces this file whole.
+// The player's whole saved state: money and CP, the roster with its gang and team flags, the
+// 24 warehouse and 20 shop slots, the worn title, tutorial bits, the counters fame titles test,
+// won battles, the purchase history and a few interface flags. One instance per run, held by
+// the root controller; callers change it in place and then save it. Stage results and opened
+// titles live on the repository's shared objects, not here.
+//
+// Owned items are told apart by identity: each slot holds its own QxItemInfo. Money and CP are
+// guarded values (Nv1ProtectedInt): a failed check raises on every later read, which also stops
+// every later save of the run.
+#include <array>
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <memory>
+#include <span>
+#include <string>
+#include <string_view>
 #include <vector>
 
+#include "engine/core/Math.h"
+#include "src/battle/JOB.h"
+#include "src/data/BattleRecord.h"
+#include "src/data/Nv1ProtectedInt.h"
+#include "src/data/Nv1ReadyViewRequest.h"
+#include "src/data/OrderedDictionary.h"
 #include "src/data/QxAchievement.h"
 #include "src/data/QxHero.h"
+#include "src/data/QxItemInfo.h"
+#include "src/data/TUTORIAL_RECORD.h"
 
 namespace nv1::game {
 
+class QxStage;
+
 class GameData {
  public:
+  static constexpr int MAX_WAREHOUSE_SIZE = 24;
+  static constexpr int WAREHOUSE_ROW_SIZE = 6;  // 4 rows
+  static constexpr int SHOP_COLUMN = 4;
+  static constexpr int SHOP_ROW = 5;
+  static constexpr int MAX_SHOP_SIZE = 20;
   static constexpr int32_t MAX_MONEY = 999999999;
   static constexpr int32_t MAX_CP = 999999999;
+  static constexpr int32_t FIRST_ITEM_ID = 311101;  // what the first gang tutorial hands out
+  static constexpr int MAX_IN_BATTLE_HERO_NUM = 3;  // 4 with the bought slot
+  static constexpr std::string_view GAMEDATA_PATH = "gunsaveslot";
+  static constexpr std::string_view VIREO_SAVE_DIRECTORY_NAME = "Nv1VireoSave";
+  static constexpr std::string_view LEGACY_SAVE_CONVERTED_KEY = "isConvertedFromLegacySave";
+  static constexpr std::string_view QX_BILL_NO_PREFIX = "EmberfoldGame_Bill_";
 
-  // The run's player state as the root controller holds it (none before start-up loaded it or
-  // without a controller). The data records ask it, for instance for the worn title; the
-  // start-up root installs where it lives, and tests install their own.
-  static std::shared_ptr<GameData> Current() { return currentProvider ? currentProvider() : nullptr; }
-  static void SetCurrentProvider(std::function<std::shared_ptr<GameData>()> provider) {
-    currentProvider = std::move(provider);
-  }
+  using ItemSlots = std::span<std::shared_ptr<QxItemInfo>>;
 
-  // A new state; never null.
+  // A new state: every hero of the role table (none without the table), empty slots, no money,
+  // the street map at street 1, sound on, only the fame tutorial done, the refund given.
+  GameData();
+
+  // What the state reaches above its own layer, installed by the start-up root (tests install
+  // their own): where the run's state lives, the game service's achievement report and the
+  // rate prompt's permission. Unset links do nothing (and there is no current state).
+  struct Links {
+    std::function<std::shared_ptr<GameData>()> current;
+    std::function<void(const std::string& gcAchievementId)> submitAchievement;
+    std::function<void(bool canRate)> setCanRate;
+  };
+  static void SetLinks(Links newLinks) { links = std::move(newLinks); }
+  static void ResetLinks() { links = {}; }
+  // The run's player state as the root controller holds it; none before start-up loaded it or
+  // without a controller. The data records ask it, for instance for the worn title.
+  static std::shared_ptr<GameData> Current() { return links.current ? links.current() : nullptr; }
+
+  // Stand-in until the save lands: a new state, and saves that only count.
   static std::shared_ptr<GameData> LoadGameData();
-  // A null state changes nothing.
   static void SaveGameData(const std::shared_ptr<GameData>& state);
-  // Saves handed to SaveGameData so far, for tests of when the game saves.
   static inline int saveCountForTests = 0;
 
-  int32_t money() const { return money_; }
-  int32_t cp() const { return cp_; }
-  // Adds, capped at the maximum; a negative amount is an ArgumentError.
-  void GrantMoney(int32_t amount);
-  void GrantCP(int32_t amount);
-  // Subtracts when at least that much is held; a negative amount is an ArgumentError.
-  bool TrySpendMoney(int32_t amount);
-  bool TrySpendCP(int32_t amount);
+  // ---- money and CP (guarded; reads raise InvalidDataError after tampering) ----------------
+  int32_t money() const { return protectedMoney.ReadValidatedValue(); }
+  int32_t cp() const { return protectedCp.ReadValidatedValue(); }
+  // Adds, stopping at the cap; a negative amount is an ArgumentOutOfRangeError.
+  void GrantMoney(int32_t amount) { protectedMoney.Grant(amount, MAX_MONEY); }
+  void GrantCP(int32_t amount) { protectedCp.Grant(amount, MAX_CP); }
+  // Subtracts when at least that much is held; a negative amount is an ArgumentOutOfRangeError.
+  bool TrySpendMoney(int32_t amount) { return protectedMoney.TrySpend(amount); }
+  bool TrySpendCP(int32_t amount) { return protectedCp.TrySpend(amount); }
+  // A value read from a save, clamped to 0..the cap.
+  void RestoreMoney(int32_t value);
+  void RestoreCP(int32_t value);
 
-  // Heroes with isJoin set.
+  // ---- items ---------------------------------------------------------------------------------
+  ItemSlots GetItemList() { return itemList; }
+  ItemSlots GetShopItemList() { return shopItemInfoList; }
+  int GetItemListSize() const { return MAX_WAREHOUSE_SIZE; }
+  int GetShopItemSize() const { return MAX_SHOP_SIZE; }
+  bool IsWarehouseFull() const { return GetEmptyIndex() < 0; }
+  // The lowest empty warehouse slot; -1 when full.
+  int GetEmptyIndex() const;
+  // Into the lowest empty warehouse slot, which it returns; -1 (nothing stored) for none or a
+  // full warehouse.
+  int AutoInsertToItemList(const std::shared_ptr<QxItemInfo>& itemInfo);
+  // The lowest warehouse slot holding that item id; worn items are not searched.
+  int GetItemIndex(int32_t itemId) const;
+  // Stores the item (none empties the slot) at that index of a warehouse or shop; an index
+  // outside the array is an ArgumentOutOfRangeError.
+  static void SetItemToItemInfoList(ItemSlots slots, std::shared_ptr<QxItemInfo> itemInfo, int index);
+  void CleanShopItemList();
+  // Shop slot 0..19; other indexes are ignored.
+  void SetShopItemList(std::shared_ptr<QxItemInfo> itemInfo, int index);
+  // Empties the shop and refills it with identified items drawn from the stage's pairs (item
+  // group, count), slot 0 first; items past slot 19 are drawn but not kept. Nothing for none.
+  void RefreshShopItemListByStage(const QxStage* stage);
+  // The first warehouse row only (0..5): stores into an empty slot and returns its index; -1.
+  int InsertItemToItemList(int index, std::shared_ptr<QxItemInfo> itemInfo);
+  // The first warehouse row only (0..5): empties the slot and returns what it held; none.
+  std::shared_ptr<QxItemInfo> DelItemByIndex(int index);
+  // While a save is read: an older save may have passed the first stage without keeping the
+  // item its gang tutorial hands out; puts it back (logged) when nobody holds it.
+  void RepairMissingFirstGangTutorialReward();
+
+  // ---- heroes and the battle team ----------------------------------------------------------
+  std::shared_ptr<QxHero> GetHeroById(int32_t heroId) const;
+  std::shared_ptr<QxHero> GetHeroByJob(JOB job) const;
   int32_t GetJoinHeroNum() const;
-  // The heroes' stat computation is not built yet: nothing to recompute.
-  void RefreshAllHeroProperties() {}
+  // Joined heroes in the team, without the team's limit.
+  int32_t GetInBattleHeroNum() const;
+  int32_t GetMaxBattleNum() const { return isBuySlot ? MAX_IN_BATTLE_HERO_NUM + 1 : MAX_IN_BATTLE_HERO_NUM; }
+  // A new list of the joined team heroes in roster order, at most GetMaxBattleNum of them.
+  std::vector<std::shared_ptr<QxHero>> GetBattleHeroArray() const;
+  // The first hero this stage brings that has not joined; it changes nothing.
+  std::shared_ptr<QxHero> GetNewHeroJoin(int32_t stageId) const;
+  std::shared_ptr<QxHero> FindWhichHeroEquipThisItem(const std::shared_ptr<QxItemInfo>& itemInfo) const;
+  void RefreshAllHeroProperties();
+  // The hero with the largest talent cost (the earlier wins a tie); none when no cost is above 0.
+  static std::shared_ptr<QxHero> GetHeroWhichCostCpMax(const std::vector<std::shared_ptr<QxHero>>& heroes);
+  static std::shared_ptr<QxHero> GetHeroWhichCostCpMaxWithoutSkill(const std::vector<std::shared_ptr<QxHero>>& heroes);
+  static int32_t GetMaxHeroCostCP(const std::vector<std::shared_ptr<QxHero>>& heroes);
+  static int32_t GetMaxHeroCostCPWithoutSkill(const std::vector<std::shared_ptr<QxHero>>& heroes);
 
-  float soundVolume = 0.5f;
+  // ---- tutorial bits and plain values -----------------------------------------------------
+  bool IsTutorialLearn(TUTORIAL_RECORD bit) const { return (tutorialRecord & Bit(bit)) != 0; }
+  void SetTutorialLearn(TUTORIAL_RECORD bit) { SetTutorialLearn(bit, true); }
+  void SetTutorialLearn(TUTORIAL_RECORD bit, bool isLearn);
+  int32_t playTime() const { return 0; }
+  int32_t teamLevel() const { return 0; }
+
+  // ---- won battles, purchase history, notices and titles ------------------------------------
+  void AddBattleRecord(const std::shared_ptr<BattleRecord>& record);
+  // Stages with at least one record that includes the hero (all the heroes).
+  int32_t GetHeroPassStageNum(int32_t heroId) const;
+  int32_t GetHeroArrayPassStageNum(const std::vector<int32_t>& heroIds) const;
+  int32_t GetTotalWinNum() const;
+  int32_t GetTargetStageWinNum(int32_t stageId) const;
+  // Stages with at least one one-hero record.
+  int32_t GetMaxSoloWinNum() const;
+  void AddPayRecord(const std::shared_ptr<PayRecord>& record);
+  // Nothing for an empty product id.
+  void AddPayRecord(const std::string& pid, double time);
+  void EnqueueReadyMessage(const std::shared_ptr<Nv1ReadyMessage>& message);
+  // Only when either amount is above 0.
+  void EnqueueRefundReward(int32_t refundPwr, int32_t refundMoney);
+  bool TryPeekReadyView(std::shared_ptr<Nv1ReadyViewRequest>& request) const;
+  // Removes the head only when it is this very request.
+  bool TryDequeueReadyView(const std::shared_ptr<Nv1ReadyViewRequest>& expected);
+  bool HasNewAchievementNotice() const { return hasNewAchievementNotice; }
+  void MarkAchievementNoticeRead() { hasNewAchievementNotice = false; }
+  int32_t GetOpenedAchievementNum() const;
+  // The first title in table order that is not open and whose condition is reached.
+  std::shared_ptr<QxAchievement> CheckAchievement() const;
+  // Opens every newly reached title in table order (one may open the next), reports each to the
+  // game service, queues its notice and sets the new-title flag; the first title ever makes the
+  // fame tutorial due. Returns how many opened.
+  int32_t CheckAndQueueAchievements();
+
+  // ---- scores, progress and the refund compensation ----------------------------------------
+  // The passed non-arena stage with the highest id.
+  std::shared_ptr<QxStage> GetFarestStage() const;
+  // Of the highest street with a passed non-arena stage, its passed non-arena stage with the
+  // lowest id.
+  std::shared_ptr<QxStage> GetFarestStreetFirstStage() const;
+  int32_t GetGangScore() const;
+  // (money, CP) owed for the dollars spent in the store, in steps of 50, 20, 10, 2 and 1.
+  Vector2 GetIapRefund() const;
+  int32_t GetRefoundMoney() const;
+  int32_t GetRefoundCP() const;
+
+  // ---- fields, in the order of the save's description -------------------------------------
+  float bgmVolume = 0.5f;    // nothing reads it
+  float soundVolume = 0.5f;  // 0..1, the music's start volume
+  std::vector<std::shared_ptr<QxHero>> heroArray;  // the roster, in table order
+  std::array<std::shared_ptr<QxItemInfo>, MAX_WAREHOUSE_SIZE> itemList{};
+  std::array<std::shared_ptr<QxItemInfo>, MAX_SHOP_SIZE> shopItemInfoList{};
+  Nv1ProtectedInt protectedMoney{0};
+  Nv1ProtectedInt protectedCp{0};
+  int32_t lastStreetId = 1;  // the street the map opens at
+  int32_t lastTpHeroId = 1;  // the hero last shown on the talent screen
   bool isSoundOpen = true;
   bool isBuySlot = false;
-  std::vector<std::shared_ptr<QxHero>> heroArray;
+  bool IsConvertedFromLegacySave = false;
+  int32_t tutorialRecord = Bit(TUTORIAL_RECORD::TUTORIAL_RECORD_FAME);
   std::shared_ptr<QxAchievement> currentAchievement;  // the worn title, or none
+  std::deque<std::shared_ptr<Nv1ReadyViewRequest>> readyViewQueue;  // not saved
+  bool hasNewAchievementNotice = false;                             // not saved
+  OrderedDictionary<int32_t, std::vector<std::shared_ptr<BattleRecord>>> battleRecordDic;  // by stage id
+  int32_t totalSellMoneyNum = 0;
+  int32_t totalBuyMoneyNum = 0;
+  int32_t identifyNum = 0;
+  int32_t iapCostCashNum = 0;  // whole dollars spent in the store
+  int32_t totalRebornTime = 0;
+  int32_t lastBattleUseDiffSkillNum = 0;  // not saved
+  bool isFirstWin = false;                // not saved
+  bool isAlreadyNoticeToShop = false;
+  bool isAlreadyNoticeToTP = false;
+  std::vector<std::shared_ptr<PayRecord>> payRecordArray;
+  bool isRefund = true;  // the refund compensation was given; false while it is due
 
  private:
-  static inline std::function<std::shared_ptr<GameData>()> currentProvider;
-  int32_t money_ = 0;
-  int32_t cp_ = 0;
+  static constexpr int32_t Bit(TUTORIAL_RECORD bit) { return int32_t{1} << static_cast<int32_t>(bit); }
+  static inline Links links;
 };
 
 }  // namespace nv1::game

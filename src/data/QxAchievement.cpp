@@ -1,9 +1,14 @@
 #include "src/data/QxAchievement.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
+#include "src/battle/QxStage.h"
+#include "src/battle/QxStreet.h"
+#include "src/data/GameData.h"
 #include "src/data/Nv1BinaryReaderExtensions.h"
+#include "src/data/QxDataManager.h"
 #include "src/data/Nv1Truncate.h"
 #include "src/data/QxHero.h"
 
@@ -25,6 +30,61 @@ void QxAchievement::InitFromBinaryReader(Nv1BinaryReader& reader) {
                        &addAtkSpd, &addCoolDown, &addRecoverAuto, &addRebornSkillCollDown, &addRebornTime, &addDogAtk,
                        &addMoney, &addCP, &addArenaEnemyPro, &addEnemyPro}) {
     *field = static_cast<float>(reader.ReadInt32());
+  }
+}
+
+bool QxAchievement::IsReached(const GameData& state) const {
+  using C = CONDITION_TYPE;
+  const bool has1 = !conditionValue1.empty();
+  const bool has2 = !conditionValue2.empty();
+  const int32_t subject = has1 ? conditionValue1.front() : 0;
+  const int32_t threshold = has2 ? conditionValue2.front() : 0;
+  const auto hero = has1 ? state.GetHeroById(subject) : nullptr;
+  const auto repository = QxDataManager::ShareDataManager();
+  auto allStreetsS = [&] {
+    for (const auto& [id, street] : repository->streetDic) {
+      if (!street->IsAllStageSLevel()) return false;
+    }
+    return true;
+  };
+  switch (conditionType) {
+    case C::CONDITION_TYPE_TARGET_WIN_NUM: return has1 && has2 && state.GetHeroPassStageNum(subject) >= threshold;
+    case C::CONDITION_TYPE_LEARN_SKILL:
+      if (!has1 || !has2 || !hero) return false;
+      for (int32_t skillId : conditionValue2) {
+        if (!hero->GetSkillInfoBySkillId(skillId) && !hero->GetPassiveSkillBySkillId(skillId)) return false;
+      }
+      return true;
+    case C::CONDITION_TYPE_LEARN_ALL_SKILL: return hero && hero->IsLearnAllSkill();
+    case C::CONDITION_TYPE_HERO_JOIN: return hero && hero->isJoin && (hero->joinPrice <= 0 || hero->isPaid);
+    case C::CONDITION_TYPE_CRI_NUM_IN_ONE_BATTLE: return has2 && hero && hero->lastBattleCriNum >= threshold;
+    case C::CONDITION_TYPE_BATTLE_WIN_NUM: return has2 && state.GetTotalWinNum() >= threshold;
+    case C::CONDITION_TYPE_TARGET_BATTLE_WIN_NUM: return has1 && has2 && state.GetTargetStageWinNum(subject) >= threshold;
+    case C::CONDITION_TYPE_TARGET_STREET_ALL_S: {
+      if (!has1) return false;
+      const auto street = repository->GetStreetById(subject);
+      return street && street->IsAllStageSLevel();
+    }
+    case C::CONDITION_TYPE_SOLO_WIN_NUM: return has2 && state.GetMaxSoloWinNum() >= threshold;
+    case C::CONDITION_TYPE_TARGET_TEAM_WIN_NUM:
+      return has1 && has2 && state.GetHeroArrayPassStageNum(conditionValue1) >= threshold;
+    case C::CONDITION_TYPE_REBORN_NUM: return has2 && state.totalRebornTime >= threshold;
+    case C::CONDITION_TYPE_SKILL_DIFF_SKIL_NUM_IN_ONE_BATTLE: return has2 && state.lastBattleUseDiffSkillNum >= threshold;
+    case C::CONDITION_TYPE_SELL_MONEY_NUM: return has2 && state.totalSellMoneyNum >= threshold;
+    case C::CONDITION_TYPE_IDENDIFY_NUM: return has2 && state.identifyNum >= threshold;
+    case C::CONDITION_TYPE_BUY_NUM: return has2 && state.totalBuyMoneyNum >= threshold;
+    case C::CONDITION_TYPE_IAP_NUM: return has2 && state.iapCostCashNum >= threshold;
+    case C::CONDITION_TYPE_ALL_HERO_ALL_CP:
+      return std::all_of(state.heroArray.begin(), state.heroArray.end(), [](const auto& h) { return h->IsLearnAllTP(); });
+    case C::CONDITION_TYPE_ARENA_PERCENT:
+      for (const auto& arena : repository->GetArenaArray()) {
+        const auto best = static_cast<int32_t>(arena->bestResult);
+        if (best >= 0 && best >= arena->GetTotalEnemyNum()) return true;
+      }
+      return false;
+    case C::CONDITION_TYPE_ALL_STAGE_PASS: return allStreetsS();
+    case C::CONDITION_TYPE_TOTAL_USE_SKILL_NUM: return has2 && hero && hero->totalUseSkillNum >= threshold;
+    default: return false;
   }
 }
 

@@ -11,6 +11,7 @@
 
 namespace nv1::game {
 
+class GameData;
 class QxChar;
 class QxHero;
 
@@ -41,6 +42,9 @@ class QxAchievement : public IQxInfo {
 
   void InitFromBinaryReader(Nv1BinaryReader& reader) override;
 
+  // Whether the state meets the title's unlock condition (isOpen is not looked at); to reach is
+  // to be greater than or equal to. A list the condition needs but lacks gives false.
+  bool IsReached(const GameData& state) const;
   // False without a character; true for JOB_ALL or the character's own job.
   bool IsForHero(const QxChar* hero) const;
   // The worn title's bonuses on one hero, at the end of its stat computation: attack, hit

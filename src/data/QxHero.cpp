@@ -10,7 +10,7 @@
 #include "src/data/GameData.h"
 #include "src/app/QxDefine.h"
 #include "src/data/Nv1BinaryReaderExtensions.h"
-#include "src/data/Nv1SaveJson.h"
+#include "src/data/Nv1SaveJsonValueReader.h"
 #include "src/data/QxAchievement.h"
 #include "src/data/Nv1Truncate.h"
 #include "src/data/QxDataManager.h"
@@ -270,12 +270,12 @@ nlohmann::ordered_json QxHero::ToJson() const {
 void QxHero::FromJson(const nlohmann::ordered_json* obj) {
   static const nlohmann::ordered_json kEmpty = nlohmann::ordered_json::object();
   const nlohmann::ordered_json& o = obj && obj->is_object() ? *obj : kEmpty;
-  if (obj && !obj->is_object()) Nv1SaveJson::Fail("hero." + std::to_string(charId));
-  isJoin = Nv1SaveJson::ReadBool(o, "isJoin");
-  isInBattle = Nv1SaveJson::ReadBool(o, "isInBattle");
-  isPaid = Nv1SaveJson::ReadBool(o, "isPaid");
-  lastTPPageIndex = Nv1SaveJson::ReadInt(o, "tp_page_index");
-  totalUseSkillNum = Nv1SaveJson::ReadInt(o, "total_use_skill_num");
+  if (obj && !obj->is_object()) Nv1SaveJsonValueReader::Fail("hero." + std::to_string(charId));
+  isJoin = Nv1SaveJsonValueReader::ReadBool(o, "isJoin");
+  isInBattle = Nv1SaveJsonValueReader::ReadBool(o, "isInBattle");
+  isPaid = Nv1SaveJsonValueReader::ReadBool(o, "isPaid");
+  lastTPPageIndex = Nv1SaveJsonValueReader::ReadInt(o, "tp_page_index");
+  totalUseSkillNum = Nv1SaveJsonValueReader::ReadInt(o, "total_use_skill_num");
 
   handItem = necklaceItem = ringItem = nullptr;
   skinIndex = 0;
@@ -286,11 +286,11 @@ void QxHero::FromJson(const nlohmann::ordered_json* obj) {
   for (const auto& [key, pos] : slots) {
     if (!o.contains(key)) continue;
     // The item goes into the slot named by the key, whatever slot the item's row names.
-    if (auto item = repository->GetItemById(Nv1SaveJson::ReadInt(o, key))) {
+    if (auto item = repository->GetItemById(Nv1SaveJsonValueReader::ReadInt(o, key))) {
       PutItemInSlot(pos, std::make_shared<QxItemInfo>(std::move(item), true));
     }
   }
-  for (int32_t id : Nv1SaveJson::ReadIntArray(o, "leaned_tp")) {
+  for (int32_t id : Nv1SaveJsonValueReader::ReadIntArray(o, "leaned_tp")) {
     if (auto tp = GetTPById(id)) tp->isLearn = true;
   }
   RefreshProperties();

@@ -170,7 +170,7 @@ void MainController::ResetForTests() {
   isSceneTransitioning = false;
   quillboxPlayModeOverride.reset();
   applicationResumed.store(nullptr);
-  game::GameData::SetCurrentProvider(nullptr);
+  game::GameData::ResetLinks();
 }
 
 // ---- start-up -----------------------------------------------------------------------------
@@ -181,8 +181,10 @@ void MainController::Start() {
     return;
   }
   controller = this;
-  // The data records find the run's player state through the controller.
-  game::GameData::SetCurrentProvider([] { return MainController::GameData(); });
+  // The player state reaches the controller, the game service and the rate prompt through these.
+  game::GameData::SetLinks({.current = [] { return MainController::GameData(); },
+                            .submitAchievement = [](const std::string& id) { QxSNSGameCenter::SubmitAchievement(id); },
+                            .setCanRate = [](bool canRate) { CloudReview::SetCanRate(canRate); }});
   Object::DontDestroyOnLoad(sceneObject());
   QxDefine::LoadAndApplyInitInfo();
   QxNetworkManagerV2::Init();

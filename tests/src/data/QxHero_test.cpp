@@ -37,9 +37,9 @@ class WornTitle {
  public:
   explicit WornTitle(std::shared_ptr<QxAchievement> title) : state_(std::make_shared<GameData>()) {
     state_->currentAchievement = std::move(title);
-    GameData::SetCurrentProvider([state = state_] { return state; });
+    GameData::SetLinks({.current = [state = state_] { return state; }});
   }
-  ~WornTitle() { GameData::SetCurrentProvider(nullptr); }
+  ~WornTitle() { GameData::ResetLinks(); }
 
  private:
   std::shared_ptr<GameData> state_;

@@ -3,6 +3,7 @@
 // 32 bits, booleans and decimal member names, so anything else means the file was damaged or
 // altered: it is refused whole (InvalidDataError) rather than read as a different state.
 #include <cstdint>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -10,7 +11,7 @@
 
 namespace nv1::game {
 
-class Nv1SaveJson {
+class Nv1SaveJsonValueReader {
  public:
   using Json = nlohmann::ordered_json;
 
@@ -19,6 +20,11 @@ class Nv1SaveJson {
   static int32_t ReadInt(const Json& obj, std::string_view key, int32_t absent = 0);
   static int64_t ReadLong(const Json& obj, std::string_view key, int64_t absent = 0);
   static bool ReadBool(const Json& obj, std::string_view key, bool absent = false);
+  // Any JSON number; absent or null reads as `absent`. Another kind is an InvalidDataError
+  // "存档字段 " + key + " 不是数字。".
+  static double ReadDouble(const Json& obj, std::string_view key, double absent = 0);
+  // A JSON string; absent reads as `absent`, another kind is an InvalidDataError.
+  static std::string ReadString(const Json& obj, std::string_view key, std::string_view absent = {});
   // A JSON integer that fits 32 bits; `what` names it in the error.
   static int32_t ToInt(const Json& value, std::string_view what);
   // An array of such integers; absent reads as empty.
