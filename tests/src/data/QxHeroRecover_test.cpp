@@ -31,7 +31,7 @@ TEST_F(QxHeroRecoverTest, ForeverBuffersComeBackOnceAndTimedOnesGo) {
 
   auto state = std::make_shared<GameData>();
   state->currentAchievement = repository->GetAchievemntById(1);
-  GameData::SetCurrentProvider([state] { return state; });
+  GameData::SetLinks({.current = [state] { return state; }});
   hero->SetItemForPos(EQUIP_POS::EQUIP_POS_NECKLACE, repository->GetItemInfoById(2));
   hero->SetItemForPos(EQUIP_POS::EQUIP_POS_RING, repository->GetItemInfoById(3));
 
@@ -51,7 +51,7 @@ TEST_F(QxHeroRecoverTest, ForeverBuffersComeBackOnceAndTimedOnesGo) {
     EXPECT_EQ(hero->GetBufferByBufferType(BUFFER_TYPE::BUFFER_TYPE_ADD_HP_CONTINUOUS)->bufferInfo.value, 5);
     EXPECT_EQ(hero->GetOwnBuffers().size(), 2u);
   }
-  GameData::SetCurrentProvider(nullptr);
+  GameData::ResetLinks();
 }
 
 }  // namespace

@@ -341,6 +341,12 @@ TEST_F(QxHeroDemoTest, TwoHeroesUnderATitleForEveryone) {
   // Page 1: 40 + 10 + 12 + 14 + 15; page 2: 60 + 200; page 3 has nothing learned.
   EXPECT_EQ(rocco.GetCostCP(), 351);
   EXPECT_EQ(rocco.GetCostCPWithoutSkill(), 111);
+  // Ring (25) then necklace (10) both defend against ranged hits: the necklace's comes last and
+  // takes the kind's place.
+  ASSERT_EQ(rocco.GetOwnBuffers().size(), 1u);
+  EXPECT_EQ(rocco.GetOwnBuffers()[0]->bufferInfo.bufferType, BUFFER_TYPE::BUFFER_TYPE_DEF_REMOTE_ATK);
+  EXPECT_FLOAT_EQ(rocco.GetOwnBuffers()[0]->bufferInfo.value, 10);
+  EXPECT_TRUE(rocco.GetOwnBuffers()[0]->IsForever());
 
   const QxHero& dex = *heroes[1];
   // atk 34 + 3 + items 30 + 2 = 69, x 1.1 = 75.9; hp 280 x 1.1; def 6 x 1.1 = 6.6;
