@@ -2,82 +2,10 @@
 #include "engine/ui/ReflectedEnums.h"
 #include "engine/ui/Text.h"
 
-#include <algorithm>
-
 #include "engine/core/RectTransform.h"
-#include "engine/platform/ArabicShaping.h"
 #include "engine/ui/Canvas.h"
 
 namespace nv1 {
-namespace {
-
-// Clearance between a mark and the ink it sits over or under, per unit of font size.
-constexpr float kMarkClearance = 0.07f;
-
-struct InkBox {
-  float left = 0, right = 0, bottom = 0, top = 0;
-
-  static InkBox Of(const GlyphQuad& q, Vector2 pen) {
-    InkBox b{q.corners[0].x, q.corners[0].x, q.corners[0].y, q.corners[0].y};
-    for (const Vector2& c : q.corners) {
-      b.left = std::min(b.left, c.x);
-      b.right = std::max(b.right, c.x);
-      b.bottom = std::min(b.bottom, c.y);
-      b.top = std::max(b.top, c.y);
-    }
-    b.left += pen.x;
-    b.right += pen.x;
-    b.bottom += pen.y;
-    b.top += pen.y;
-    return b;
-  }
-};
-
-// Places non-spacing marks. Glyphs are drawn one code point at a time and the fonts give marks
-// no advance, so a mark drawn at its pen lands on the neighbouring letter; it belongs over (or
-// under) the glyph before it on the line. A mark is centred on that glyph and, where the font's
-// own placement would touch the glyph's ink or a mark already placed, moved clear of it.
-class MarkPlacer {
- public:
-  MarkPlacer(TextMeasurer& font, int size, FontStyle style) : font_(font), size_(size), style_(style) {}
-
-  // The pen at which to draw glyph g whose quad is q (null: it inks nothing).
-  Vector2 Place(const TextGlyph& g, const GlyphQuad* q) {
-    if (hasBase_ && g.pen.y != baseline_) hasBase_ = false;  // a new line
-    if (!ArabicShaping::IsNonSpacingMark(g.codePoint)) {
-      hasBase_ = true;
-      baseline_ = g.pen.y;
-      const float advance = font_.Advance(g.codePoint, size_, style_);
-      ink_ = q ? InkBox::Of(*q, g.pen) : InkBox{g.pen.x, g.pen.x + advance, g.pen.y, g.pen.y};
-      centre_ = (ink_.left + ink_.right) * 0.5f;
-      return g.pen;
-    }
-    if (!hasBase_ || !q) return g.pen;
-    const InkBox own = InkBox::Of(*q, {0, 0});
-    Vector2 pen{centre_ - (own.left + own.right) * 0.5f, g.pen.y};
-    const float clearance = kMarkClearance * float(size_);
-    if (own.bottom >= 0) {
-      pen.y = std::max(pen.y, ink_.top + clearance - own.bottom);  // above: over the base
-    } else if (own.top <= 0) {
-      pen.y = std::min(pen.y, ink_.bottom - clearance - own.top);  // below: under the base
-    }
-    const InkBox placed = InkBox::Of(*q, pen);
-    ink_.top = std::max(ink_.top, placed.top);
-    ink_.bottom = std::min(ink_.bottom, placed.bottom);
-    return pen;
-  }
-
- private:
-  TextMeasurer& font_;
-  int size_;
-  FontStyle style_;
-  bool hasBase_ = false;
-  float baseline_ = 0;
-  float centre_ = 0;
-  InkBox ink_;
-};
-
-}  // namespace
 
 Text::Text() { color_ = kDefaultColor; }
 
@@ -160,14 +88,11 @@ void Text::OnPopulateMesh(UIMesh& mesh) {
   const TextGenerationSettings s = GetGenerationSettings(rt->rect().size());
   generator_.Populate(text_, s);
   const int size = generator_.fontSizeUsedForBestFit();
-  MarkPlacer marks(*font_, size, fontStyle_);
   for (const TextGlyph& g : generator_.Glyphs()) {
     GlyphQuad q;
-    const bool inked = font_->GetGlyphQuad(g.codePoint, size, fontStyle_, builtPixelsPerUnit_, q);
-    const Vector2 pen = marks.Place(g, inked ? &q : nullptr);
-    if (!inked) continue;
+    if (!font_->GetGlyphQuad(g.codePoint, size, fontStyle_, builtPixelsPerUnit_, q)) continue;
     std::array<Vector2, 4> corners;
-    for (size_t i = 0; i < 4; ++i) corners[i] = pen + q.corners[i];
+    for (size_t i = 0; i < 4; ++i) corners[i] = g.pen + q.corners[i];
     mesh.AddQuad(q.texture, corners, q.uv, color_);
   }
 }

@@ -8,9 +8,8 @@
 // is measured anew. The preferred height wraps at the rectangle's current width when the text
 // wraps. Best fit only changes the size that is drawn.
 //
-// Glyphs are drawn one code point at a time, as the layout places them, except non-spacing
-// marks: a mark is drawn centred over (or under) the glyph before it on its line, clear of that
-// glyph's ink, since shaped text puts each mark right after its letter.
+// Glyphs are drawn one code point at a time where the layout places them; a non-spacing mark
+// over (or under) the glyph before it, since shaped text puts each mark right after its letter.
 //
 // Every setter that changes what is drawn marks the geometry dirty, which runs the dirty
 // callbacks before the setter returns (see Graphic).

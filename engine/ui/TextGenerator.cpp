@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <limits>
 
+#include "engine/platform/ArabicShaping.h"
 #include "engine/platform/Utf8.h"
 
 namespace nv1 {
@@ -143,6 +144,86 @@ float Widest(const BrokenLines& b) {
 
 float SafeScale(float s) { return s > 0 ? s : 1.0f; }
 
+// Clearance between a mark and the ink it sits over or under, per unit of font size.
+constexpr float kMarkClearance = 0.07f;
+
+struct InkBox {
+  float left = 0, right = 0, bottom = 0, top = 0;
+
+  static InkBox Of(const GlyphQuad& q, Vector2 pen) {
+    InkBox b{q.corners[0].x, q.corners[0].x, q.corners[0].y, q.corners[0].y};
+    for (const Vector2& c : q.corners) {
+      b.left = std::min(b.left, c.x);
+      b.right = std::max(b.right, c.x);
+      b.bottom = std::min(b.bottom, c.y);
+      b.top = std::max(b.top, c.y);
+    }
+    b.left += pen.x;
+    b.right += pen.x;
+    b.bottom += pen.y;
+    b.top += pen.y;
+    return b;
+  }
+};
+
+// Places the non-spacing marks of one line. Glyphs are drawn one code point at a time and the
+// fonts give marks no advance, so a mark drawn at its pen would land on the neighbouring letter;
+// it belongs over (or under) the glyph before it, where shaping puts it. A mark is centred on
+// that glyph and, where the font's own height would touch the glyph's ink or a mark already
+// placed on it, moved clear of it.
+class MarkPlacer {
+ public:
+  MarkPlacer(TextMeasurer& font, int size, FontStyle style, float pixelsPerUnit)
+      : font_(font), size_(size), style_(style), pixelsPerUnit_(pixelsPerUnit) {}
+
+  // The pen of code point c, which the layout put at `pen`.
+  Vector2 Place(char32_t c, Vector2 pen) {
+    if (!ArabicShaping::IsNonSpacingMark(c)) {
+      base_ = c;
+      basePen_ = pen;
+      inkKnown_ = false;
+      return pen;
+    }
+    GlyphQuad q;
+    if (base_ == 0 || !font_.GetGlyphQuad(c, size_, style_, pixelsPerUnit_, q)) return pen;
+    if (!inkKnown_) MeasureBase();
+    const InkBox own = InkBox::Of(q, {0, 0});
+    Vector2 placed{centre_ - (own.left + own.right) * 0.5f, pen.y};
+    const float clearance = kMarkClearance * float(size_);
+    if (own.bottom >= 0) {
+      placed.y = std::max(placed.y, ink_.top + clearance - own.bottom);  // above the base
+    } else if (own.top <= 0) {
+      placed.y = std::min(placed.y, ink_.bottom - clearance - own.top);  // below it
+    }
+    const InkBox box = InkBox::Of(q, placed);
+    ink_.top = std::max(ink_.top, box.top);
+    ink_.bottom = std::min(ink_.bottom, box.bottom);
+    return placed;
+  }
+
+ private:
+  void MeasureBase() {
+    GlyphQuad q;
+    if (font_.GetGlyphQuad(base_, size_, style_, pixelsPerUnit_, q)) {
+      ink_ = InkBox::Of(q, basePen_);
+    } else {  // a base that inks nothing (a space): its advance, on the baseline
+      ink_ = {basePen_.x, basePen_.x + font_.Advance(base_, size_, style_), basePen_.y, basePen_.y};
+    }
+    centre_ = (ink_.left + ink_.right) * 0.5f;
+    inkKnown_ = true;
+  }
+
+  TextMeasurer& font_;
+  int size_;
+  FontStyle style_;
+  float pixelsPerUnit_;
+  char32_t base_ = 0;  // none yet on this line
+  Vector2 basePen_;
+  bool inkKnown_ = false;
+  InkBox ink_;
+  float centre_ = 0;
+};
+
 }  // namespace
 
 float TextGenerator::LinesHeight(int lineCount, const FontLineMetrics& metrics, float lineSpacing) {
@@ -241,11 +322,12 @@ std::vector<TextGlyph> TextGenerator::Glyphs() const {
   if (!settings_.font) return out;
   TextMeasurer& font = *settings_.font;
   for (const TextLine& line : lines_) {
+    MarkPlacer marks(font, usedSize_, settings_.fontStyle, SafeScale(settings_.scaleFactor));
     float x = line.left;
     char32_t last = 0;
     for (char32_t c : line.codePoints) {
       if (last != 0) x += font.Kerning(last, c, usedSize_, settings_.fontStyle);
-      out.push_back({c, {x, line.baseline}});
+      out.push_back({c, marks.Place(c, {x, line.baseline})});
       x += font.Advance(c, usedSize_, settings_.fontStyle);
       last = c;
     }

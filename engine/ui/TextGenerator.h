@@ -41,7 +41,9 @@ class TextGenerator {
   // Lines that are drawn (those that fit, under vertical truncation), placed.
   const std::vector<TextLine>& lines() const { return lines_; }
   int lineCount() const { return int(lines_.size()); }
-  // Every glyph of the drawn lines with its pen position, in reading order.
+  // Every glyph of the drawn lines with its pen position, in the order of the text. A
+  // non-spacing mark's pen centres it over (or under) the glyph before it on its line, clear of
+  // that glyph's ink (glyph quads at the settings' scale factor tell where the ink is).
   std::vector<TextGlyph> Glyphs() const;
   // The size the last Populate drew with (best fit's choice, else the font size).
   int fontSizeUsedForBestFit() const { return usedSize_; }
