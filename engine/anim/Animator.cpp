@@ -1,6 +1,7 @@
 #include "engine/anim/Animator.h"
 
 #include <algorithm>
+#include <initializer_list>
 
 #include "engine/anim/AnimatorControllerAssetTraits.h"
 #include "engine/assets/FieldBinding.h"
@@ -40,15 +41,22 @@ void Animator::ResetForTests() {
   TheRegistry().live.clear();
 }
 
-int Animator::StringToHash(std::string_view name) {
-  // FNV-1a, 32 bits; 0 is kept free to mean "no state".
+namespace {
+// FNV-1a, 32 bits, over the pieces in turn (no string is built); 0 is kept free to mean "no state".
+int HashPieces(std::initializer_list<std::string_view> pieces) {
   uint32_t h = 2166136261u;
-  for (unsigned char c : name) {
-    h ^= c;
-    h *= 16777619u;
+  for (std::string_view piece : pieces) {
+    for (unsigned char c : piece) {
+      h ^= c;
+      h *= 16777619u;
+    }
   }
   return h == 0 ? 1 : int(h);
 }
+int FullPathHash(std::string_view clipName) { return HashPieces({Animator::kLayerName, ".", clipName}); }
+}  // namespace
+
+int Animator::StringToHash(std::string_view name) { return HashPieces({name}); }
 
 void Animator::SetRuntimeAnimatorController(std::shared_ptr<AnimatorController> controller) {
   controller_ = std::move(controller);
@@ -67,6 +75,7 @@ void Animator::Rebind() {
   stateTime_ = 0;
   boundState_ = -1;
   bindings_.clear();
+  needsEvaluation_ = true;
 }
 
 void Animator::Bind() {
@@ -98,19 +107,24 @@ void Animator::Evaluate() {
   if (!clip) return;
   if (boundState_ != stateIndex_) Bind();
   const float t = clip->ClipTime(stateTime_);
-  std::vector<SceneObject*> written;
+  needsEvaluation_ = false;
+  written_.clear();  // reused: no allocation once it has grown
   for (const BoundCurve& b : bindings_) {
     SceneObject* target = b.target.get();
     if (!target) continue;
     b.write(b.curve->Evaluate(t));
-    if (std::find(written.begin(), written.end(), target) == written.end()) written.push_back(target);
+    if (std::find(written_.begin(), written_.end(), target) == written_.end()) written_.push_back(target);
   }
-  for (SceneObject* target : written) target->SendToComponents(ComponentCallback::OnDidApplyAnimationProperties);
+  for (size_t i = 0; i < written_.size(); ++i)
+    if (SceneObject* target = written_[i]) target->SendToComponents(ComponentCallback::OnDidApplyAnimationProperties);
 }
 
 void Animator::Update(float deltaTime) {
   if (!CurrentClip()) return;
-  stateTime_ += deltaTime * speed_;
+  const float step = deltaTime * speed_;
+  // A frozen or paused animator whose state and time did not change writes nothing.
+  if (step == 0 && !needsEvaluation_) return;
+  stateTime_ += step;
   Evaluate();
 }
 
@@ -120,9 +134,10 @@ void Animator::Play(int stateHash, int /*layer*/, float normalizedTime) {
   for (size_t i = 0; i < clips.size(); ++i) {
     if (!clips[i]) continue;
     const std::string& name = clips[i]->name();
-    if (StringToHash(name) != stateHash && StringToHash(std::string(kLayerName) + "." + name) != stateHash) continue;
+    if (StringToHash(name) != stateHash && FullPathHash(name) != stateHash) continue;
     const bool same = int(i) == stateIndex_;
     stateIndex_ = int(i);
+    needsEvaluation_ = true;
     if (normalizedTime == -std::numeric_limits<float>::infinity()) {
       if (!same) stateTime_ = 0;
     } else {
@@ -143,7 +158,7 @@ AnimatorStateInfo Animator::GetCurrentAnimatorStateInfo(int /*layer*/) const {
   const AnimationClip* clip = CurrentClip();
   if (!clip) return info;
   info.shortNameHash = StringToHash(clip->name());
-  info.fullPathHash = StringToHash(std::string(kLayerName) + "." + clip->name());
+  info.fullPathHash = FullPathHash(clip->name());
   info.length = clip->length();
   info.loop = clip->isLooping();
   info.speed = speed_;
@@ -158,7 +173,10 @@ void Animator::Reflect(Reflector& r) {
   r.Field("speed", speed_);
 }
 
-void Animator::OnEnable() { TheRegistry().live.emplace_back(this); }
+void Animator::OnEnable() {
+  needsEvaluation_ = true;
+  TheRegistry().live.emplace_back(this);
+}
 
 void Animator::OnDisable() {
   auto& live = TheRegistry().live;
@@ -167,11 +185,14 @@ void Animator::OnDisable() {
 }
 
 void Animator::AdvanceAll(float deltaTime) {
-  const std::vector<Ref<Animator>> live = TheRegistry().live;  // writes may enable or disable others
+  // A copy, since writes may enable or disable others; its storage is kept for the next frame.
+  static std::vector<Ref<Animator>> live;
+  live.assign(TheRegistry().live.begin(), TheRegistry().live.end());
   for (const Ref<Animator>& ref : live) {
     Animator* animator = ref.get();
     if (animator && animator->isActiveAndEnabled()) animator->Update(deltaTime);
   }
+  live.clear();
 }
 
 }  // namespace nv1

@@ -50,7 +50,9 @@ class Animator final : public Component {
 
   // Back to the default state at its start; bindings are looked up again. Writes nothing.
   void Rebind();
-  // Advances by deltaTime x speed and writes the fields (0 evaluates in place).
+  // Advances by deltaTime x speed and writes the fields (0 evaluates in place). An animator at
+  // speed 0 (or a zero step) whose state and time have not changed since its last evaluation
+  // writes nothing: frozen and paused animators cost nothing per frame.
   void Update(float deltaTime);
   // Switches to the state (full-path or short-name hash) at a normalised time; the default
   // (negative infinity) starts it from 0 unless it is the state already playing. An unknown
@@ -95,6 +97,8 @@ class Animator final : public Component {
   float stateTime_ = 0;
   int boundState_ = -1;  // state the bindings were made for; -1 after Rebind
   std::vector<BoundCurve> bindings_;
+  bool needsEvaluation_ = true;  // a state, time or binding change since the last evaluation
+  std::vector<SceneObject*> written_;
 };
 
 }  // namespace nv1

@@ -17,6 +17,10 @@ class NullRenderDevice final : public RenderDevice {
   void Clear(Color) override { ++clears_; }
   void DrawGeometry(const Texture* texture, TextureVariant variant, std::span<const DrawVertex> vertices,
                     std::span<const int> indices, BlendMode blend) override;
+  void DrawColorTransformed(const Texture& texture, std::span<const DrawVertex> vertices, std::span<const int> indices,
+                            Color, Color) override {
+    DrawGeometry(&texture, TextureVariant::Normal, vertices, indices, BlendMode::Alpha);
+  }
   std::shared_ptr<Texture> ReadPixels(RenderTexture* source) override;
   void Present() override { EndFrameStats(); }
   bool CreateRenderTarget(RenderTexture&) override { return true; }

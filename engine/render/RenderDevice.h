@@ -56,6 +56,12 @@ class RenderDevice {
   // Draws indexed triangles; a null texture draws plain vertex colours. Indices come in threes.
   virtual void DrawGeometry(const Texture* texture, TextureVariant variant, std::span<const DrawVertex> vertices,
                             std::span<const int> indices, BlendMode blend) = 0;
+  // Draws a texture whose texels first go through a colour transform, straight alpha: colour =
+  // texel x mul + offset, alpha = texel alpha x mul.a + offset.a, each clamped to 0..1 (offsets
+  // may be negative; a positive alpha offset shows the transparent texels too). Vertex colours
+  // are not used: the caller folds them into mul.
+  virtual void DrawColorTransformed(const Texture& texture, std::span<const DrawVertex> vertices,
+                                    std::span<const int> indices, Color mul, Color offset) = 0;
   // Copies the screen (null) or a render texture into a new in-memory texture, straight alpha.
   virtual std::shared_ptr<Texture> ReadPixels(RenderTexture* source) = 0;
   // Shows the frame (windows) and starts counting a new frame's stats.

@@ -82,6 +82,8 @@ void SdlRenderDevice::Init(SDL_Renderer* renderer) {
 SdlRenderDevice::~SdlRenderDevice() {
   for (auto& [key, upload] : uploads_) SDL_DestroyTexture(upload.texture);
   for (auto& [id, target] : targets_) SDL_DestroyTexture(target);
+  for (auto& [key, entry] : transformed_) SDL_DestroyTexture(entry.upload.texture);
+  transformed_.clear();
   uploads_.clear();
   targets_.clear();
   if (renderer_) SDL_DestroyRenderer(renderer_);
@@ -234,13 +236,83 @@ void SdlRenderDevice::DrawGeometry(const Texture* texture, TextureVariant varian
     if (nativePremultiplied) v.color = {c.r * c.a, c.g * c.a, c.b * c.a, c.a};
     else if (blend == BlendMode::Premultiplied && !texture && c.a > 0) v.color = {c.r / c.a, c.g / c.a, c.b / c.a, c.a};
   }
+  DrawPrepared(texture, source, indices);
+  if (!texture) SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+  CountDraw(callerIndexCount);
+  MarkTargetDrawn();
+}
+
+void SdlRenderDevice::DrawPrepared(const Texture* texture, SDL_Texture* source, std::span<const int> indices) {
   if (software_) {
     DrawSoftwareGeometry(texture, source, indices);
   } else {
     SubmitTriangles(source, tinted_, indices);
   }
-  if (!texture) SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
-  CountDraw(callerIndexCount);
+}
+
+SDL_Texture* SdlRenderDevice::TransformedSourceFor(const Texture& texture, Color mul, Color offset) {
+  // Multipliers in 0..4 and offsets in -1..1, both in 8-bit steps: the output is 8-bit anyway.
+  auto step = [](float v, float lo, float hi) { return uint64_t(std::lround((std::clamp(v, lo, hi) - lo) / (hi - lo) * 255)); };
+  uint64_t key = 0;
+  for (float v : {mul.r, mul.g, mul.b, mul.a}) key = key << 8 | step(v, 0, 4);
+  for (float v : {offset.r, offset.g, offset.b, offset.a}) key = key << 8 | step(v, -1, 1);
+  TransformedUpload& entry = transformed_[{texture.id(), key}];
+  entry.lastUse = ++transformUseCounter_;
+  if (entry.upload.texture && entry.upload.version == texture.version()) return entry.upload.texture;
+  if (!entry.upload.texture && transformed_.size() > kTransformedCacheSize) {
+    auto oldest = transformed_.end();
+    for (auto it = transformed_.begin(); it != transformed_.end(); ++it)
+      if (it->second.upload.texture && (oldest == transformed_.end() || it->second.lastUse < oldest->second.lastUse))
+        oldest = it;
+    if (oldest != transformed_.end()) {
+      SDL_DestroyTexture(oldest->second.upload.texture);
+      transformed_.erase(oldest);
+    }
+  }
+  TransformedUpload& fresh = transformed_[{texture.id(), key}];
+  std::vector<uint8_t> bytes = texture.pixels();
+  const float m[4] = {mul.r, mul.g, mul.b, mul.a}, o[4] = {offset.r, offset.g, offset.b, offset.a};
+  for (size_t i = 0; i + 3 < bytes.size(); i += 4)
+    for (size_t c = 0; c < 4; ++c) bytes[i + c] = ToByte(bytes[i + c] / 255.0f * m[c] + o[c]);
+  if (fresh.upload.texture && (fresh.upload.width != texture.width() || fresh.upload.height != texture.height())) {
+    SDL_DestroyTexture(fresh.upload.texture);
+    fresh.upload.texture = nullptr;
+  }
+  if (!fresh.upload.texture) {
+    fresh.upload.texture =
+        SDL_CreateTexture(renderer_, kDeviceFormat, SDL_TEXTUREACCESS_STATIC, texture.width(), texture.height());
+    if (!fresh.upload.texture) {
+      Log::Error("[SdlRenderDevice] cannot upload texture " + texture.name() + ": " + SDL_GetError());
+      transformed_.erase({texture.id(), key});
+      return nullptr;
+    }
+    fresh.upload.width = texture.width();
+    fresh.upload.height = texture.height();
+  }
+  scratch_.resize(bytes.size());
+  SDL_ConvertPixels(texture.width(), texture.height(), SDL_PIXELFORMAT_RGBA32, bytes.data(), texture.width() * 4,
+                    kDeviceFormat, scratch_.data(), texture.width() * 4);
+  SDL_UpdateTexture(fresh.upload.texture, nullptr, scratch_.data(), texture.width() * 4);
+  SDL_SetTextureScaleMode(fresh.upload.texture,
+                          texture.filterMode() == FilterMode::Point ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
+  fresh.upload.version = texture.version();
+  return fresh.upload.texture;
+}
+
+void SdlRenderDevice::DrawColorTransformed(const Texture& texture, std::span<const DrawVertex> vertices,
+                                           std::span<const int> indices, Color mul, Color offset) {
+  if (vertices.empty() || indices.size() < 3) return;
+  if (texture.IsRenderTexture()) {  // camera output is never a flash sprite: draw it plainly
+    DrawGeometry(&texture, TextureVariant::Normal, vertices, indices, BlendMode::Alpha);
+    return;
+  }
+  SDL_Texture* source = TransformedSourceFor(texture, mul, offset);
+  if (!source) return;
+  SDL_SetTextureBlendMode(source, SDL_BLENDMODE_BLEND);
+  tinted_.assign(vertices.begin(), vertices.end());
+  for (DrawVertex& v : tinted_) v.color = Color::White();
+  DrawPrepared(&texture, source, indices);
+  CountDraw(indices.size() / 3 * 3);
   MarkTargetDrawn();
 }
 
@@ -385,6 +457,14 @@ void SdlRenderDevice::ReleaseRenderTarget(RenderTexture& texture) {
 }
 
 void SdlRenderDevice::ForgetTexture(uint64_t textureId) {
+  for (auto it = transformed_.begin(); it != transformed_.end();) {
+    if (it->first.first == textureId) {
+      SDL_DestroyTexture(it->second.upload.texture);
+      it = transformed_.erase(it);
+    } else {
+      ++it;
+    }
+  }
   for (auto it = uploads_.begin(); it != uploads_.end();) {
     if (it->first.first == textureId) {
       SDL_DestroyTexture(it->second.texture);

@@ -5,7 +5,9 @@
 // blend mode where the renderer has one; the software renderer has none, so there the device
 // draws an un-premultiplied copy of the texture with straight alpha, which gives the same
 // result for premultiplied texels. The colour offset of the flash material arrives as a
-// separate additive draw of the Silhouette variant (see SpriteMaterial).
+// separate additive draw of the Silhouette variant when it only adds light; a darkening or alpha
+// offset draws a copy of the texture with the colour transform applied on the CPU, kept in a
+// small cache by texture and transform (see SpriteDrawing.h).
 #include <map>
 #include <memory>
 #include <optional>
@@ -43,6 +45,8 @@ class SdlRenderDevice final : public RenderDevice {
   void Clear(Color color) override;
   void DrawGeometry(const Texture* texture, TextureVariant variant, std::span<const DrawVertex> vertices,
                     std::span<const int> indices, BlendMode blend) override;
+  void DrawColorTransformed(const Texture& texture, std::span<const DrawVertex> vertices, std::span<const int> indices,
+                            Color mul, Color offset) override;
   std::shared_ptr<Texture> ReadPixels(RenderTexture* source) override;
   void Present() override;
   bool CreateRenderTarget(RenderTexture& texture) override;
@@ -62,6 +66,8 @@ class SdlRenderDevice final : public RenderDevice {
   SdlRenderDevice() = default;
   void Init(SDL_Renderer* renderer);
   SDL_Texture* SourceFor(const Texture& texture, Image image);
+  SDL_Texture* TransformedSourceFor(const Texture& texture, Color mul, Color offset);
+  void DrawPrepared(const Texture* texture, SDL_Texture* source, std::span<const int> indices);
   std::vector<uint8_t> ReadTargetBytes(SDL_Texture* target, int width, int height);
   void ApplyTargetAndClip();
   void MarkTargetDrawn();
@@ -80,6 +86,15 @@ class SdlRenderDevice final : public RenderDevice {
   std::optional<RectInt> clip_;
   std::map<std::pair<uint64_t, Image>, Upload> uploads_;
   std::map<uint64_t, SDL_Texture*> targets_;
+  // Colour-transformed copies by (texture id, transform in 8-bit steps), the least recently
+  // used one dropped beyond kTransformedCacheSize.
+  static constexpr size_t kTransformedCacheSize = 128;
+  struct TransformedUpload {
+    Upload upload;
+    uint64_t lastUse = 0;
+  };
+  std::map<std::pair<uint64_t, uint64_t>, TransformedUpload> transformed_;
+  uint64_t transformUseCounter_ = 0;
   std::vector<uint8_t> scratch_;
   // Scratch buffers of DrawGeometry, kept to avoid allocating every draw.
   std::vector<DrawVertex> tinted_;         // the caller's vertices with the blend's colour rule applied

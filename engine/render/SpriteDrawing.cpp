@@ -73,6 +73,13 @@ void SubmitWithMaterial(RenderDevice& device, const Texture* texture, std::span<
     mul = mul * Color::FromVector4(ResolveVector(*material, ShaderIds::ColorMul(), block));
     offset = Color::FromVector4(ResolveVector(*material, ShaderIds::ColorOffset(), block));
   }
+  const bool darkensOrFades = offset.r < 0 || offset.g < 0 || offset.b < 0 || offset.a != 0;
+  if (kind == ShaderKind::FlashSprite && darkensOrFades && texture && !vertices.empty()) {
+    // Quads carry one vertex colour: fold it into the multiplier of the texel transform.
+    const Color transformMul = vertices[0].color * mul;
+    device.DrawColorTransformed(*texture, vertices, indices, transformMul, offset);
+    return;
+  }
   pass.assign(vertices.begin(), vertices.end());
   for (DrawVertex& v : pass) {
     Color c = v.color * mul;

@@ -2,9 +2,10 @@
 // How sprites and other meshes reach the device through a material: the shader's vertex
 // changes (the flash residual 2x2, the HP bar's clip) happen in sprite-local space, then the
 // local -> target matrix places the quad, then the shader's blend passes draw it. The flash
-// colour offset is a second, additive pass of the sprite's alpha silhouette; offsets are in
-// 0..1 per channel and only their positive colour part can add light (a negative part and the
-// alpha offset have no effect).
+// colour pair gives colour = texel x "_ColorMul" + "_ColorOffset" and alpha = texel alpha x
+// mul.a + offset.a, clamped, with offsets in 0..1 units (negative ones darken or fade). An
+// offset that only adds light is a second, additive pass of the sprite's alpha silhouette; a
+// darkening or alpha offset draws the texture through the device's colour transform.
 #include <array>
 #include <span>
 

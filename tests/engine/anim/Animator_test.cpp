@@ -156,5 +156,27 @@ TEST_F(AnimatorTest, ActiveCurveSwitchesTheNodeAndControllerListsClipLengths) {
   bare->Update(1);  // nothing to play: no effect, no error
 }
 
+TEST_F(AnimatorTest, AFrozenAnimatorWritesNothingUntilItsStateChanges) {
+  Animator* a = Build();
+  StepFrames(1);
+  a->SetSpeed(0);
+  StepFrames(1);
+  const int frozen = dial->notices;
+  StepFrames(5);
+  a->Update(0);
+  EXPECT_EQ(dial->notices, frozen) << "speed 0 and nothing changed: no evaluation";
+  a->Play("spin", 0, 0.25f);
+  StepFrames(1);
+  EXPECT_EQ(dial->notices, frozen + 1) << "a new time is written once";
+  StepFrames(2);
+  EXPECT_EQ(dial->notices, frozen + 1);
+  a->Rebind();
+  a->Update(0);
+  EXPECT_EQ(dial->notices, frozen + 2) << "a rebind is evaluated in place";
+  a->SetSpeed(1);
+  StepFrames(1);
+  EXPECT_EQ(dial->notices, frozen + 3);
+}
+
 }  // namespace
 }  // namespace nv1

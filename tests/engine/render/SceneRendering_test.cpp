@@ -321,3 +321,55 @@ TEST_F(GoldenImageTest, SoftwareFrameMatchesGolden) {
 
 }  // namespace
 }  // namespace nv1
+
+namespace nv1 {
+namespace {
+
+// The flash colour pair on the software device, at known pixels: negative offsets darken, the
+// alpha offset fades, and a positive alpha offset shows what was transparent.
+TEST_F(SceneRenderingTest, FlashColourOffsetsDarkenAndFade) {
+  auto device = SdlRenderDevice::CreateSoftware(40, 20);
+  RenderDevice::SetCurrent(device.get());
+  SceneObject* camObject = SceneObject::Create("Main Camera");
+  camObject->transform()->SetLocalPosition({0, 0, -10});
+  auto* camera = camObject->AddComponent<Camera>();
+  camera->SetOrthographicSize(10);
+  camera->SetBackgroundColor(Color(0, 0, 0, 1));
+  camera->SetMainCamera(true);
+  auto flash = std::make_shared<Material>(Shader::Find(Shader::kFlashSprite));
+  struct Case {
+    Vector3 at;
+    Color32 texel;
+    Vector4 mul, offset;
+    Color32 expected;  // over black
+  };
+  const Case cases[] = {
+      {{-15, 0, 0}, {200, 100, 50, 255}, {1, 1, 1, 1}, {-0.2f, 0, 0, -0.5f}, {74, 50, 25, 255}},
+      {{-5, 0, 0}, {200, 100, 50, 255}, {1, 0.5f, 1, 1}, {0, -1, 0.2f, 0}, {200, 0, 101, 255}},
+      {{5, 0, 0}, {0, 0, 0, 0}, {1, 1, 1, 1}, {0.5f, 0, 0, 0.5f}, {64, 0, 0, 255}},
+      {{15, 0, 0}, {200, 100, 50, 255}, {1, 1, 1, 1}, {0.1f, 0, 0, 0}, {226, 100, 50, 255}},
+  };
+  for (const Case& k : cases) {
+    SpriteRenderer* r = AddSprite("flash", nullptr, 0, k.at);
+    r->SetSprite(Sprite::Create(Solid(k.texel, 8), 1.0f));
+    r->SetSharedMaterial(flash);
+    MaterialPropertyBlock block;
+    block.SetVector("_ColorMul", k.mul);
+    block.SetVector("_ColorOffset", k.offset);
+    r->SetPropertyBlock(block);
+  }
+  const std::string out = ::testing::TempDir() + "/nv1_flash_offsets.png";
+  RenderPipeline::RequestScreenshot(out);
+  RenderPipeline::RenderFrame();
+  auto actual = Texture::LoadFile(out);
+  for (const Case& k : cases) {
+    const Color32 p = actual->GetPixel(int(20 + k.at.x), 10);
+    SCOPED_TRACE(k.at.x);
+    EXPECT_NEAR(p.r, k.expected.r, 3);
+    EXPECT_NEAR(p.g, k.expected.g, 3);
+    EXPECT_NEAR(p.b, k.expected.b, 3);
+  }
+}
+
+}  // namespace
+}  // namespace nv1
