@@ -14,7 +14,8 @@ class Counter : public QxCSharpSingleton<Counter> {
 TEST(QxCSharpSingletonTest, MadeOnFirstAccessAndSharedAfterwards) {
   Counter::ResetForTests();
   Counter::made = 0;
-  EXPECT_EQ(Counter::made, 0) << "nothing is made before the first access";
+  Counter::ResetForTests();
+  EXPECT_EQ(Counter::made, 0) << "forgetting the instance makes none";
   Counter::Instance().value = 5;
   EXPECT_EQ(Counter::Instance().value, 5);
   EXPECT_EQ(&Counter::Instance(), &Counter::Instance());

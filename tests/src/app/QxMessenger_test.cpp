@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/Log.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/SceneObject.h"
 #include "support/EngineFixture.h"
@@ -212,8 +213,20 @@ TEST_F(QxMessengerTest, CleanupKeepsOnlyPermanentEvents) {
   QxMessenger::Broadcast("DROP");
   EXPECT_EQ(*log_, (Log{"a"}));
   EXPECT_EQ(QxMessenger::permanentMessages(), (std::vector<std::string>{"KEEP", "KEEP"}));
-  EXPECT_NO_THROW(QxMessenger::PrintEventTable());
-  EXPECT_NO_THROW(QxMessenger::LogEventTable("start"));
+}
+
+TEST_F(QxMessengerTest, TheEventTableDumpsWalkTheTableAndWriteNothing) {
+  Listener* a = Make("a");
+  QxMessenger::AddListener("KEEP", a, &Listener::OnNothing);
+  QxMessenger::AddListener("TEXT", a, &Listener::OnText);
+  LogCapture log;
+  QxMessenger::PrintEventTable();
+  QxMessenger::LogEventTable("start");
+  EXPECT_TRUE(log.Records().empty());
+  // The walk leaves every entry and its handlers in place.
+  QxMessenger::Broadcast("KEEP");
+  QxMessenger::Broadcast<std::string>("TEXT", "t");
+  EXPECT_EQ(*log_, (Log{"a", "a:t"}));
 }
 
 TEST_F(QxMessengerTest, TheHelperObjectIsMadeOnFirstUseAndSurvivesSceneLoads) {
