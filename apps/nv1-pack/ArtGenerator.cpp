@@ -5,6 +5,7 @@
 #include <numbers>
 
 #include "apps/nv1-pack/PackContext.h"
+#include "apps/nv1-pack/ui/ImageText.h"
 
 #define STB_IMAGE_WRITE_STATIC
 #define STB_IMAGE_WRITE_IMPLEMENTATION
@@ -74,9 +75,15 @@ struct Shape {
   bool hasFill = false, hasOutline = false;
   float outlineWidth = 0;
   float minX = 0, minY = 0, maxX = 0, maxY = 0;  // pixels outside cannot be touched
+  std::shared_ptr<TextLayers> text;               // a text shape's coverage, drawn as it stands
 
   void ComputeBounds() {
-    if (kind == "rect") { minX = x; minY = y; maxX = x + w; maxY = y + h; }
+    if (text) {
+      minX = float(std::min(text->x, text->x + text->shadowDx));
+      minY = float(std::min(text->y, text->y + text->shadowDy));
+      maxX = float(std::max(text->x, text->x + text->shadowDx) + text->width);
+      maxY = float(std::max(text->y, text->y + text->shadowDy) + text->height);
+    } else if (kind == "rect") { minX = x; minY = y; maxX = x + w; maxY = y + h; }
     else if (kind == "ellipse") { minX = cx - rx; minY = cy - ry; maxX = cx + rx; maxY = cy + ry; }
     else {
       minX = maxX = points[0].x;
@@ -116,12 +123,17 @@ struct Shape {
   }
 };
 
-Shape ParseShape(const Json& item, const std::string& where) {
+Shape ParseShape(const Json& item, const std::string& where, const ArtLanguage* language, int width, int height) {
   if (!item.is_object()) throw PackError(where + ": not an object");
   Shape s;
   auto kind = item.find("shape");
   if (kind == item.end() || !kind->is_string()) throw PackError(where + ": \"shape\" is missing");
   s.kind = kind->get<std::string>();
+  if (s.kind == "text") {
+    s.text = std::make_shared<TextLayers>(ImageText::Draw(item, language, width, height, where));
+    s.ComputeBounds();
+    return s;
+  }
   if (s.kind == "rect") {
     s.x = Number(item, "x", where, 0, true);
     s.y = Number(item, "y", where, 0, true);
@@ -176,6 +188,53 @@ void Over(Rgba& dst, const Rgba& src, float coverage) {
 
 uint8_t ToByte(float v) { return uint8_t(std::lround(std::clamp(v, 0.0f, 1.0f) * 255.0f)); }
 
+// A shape with "repeat" stands for copies moved by a step: { "count": 9, "step": [0, -7] }, the
+// first moved by "from" when given, or a list of such for a grid (each copy of the first repeated
+// by the second, and so on).
+void MoveShape(Json& shape, float dx, float dy) {
+  auto move = [&](const char* key, float by) {
+    if (auto it = shape.find(key); it != shape.end() && it->is_number()) *it = it->get<float>() + by;
+  };
+  move("x", dx); move("cx", dx); move("y", dy); move("cy", dy);
+  if (auto it = shape.find("points"); it != shape.end() && it->is_array())
+    for (Json& p : *it)
+      if (p.is_array() && p.size() == 2 && p[0].is_number() && p[1].is_number()) p = {p[0].get<float>() + dx, p[1].get<float>() + dy};
+}
+
+void ExpandRepeats(const Json& shape, const std::string& where, std::vector<Json>& out) {
+  auto repeat = shape.is_object() ? shape.find("repeat") : shape.end();
+  if (!shape.is_object() || repeat == shape.end()) {
+    out.push_back(shape);
+    return;
+  }
+  const Json steps = repeat->is_array() ? *repeat : Json::array({*repeat});
+  std::vector<Json> copies{shape};
+  copies.front().erase("repeat");
+  for (const Json& step : steps) {
+    if (!step.is_object() || !step.contains("count") || !step["count"].is_number_unsigned() || !step.contains("step") ||
+        !step["step"].is_array() || step["step"].size() != 2 || !step["step"][0].is_number() || !step["step"][1].is_number())
+      throw PackError(where + ": \"repeat\" must be {\"count\": n, \"step\": [dx, dy]} or a list of them");
+    const int count = step["count"].get<int>();
+    const float dx = step["step"][0].get<float>(), dy = step["step"][1].get<float>();
+    float ox = 0, oy = 0;
+    if (auto from = step.find("from"); from != step.end()) {
+      if (!from->is_array() || from->size() != 2 || !(*from)[0].is_number() || !(*from)[1].is_number())
+        throw PackError(where + ": a repeat's \"from\" must be [dx, dy]");
+      ox = (*from)[0].get<float>();
+      oy = (*from)[1].get<float>();
+    }
+    std::vector<Json> next;
+    for (const Json& copy : copies)
+      for (int i = 0; i < count; ++i) {
+        Json moved = copy;
+        MoveShape(moved, ox + dx * float(i), oy + dy * float(i));
+        next.push_back(std::move(moved));
+      }
+    copies = std::move(next);
+  }
+  out.insert(out.end(), copies.begin(), copies.end());
+}
+
 }  // namespace
 
 Rgba ArtGenerator::ParseColor(const Json& value, const std::string& where) {
@@ -188,7 +247,8 @@ Rgba ArtGenerator::ParseColor(const Json& value, const std::string& where) {
   return {channel(1), channel(3), channel(5), text.size() == 9 ? channel(7) : 1.0f};
 }
 
-std::vector<uint8_t> ArtGenerator::DrawImage(const Json& recipe, const std::string& where, int& width, int& height) {
+std::vector<uint8_t> ArtGenerator::DrawImage(const Json& recipe, const std::string& where, int& width, int& height,
+                                             const ArtLanguage* language) {
   width = int(Number(recipe, "width", where, 0, true));
   height = int(Number(recipe, "height", where, 0, true));
   if (width < 1 || height < 1 || width > 4096 || height > 4096)
@@ -197,7 +257,12 @@ std::vector<uint8_t> ArtGenerator::DrawImage(const Json& recipe, const std::stri
   std::vector<Shape> shapes;
   if (auto it = recipe.find("shapes"); it != recipe.end()) {
     if (!it->is_array()) throw PackError(where + ": \"shapes\" must be a list");
-    for (size_t i = 0; i < it->size(); ++i) shapes.push_back(ParseShape((*it)[i], where + " shape " + std::to_string(i)));
+    for (size_t i = 0; i < it->size(); ++i) {
+      const std::string at = where + " shape " + std::to_string(i);
+      std::vector<Json> copies;
+      ExpandRepeats((*it)[i], at, copies);
+      for (const Json& copy : copies) shapes.push_back(ParseShape(copy, at, language, width, height));
+    }
   }
   constexpr int kGrid = 4;  // 4 x 4 samples per pixel smooth the edges
   std::vector<uint8_t> pixels(size_t(width) * size_t(height) * 4);
@@ -206,6 +271,12 @@ std::vector<uint8_t> ArtGenerator::DrawImage(const Json& recipe, const std::stri
       Rgba color = background;
       for (const Shape& shape : shapes) {
         if (px + 1 < shape.minX || px > shape.maxX || py + 1 < shape.minY || py > shape.maxY) continue;
+        if (const TextLayers* t = shape.text.get()) {
+          if (float a = TextLayers::At(t->shadow, *t, px, py, t->shadowDx, t->shadowDy); a > 0) Over(color, t->shadowColor, a);
+          if (float a = TextLayers::At(t->outline, *t, px, py); a > 0) Over(color, t->outlineColor, a);
+          if (float a = TextLayers::At(t->fill, *t, px, py); a > 0) Over(color, t->fillColor, a);
+          continue;
+        }
         int fillHits = 0, outlineHits = 0;
         for (int sy = 0; sy < kGrid; ++sy) {
           for (int sx = 0; sx < kGrid; ++sx) {
@@ -228,6 +299,14 @@ std::vector<uint8_t> ArtGenerator::DrawImage(const Json& recipe, const std::stri
     }
   }
   return pixels;
+}
+
+void ArtGenerator::ToGray(std::vector<uint8_t>& rgba) {
+  for (size_t i = 0; i + 3 < rgba.size(); i += 4) {
+    // Luma, a little darkened, so a disabled button reads as switched off and not as white.
+    const float y = (0.299f * rgba[i] + 0.587f * rgba[i + 1] + 0.114f * rgba[i + 2]) * 0.8f;
+    rgba[i] = rgba[i + 1] = rgba[i + 2] = uint8_t(std::lround(std::clamp(y, 0.0f, 255.0f)));
+  }
 }
 
 std::string ArtGenerator::EncodePng(const std::vector<uint8_t>& rgba, int width, int height) {

@@ -10,8 +10,12 @@
 //         "fill": "#3060c0", "outline": "#102040", "outlineWidth": 2 },
 //       { "shape": "ellipse", "cx": 32, "cy": 32, "rx": 12, "ry": 8, "fill": "#ffffff" },
 //       { "shape": "polygon", "points": [[0,0],[10,0],[5,8]], "fill": "#ff0000" },
-//       { "shape": "line", "points": [[0,0],[20,20]], "width": 3, "color": "#000000" } ],
+//       { "shape": "line", "points": [[0,0],[20,20]], "width": 3, "color": "#000000" },
+//       { "shape": "text", "key": "GAME_NAME", "size": 28, ... } ],   // ui/ImageText.h
 //     "import": { ... } }            // sprite settings, copied to the manifest
+// Any shape may carry "repeat": { "count": 9, "step": [0, -7], "from": [0, 0] } (or a list of
+// them for a grid): it stands for that many copies, the first moved by "from" (optional), each
+// next one by the step from the one before.
 // Sound recipe (seconds, Hz, volume 0..1; 16-bit mono PCM WAV):
 //   { "to": "Assets/QxRes/Audio/sound_901.wav", "builtin": false, "sampleRate": 22050, "seed": 1,
 //     "notes": [ { "at": 0, "duration": 0.08, "wave": "square", "frequency": 880,
@@ -26,6 +30,8 @@
 
 namespace nv1::pack {
 
+struct ArtLanguage;
+
 struct Rgba {
   float r = 0, g = 0, b = 0, a = 0;
 };
@@ -33,8 +39,12 @@ struct Rgba {
 class ArtGenerator {
  public:
   // RGBA8 pixels of an image recipe, rows top to bottom.
+  // `language` is the language a per-language image is drawn for (null for others); text shapes
+  // need it.
   static std::vector<uint8_t> DrawImage(const nlohmann::ordered_json& recipe, const std::string& where, int& width,
-                                        int& height);
+                                        int& height, const ArtLanguage* language = nullptr);
+  // The image's grey form, alpha kept.
+  static void ToGray(std::vector<uint8_t>& rgba);
   static std::string EncodePng(const std::vector<uint8_t>& rgba, int width, int height);
   static std::string SynthesizeWav(const nlohmann::ordered_json& recipe, const std::string& where);
   static Rgba ParseColor(const nlohmann::ordered_json& value, const std::string& where);

@@ -4,6 +4,7 @@
 
 #include "apps/nv1-pack/ArtGenerator.h"
 #include "apps/nv1-pack/PackContext.h"
+#include "apps/nv1-pack/ui/ImageRecipes.h"
 
 namespace nv1::pack {
 
@@ -46,6 +47,7 @@ void GenerateStep::Run(PackContext& context) {
     if (item.is_regular_file() && item.path().extension() == ".json") recipes.push_back(item.path());
   std::sort(recipes.begin(), recipes.end());
   size_t images = 0, sounds = 0;
+  ArtLanguages languages(context);
   for (const auto& file : recipes) {
     const std::string name = file.lexically_relative(context.content()).generic_string();
     Json doc = Json::parse(PackContext::ReadFile(file), nullptr, false);
@@ -53,15 +55,23 @@ void GenerateStep::Run(PackContext& context) {
     if (auto it = doc.find("images"); it != doc.end()) {
       if (!it->is_array()) throw PackError(name + ": \"images\" must be a list");
       for (size_t i = 0; i < it->size(); ++i) {
-        const Json& item = (*it)[i];
         const std::string where = name + " images[" + std::to_string(i) + "]";
-        Output out = Target(item, where);
-        int width = 0, height = 0;
-        std::vector<uint8_t> pixels = ArtGenerator::DrawImage(item, where, width, height);
-        Json import = item.contains("import") ? item["import"] : Json::object();
-        if (!import.is_object()) throw PackError(where + ": \"import\" must be an object");
-        Store(context, out, "texture", ArtGenerator::EncodePng(pixels, width, height), std::move(import));
-        ++images;
+        for (const ImageJob& job : ImageRecipes::Expand((*it)[i], where, languages)) {
+          Output out = Target(job.recipe, job.where);
+          out.to = job.to;
+          int width = 0, height = 0;
+          std::vector<uint8_t> pixels = ArtGenerator::DrawImage(job.recipe, job.where, width, height, job.language);
+          Json import = job.recipe.contains("import") ? job.recipe["import"] : Json::object();
+          if (!import.is_object()) throw PackError(job.where + ": \"import\" must be an object");
+          Store(context, out, "texture", ArtGenerator::EncodePng(pixels, width, height), import);
+          ++images;
+          if (job.gray) {
+            ArtGenerator::ToGray(pixels);
+            out.to = ImageRecipes::GrayPath(job.to);
+            Store(context, out, "texture", ArtGenerator::EncodePng(pixels, width, height), std::move(import));
+            ++images;
+          }
+        }
       }
     }
     if (auto it = doc.find("sounds"); it != doc.end()) {

@@ -9,6 +9,9 @@
 #include "apps/nv1-pack/GenerateStep.h"
 #include "apps/nv1-pack/ManifestStep.h"
 #include "apps/nv1-pack/TableStep.h"
+#include "apps/nv1-pack/ui/TemplateCheckStep.h"
+#include "apps/nv1-pack/ui/UiImageCheckStep.h"
+#include "apps/nv1-pack/ui/UiTemplateStep.h"
 
 namespace nv1::pack {
 
@@ -29,12 +32,15 @@ bool IsReplaceable(const fs::path& out) {
 std::vector<std::unique_ptr<PackStep>> PackPipeline::DefaultSteps() {
   std::vector<std::unique_ptr<PackStep>> steps;
   steps.push_back(std::make_unique<GenerateStep>());
+  steps.push_back(std::make_unique<UiTemplateStep>());
   steps.push_back(std::make_unique<CollectStep>());
   steps.push_back(std::make_unique<FontStep>());
   steps.push_back(std::make_unique<ContentValidateStep>());
+  steps.push_back(std::make_unique<UiImageCheckStep>());
   steps.push_back(std::make_unique<TableStep>());
   steps.push_back(std::make_unique<ManifestStep>());
   steps.push_back(std::make_unique<AnimationCheckStep>());
+  steps.push_back(std::make_unique<TemplateCheckStep>());
   return steps;
 }
 

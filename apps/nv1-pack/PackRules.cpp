@@ -51,6 +51,7 @@ PackRules PackRules::Parse(const std::string& text, const std::string& sourceNam
   rules.assets = Rules(doc, "assets", sourceName, true);
   rules.builtin = Rules(doc, "builtin", sourceName, false);
   rules.generate = Text(doc, "generate", sourceName, false);
+  rules.ui = Text(doc, "ui", sourceName, false);
   if (auto it = doc.find("fonts"); it != doc.end()) {
     if (!it->is_array()) throw PackError(sourceName + ": \"fonts\" must be a list");
     size_t index = 0;

@@ -11,7 +11,8 @@
 //       { "to": "Assets/QxRes/Font/NotoSansCJKsc-Regular.otf",
 //         "system": "/usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc", "face": 2,
 //         "fallbacks": [ "Assets/QxRes/Font/LiberationSans.ttf" ] } ],
-//     "generate": "generate"   // folder of art and sound recipes (GenerateStep.h)
+//     "generate": "generate",  // folder of art and sound recipes (GenerateStep.h)
+//     "ui": "ui"               // folder of interface recipes (ui/UiTemplateStep.h)
 //   }
 // "from" is a folder of the content folder, searched recursively; "match" is a file-name
 // pattern with '*' and '?'; in "to", {name} is the file name without its last extension,
@@ -46,6 +47,7 @@ struct PackRules {
   std::vector<CollectRule> builtin;
   std::vector<FontRule> fonts;
   std::string generate;
+  std::string ui;
 
   // Throws PackError naming the file for anything malformed.
   static PackRules Parse(const std::string& text, const std::string& sourceName);

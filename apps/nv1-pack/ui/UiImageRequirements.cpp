@@ -1,0 +1,47 @@
+#include "apps/nv1-pack/ui/UiImageRequirements.h"
+
+#include "src/app/Nv1LanguageSettings.h"
+#include "src/app/Nv1LocalizedImageContract.h"
+
+namespace nv1::pack {
+
+using game::Nv1LocalizedImageContract;
+
+const std::vector<std::string>& UiImageRequirements::FixedNames() {
+  // The shared dialog's panel, coin and combat-point icons, and the tutorial pointer's bubble and
+  // pointers.
+  static const std::vector<std::string> names = {"info", "icon_coin", "icon_pow", "tips_pop", "icon_point_1",
+                                                 "icon_point_2"};
+  return names;
+}
+
+std::vector<std::string> UiImageRequirements::RequiredNames(const std::string& folder) {
+  std::vector<std::string> names;
+  auto add = [&names](const std::vector<std::string>& list) { names.insert(names.end(), list.begin(), list.end()); };
+  if (folder == "EN") {
+    add(Nv1LocalizedImageContract::LocalizedColorUiSpriteNames());
+    add(Nv1LocalizedImageContract::LocalizedDerivedGrayUiSpriteNames());
+    std::set<std::string> extras;
+    for (const char* code : {"PT", "ID", "AR"})
+      for (const std::string& name : Nv1LocalizedImageContract::GetAdditionalColorUiSpriteNames(code)) extras.insert(name);
+    names.insert(names.end(), extras.begin(), extras.end());
+    add(FixedNames());
+  } else if (game::Nv1LanguageSettings::RequiresExactLocalizationResources(folder)) {
+    add(Nv1LocalizedImageContract::LocalizedColorUiSpriteNames());
+    add(Nv1LocalizedImageContract::LocalizedDerivedGrayUiSpriteNames());
+    add(Nv1LocalizedImageContract::GetAdditionalColorUiSpriteNames(folder));
+  }
+  return names;
+}
+
+std::vector<std::string> UiImageRequirements::Missing(const std::set<std::string, std::less<>>& packageAssets) {
+  std::vector<std::string> missing;
+  for (const char* folder : {"EN", "ES", "PT", "ID", "AR"})
+    for (const std::string& name : RequiredNames(folder)) {
+      const std::string path = std::string(kImageFolder) + folder + "/" + name + ".png";
+      if (!packageAssets.count(path)) missing.push_back(path);
+    }
+  return missing;
+}
+
+}  // namespace nv1::pack
