@@ -3,15 +3,13 @@
 #include <cmath>
 
 #include "apps/nv1-pack/PackContext.h"
-#include "engine/EngineModules.h"
+#include "apps/nv1-pack/StagedPackage.h"
 #include "engine/anim/Animator.h"
-#include "engine/assets/PackageManager.h"
 #include "engine/assets/Template.h"
 #include "engine/core/Transform.h"
 #include "engine/render/SpriteRenderer.h"
 #include "src/anim/Nv1FlashTimelineEventState.h"
 #include "src/anim/QxFlashNodeState.h"
-#include "src/app/startup/Nv1GameComponents.h"
 #include "src/app/QxUtility.h"
 
 namespace nv1::pack {
@@ -41,32 +39,6 @@ bool HasDrawnDescendant(SceneObject& object) {
 }
 
 [[noreturn]] void Fail(const std::string& path, const std::string& rule) { throw PackError(path + ": " + rule); }
-
-// Loads from the staged package as the game does, then puts the package manager back.
-class StagedPackage {
- public:
-  explicit StagedPackage(PackContext& context)
-      : saved_(PackageManager::Locations()), package_(context.rules().packageName) {
-    const bool simulated = context.options().simulate;
-    PackageManager::Configure(simulated ? PackageLocations{{}, context.staging()} : PackageLocations{context.staging(), {}});
-    const PackagePlayMode mode = simulated ? PackagePlayMode::EditorSimulated : PackagePlayMode::Offline;
-    Await(package_.InitializeAsync(mode));
-    auto version = package_.RequestPackageVersionAsync();
-    Await(version);
-    Await(package_.UpdatePackageManifestAsync(version->packageVersion()));
-  }
-  ~StagedPackage() { PackageManager::Configure(saved_); }
-  AssetPackage& package() { return package_; }
-
- private:
-  static void Await(const std::shared_ptr<AssetOperation>& operation) {
-    for (int i = 0; i < 1000 && !operation->IsDone(); ++i) PackageManager::Update(0);
-    if (operation->status() != OperationStatus::Succeeded)
-      throw PackError("the staged package does not open: " + operation->error());
-  }
-  PackageLocations saved_;
-  AssetPackage package_;
-};
 
 }  // namespace
 
@@ -122,8 +94,6 @@ void AnimationCheckStep::Run(PackContext& context) {
     if (entry.path.starts_with(folder) && entry.path.ends_with(".prefab") && entry.kind == "template")
       templates.push_back(entry.path);
   if (templates.empty()) return;
-  EngineModules::Install();
-  game::Nv1GameComponents::Register();
   StagedPackage staged(context);
   for (const std::string& path : templates) {
     AssetHandle handle = staged.package().LoadAssetSync<Template>(path);

@@ -6,7 +6,8 @@
 #include "apps/nv1-pack/PackContext.h"
 #include "apps/nv1-pack/ui/PackFonts.h"
 #include "engine/platform/Utf8.h"
-#include "engine/ui/FontFace.h"
+#include "engine/platform/FontFace.h"
+#include "src/app/Nv1ArabicTextUtility.h"
 #include "src/app/Nv1LanguageFontService.h"
 
 namespace nv1::pack {
@@ -144,8 +145,10 @@ std::string ImageText::TextOf(const Json& shape, const ArtLanguage* language, co
 }
 
 std::u32string ImageText::DisplayForm(const std::string& text, game::Qx_Language_Type language) {
-  // Stand-in until the game's Arabic layer lands: Arabic is drawn in logical order, unshaped.
-  (void)language;
+  // As the game's Arabic texts: a line that holds Arabic script is shaped right to left, with
+  // bracketed Latin tokens kept in their order.
+  if (language == game::Qx_Language_Type::Arabic || game::Nv1ArabicTextUtility::ContainsArabicScript(text))
+    return Utf8::ToCodePoints(game::Nv1ArabicTextUtility::ShapeForLegacyText(text));
   return Utf8::ToCodePoints(text);
 }
 

@@ -18,8 +18,8 @@
 // A per-folder literal must name every folder it is drawn for: an image of Spanish, Portuguese,
 // Indonesian or Arabic never borrows the English words.
 //
-// Arabic is shaped and put in display order through the game's Arabic layer before it is drawn,
-// as the game's texts are.
+// Arabic is shaped and put in display order through the game's Arabic text layer
+// (Nv1ArabicTextUtility) before it is drawn, as the game's texts are.
 #include <cstdint>
 #include <functional>
 #include <string>

@@ -1,12 +1,16 @@
 #include "apps/nv1-pack/ui/UiImageCheckStep.h"
 
 #include "apps/nv1-pack/PackContext.h"
+#include "apps/nv1-pack/TableSources.h"
 #include "apps/nv1-pack/ui/UiImageRequirements.h"
 
 namespace nv1::pack {
 
 void UiImageCheckStep::Run(PackContext& context) {
-  if (!context.options().validate) return;
+  // Like the other content rules: for the game's content (it has tables), unless switched off.
+  std::error_code ec;
+  if (!context.options().validate || !std::filesystem::is_directory(context.content() / TableSources::kTablesFolder, ec))
+    return;
   std::set<std::string, std::less<>> assets;
   for (const AssetEntry& entry : context.manifest().entries()) assets.insert(entry.path);
   const std::vector<std::string> missing = UiImageRequirements::Missing(assets);

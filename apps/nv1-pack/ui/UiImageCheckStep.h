@@ -1,7 +1,7 @@
 #pragma once
 // Fails the package when an interface image the game loads by name is missing from a folder
 // that must hold it (UiImageRequirements.h), naming the image's package path. Part of the
-// content rules: off with --no-validate.
+// content rules: for the game's content (a folder with tables), off with --no-validate.
 #include "apps/nv1-pack/PackStep.h"
 
 namespace nv1::pack {
