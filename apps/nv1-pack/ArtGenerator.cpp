@@ -66,9 +66,12 @@ float SegmentDistance(P p, P a, P b) {
   return std::hypot(p.x - (a.x + t * dx), p.y - (a.y + t * dy));
 }
 
+enum class Kind { Rect, Ellipse, Polygon, Line, Text };
+
 // A drawable shape: signed distance to its edge (negative inside).
 struct Shape {
   std::string kind;
+  Kind k = Kind::Rect;  // the kind, tested per sample
   float x = 0, y = 0, w = 0, h = 0, radius = 0, cx = 0, cy = 0, rx = 0, ry = 0, width = 1;
   std::vector<P> points;
   Rgba fill, outline;
@@ -83,8 +86,8 @@ struct Shape {
       minY = float(std::min(text->y, text->y + text->shadowDy));
       maxX = float(std::max(text->x, text->x + text->shadowDx) + text->width);
       maxY = float(std::max(text->y, text->y + text->shadowDy) + text->height);
-    } else if (kind == "rect") { minX = x; minY = y; maxX = x + w; maxY = y + h; }
-    else if (kind == "ellipse") { minX = cx - rx; minY = cy - ry; maxX = cx + rx; maxY = cy + ry; }
+    } else if (k == Kind::Rect) { minX = x; minY = y; maxX = x + w; maxY = y + h; }
+    else if (k == Kind::Ellipse) { minX = cx - rx; minY = cy - ry; maxX = cx + rx; maxY = cy + ry; }
     else {
       minX = maxX = points[0].x;
       minY = maxY = points[0].y;
@@ -92,21 +95,21 @@ struct Shape {
         minX = std::min(minX, p.x); maxX = std::max(maxX, p.x);
         minY = std::min(minY, p.y); maxY = std::max(maxY, p.y);
       }
-      if (kind == "line") { minX -= width; minY -= width; maxX += width; maxY += width; }
+      if (k == Kind::Line) { minX -= width; minY -= width; maxX += width; maxY += width; }
     }
   }
 
   float Distance(P p) const {
-    if (kind == "rect") {
+    if (k == Kind::Rect) {
       const float hx = w / 2, hy = h / 2, r = std::min(radius, std::min(hx, hy));
       const float qx = std::abs(p.x - (x + hx)) - (hx - r), qy = std::abs(p.y - (y + hy)) - (hy - r);
       return std::hypot(std::max(qx, 0.0f), std::max(qy, 0.0f)) + std::min(std::max(qx, qy), 0.0f) - r;
     }
-    if (kind == "ellipse") {
+    if (k == Kind::Ellipse) {
       const float nx = (p.x - cx) / rx, ny = (p.y - cy) / ry;
       return (std::sqrt(nx * nx + ny * ny) - 1) * std::min(rx, ry);
     }
-    if (kind == "line") {
+    if (k == Kind::Line) {
       float d = 1e9f;
       for (size_t i = 1; i < points.size(); ++i) d = std::min(d, SegmentDistance(p, points[i - 1], points[i]));
       return d - width / 2;
@@ -130,11 +133,13 @@ Shape ParseShape(const Json& item, const std::string& where, const ArtLanguage* 
   if (kind == item.end() || !kind->is_string()) throw PackError(where + ": \"shape\" is missing");
   s.kind = kind->get<std::string>();
   if (s.kind == "text") {
+    s.k = Kind::Text;
     s.text = std::make_shared<TextLayers>(ImageText::Draw(item, language, width, height, where));
     s.ComputeBounds();
     return s;
   }
   if (s.kind == "rect") {
+    s.k = Kind::Rect;
     s.x = Number(item, "x", where, 0, true);
     s.y = Number(item, "y", where, 0, true);
     s.w = Number(item, "w", where, 0, true);
@@ -142,15 +147,18 @@ Shape ParseShape(const Json& item, const std::string& where, const ArtLanguage* 
     s.radius = Number(item, "radius", where, 0);
     if (s.w <= 0 || s.h <= 0) throw PackError(where + ": a rect needs a positive size");
   } else if (s.kind == "ellipse") {
+    s.k = Kind::Ellipse;
     s.cx = Number(item, "cx", where, 0, true);
     s.cy = Number(item, "cy", where, 0, true);
     s.rx = Number(item, "rx", where, 0, true);
     s.ry = Number(item, "ry", where, s.rx);
     if (s.rx <= 0 || s.ry <= 0) throw PackError(where + ": an ellipse needs positive radii");
   } else if (s.kind == "polygon") {
+    s.k = Kind::Polygon;
     s.points = Points(item, where);
     if (s.points.size() < 3) throw PackError(where + ": a polygon needs three points");
   } else if (s.kind == "line") {
+    s.k = Kind::Line;
     s.points = Points(item, where);
     s.width = Number(item, "width", where, 1);
     s.fill = ArtGenerator::ParseColor(item.value("color", Json("#000000")), where);

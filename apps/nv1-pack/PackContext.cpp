@@ -29,9 +29,14 @@ PackContext::PackContext(PackOptions options, std::filesystem::path staging)
     : options_(std::move(options)), staging_(std::move(staging)) {}
 
 std::string PackContext::ReadFile(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
+  std::ifstream in(path, std::ios::binary | std::ios::ate);
   if (!in) throw PackError(path.string() + ": cannot be read");
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  // One read of the whole file: the CJK font collection is 20 MB.
+  std::string bytes(size_t(in.tellg()), '\0');
+  in.seekg(0);
+  in.read(bytes.data(), std::streamsize(bytes.size()));
+  if (!in) throw PackError(path.string() + ": cannot be read");
+  return bytes;
 }
 
 void PackContext::WriteFile(const std::filesystem::path& path, std::string_view bytes) {

@@ -72,20 +72,24 @@ FontStyle StyleOf(const Json& shape, const std::string& where) {
 
 // Coverage grown by `radius` pixels, with a soft edge.
 std::vector<float> Dilate(const std::vector<float>& in, int width, int height, float radius) {
-  std::vector<float> out(in.size(), 0.0f);
+  struct Tap {
+    int dx, dy;
+    float weight;
+  };
+  std::vector<Tap> taps;
   const int r = int(std::ceil(radius + 0.5f));
+  for (int dy = -r; dy <= r; ++dy)
+    for (int dx = -r; dx <= r; ++dx)
+      if (float weight = std::clamp(radius + 0.5f - std::hypot(float(dx), float(dy)), 0.0f, 1.0f); weight > 0)
+        taps.push_back({dx, dy, weight});
+  std::vector<float> out(in.size(), 0.0f);
   for (int y = 0; y < height; ++y)
     for (int x = 0; x < width; ++x) {
       float best = 0;
-      for (int dy = -r; dy <= r && best < 1; ++dy) {
-        const int sy = y + dy;
-        if (sy < 0 || sy >= height) continue;
-        for (int dx = -r; dx <= r; ++dx) {
-          const int sx = x + dx;
-          if (sx < 0 || sx >= width) continue;
-          const float weight = std::clamp(radius + 0.5f - std::hypot(float(dx), float(dy)), 0.0f, 1.0f);
-          best = std::max(best, in[size_t(sy) * size_t(width) + size_t(sx)] * weight);
-        }
+      for (const Tap& t : taps) {
+        const int sx = x + t.dx, sy = y + t.dy;
+        if (sx < 0 || sy < 0 || sx >= width || sy >= height) continue;
+        best = std::max(best, in[size_t(sy) * size_t(width) + size_t(sx)] * t.weight);
       }
       out[size_t(y) * size_t(width) + size_t(x)] = best;
     }
