@@ -21,17 +21,15 @@
 #include <string>
 #include <vector>
 
-#include "engine/anim/AnimComponents.h"
+#include "engine/EngineModules.h"
 #include "engine/assets/Instantiate.h"
 #include "engine/assets/PackageManager.h"
 #include "engine/core/Engine.h"
 #include "engine/core/RectTransform.h"
 #include "engine/core/SceneObject.h"
-#include "engine/render/RenderComponents.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasScaler.h"
-#include "engine/ui/UISystem.h"
-#include "src/app/Nv1GameComponents.h"
+#include "src/app/startup/Nv1GameComponents.h"
 
 namespace nv1::testing {
 
@@ -51,9 +49,7 @@ class RealTemplate {
   RealTemplate(const std::filesystem::path& packageFolder, const std::string& name, Vector2 design) {
     Engine::ResetForTests();
     PackageManager::ResetForTests();
-    RegisterRenderComponents();
-    RegisterAnimComponents();
-    UISystem::RegisterComponents();
+    EngineModules::Install();
     game::Nv1GameComponents::Register();
     PackageManager::UsePackageFolder(packageFolder);
     AssetPackage& package = PackageManager::CreatePackage("DefaultPackage");
