@@ -7,7 +7,7 @@
 #include "engine/core/Errors.h"
 #include "engine/core/Scene.h"
 #include "engine/core/SceneManager.h"
-#include "engine/core/TaskScheduler.h"
+#include "engine/core/Waits.h"
 
 namespace nv1::game {
 namespace {

@@ -9,7 +9,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/SceneObject.h"
-#include "engine/core/TaskScheduler.h"
+#include "engine/core/Waits.h"
 #include "src/anim/Nv1FlashAvatarRuntimeUtility.h"
 #include "src/app/MusicManager.h"
 #include "src/app/Nv1LanguageFontService.h"

@@ -1,0 +1,9 @@
+#pragma once
+// engine/anim, what the game may use: animation clips and curves, the animator and its controllers.
+// The game includes this header or any header it names; the module's other headers are its own: the
+// component registration.
+#include "engine/anim/AnimationClip.h"
+#include "engine/anim/AnimationCurve.h"
+#include "engine/anim/Animator.h"
+#include "engine/anim/AnimatorController.h"
+#include "engine/anim/AnimatorControllerAssetTraits.h"

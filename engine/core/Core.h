@@ -1,0 +1,31 @@
+#pragma once
+// engine/core, what the game may use: objects, components, transforms, scenes, time, tasks and
+// waits, log, stored settings, random, system info.
+// The game includes this header or any header it names; the module's other headers are its own: the
+// frame loop (Engine), the schedulers behind components and waits, the callback guard.
+#include "engine/core/Application.h"
+#include "engine/core/AtomicFile.h"
+#include "engine/core/Cancellation.h"
+#include "engine/core/Clock.h"
+#include "engine/core/Component.h"
+#include "engine/core/Errors.h"
+#include "engine/core/FileDescriptor.h"
+#include "engine/core/Log.h"
+#include "engine/core/MainThreadDispatcher.h"
+#include "engine/core/Math.h"
+#include "engine/core/Object.h"
+#include "engine/core/Random.h"
+#include "engine/core/RectTransform.h"
+#include "engine/core/Ref.h"
+#include "engine/core/Scene.h"
+#include "engine/core/SceneManager.h"
+#include "engine/core/SceneObject.h"
+#include "engine/core/Screen.h"
+#include "engine/core/StoredSettings.h"
+#include "engine/core/SystemInfo.h"
+#include "engine/core/Task.h"
+#include "engine/core/TaskCompletionSource.h"
+#include "engine/core/Time.h"
+#include "engine/core/Transform.h"
+#include "engine/core/TypeName.h"
+#include "engine/core/Waits.h"

@@ -1,0 +1,20 @@
+#pragma once
+// engine/platform, what the game may use: bytes and text, crypto, compression, Arabic shaping.
+// The game includes this header or any header it names; the module's other headers are its own: the
+// drivers, input and its scripts, the data folder and the font face, which the program and the
+// other modules use.
+#include "engine/platform/Aes.h"
+#include "engine/platform/ArabicShaping.h"
+#include "engine/platform/Base64.h"
+#include "engine/platform/ByteReader.h"
+#include "engine/platform/ByteWriter.h"
+#include "engine/platform/Bytes.h"
+#include "engine/platform/ConstantTime.h"
+#include "engine/platform/Deflate.h"
+#include "engine/platform/Endian.h"
+#include "engine/platform/Hmac.h"
+#include "engine/platform/Inflate.h"
+#include "engine/platform/InflateStream.h"
+#include "engine/platform/SecureRandom.h"
+#include "engine/platform/SecureWipe.h"
+#include "engine/platform/Utf8.h"

@@ -1,0 +1,38 @@
+#pragma once
+// engine/ui, what the game may use: canvases, graphics, texts and fonts, buttons, scroll views,
+// layout, masks and the event system.
+// The game includes this header or any header it names; the module's other headers are its own: the
+// drawing of canvases, meshes, glyph atlases and font files, the raycaster, the frame hooks
+// (UISystem).
+#include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/CanvasGroup.h"
+#include "engine/ui/CanvasScaler.h"
+#include "engine/ui/ContentSizeFitter.h"
+#include "engine/ui/EventSystem.h"
+#include "engine/ui/EventSystemHandlers.h"
+#include "engine/ui/ExecuteEvents.h"
+#include "engine/ui/Font.h"
+#include "engine/ui/FontAssetTraits.h"
+#include "engine/ui/Graphic.h"
+#include "engine/ui/GridLayoutGroup.h"
+#include "engine/ui/HorizontalOrVerticalLayoutGroup.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/LayoutElement.h"
+#include "engine/ui/LayoutGroup.h"
+#include "engine/ui/LayoutInterfaces.h"
+#include "engine/ui/LayoutRebuilder.h"
+#include "engine/ui/LayoutUtility.h"
+#include "engine/ui/Mask.h"
+#include "engine/ui/PointerEventData.h"
+#include "engine/ui/RawImage.h"
+#include "engine/ui/RectTransformUtility.h"
+#include "engine/ui/ReflectedEnums.h"
+#include "engine/ui/ScrollRect.h"
+#include "engine/ui/Selectable.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/TextGenerationSettings.h"
+#include "engine/ui/TextGenerator.h"
+#include "engine/ui/TextMeasurer.h"
+#include "engine/ui/TextMeasurerAsset.h"
+#include "engine/ui/UIEvent.h"
