@@ -1,10 +1,12 @@
 // Frame render of 300 alpha-blended sprite renderers on the 1334 x 750 design screen through
 // the whole render phase (draw list, sorting, culling, drawing), on the software device (what
 // headless runs and screenshots use) and on the null device (the cost of the render path
-// without pixels). Reports milliseconds per frame.
+// without pixels). Then 3000 sprites on the null device, flat and in chains 15 deep, unchanged
+// between frames and with every chain's root turning each frame. Reports milliseconds per frame.
 #include <benchmark/benchmark.h>
 
 #include <memory>
+#include <vector>
 
 #include "engine/core/Engine.h"
 #include "engine/core/Random.h"
@@ -13,7 +15,7 @@
 #include "engine/render/Camera.h"
 #include "engine/render/NullRenderDevice.h"
 #include "engine/render/RenderPipeline.h"
-#include "engine/render/SdlRenderDevice.h"
+#include "engine/render/SoftwareRenderDevice.h"
 #include "engine/render/SpriteRenderer.h"
 
 namespace nv1 {
@@ -56,7 +58,7 @@ void RenderFrames(benchmark::State& state, RenderDevice& device) {
 }
 
 void BM_FrameRender300Sprites_Software(benchmark::State& state) {
-  auto device = SdlRenderDevice::CreateSoftware(kWidth, kHeight);
+  auto device = SoftwareRenderDevice::Create(kWidth, kHeight);
   RenderFrames(state, *device);
 }
 BENCHMARK(BM_FrameRender300Sprites_Software)->Unit(benchmark::kMillisecond);
@@ -66,6 +68,55 @@ void BM_FrameRender300Sprites_Null(benchmark::State& state) {
   RenderFrames(state, device);
 }
 BENCHMARK(BM_FrameRender300Sprites_Null)->Unit(benchmark::kMillisecond);
+
+// 3000 sprites in chains of `depth` objects, each link offset and turned from its parent.
+std::vector<Transform*> BuildChains(int depth) {
+  Engine::ResetForTests();
+  auto sprite = Sprite::Create(std::make_shared<Texture>(32, 32, Color32{200, 120, 60, 255}), 1.0f);
+  SceneObject* cam = SceneObject::Create("Main Camera");
+  cam->transform()->SetLocalPosition({kWidth / 2.0f, kHeight / 2.0f, -10});
+  cam->AddComponent<Camera>()->SetOrthographicSize(kHeight / 2.0f);
+  Random::Seed(11);
+  constexpr int kChainSprites = 3000;
+  SceneObject* parent = nullptr;
+  std::vector<Transform*> roots;
+  for (int i = 0; i < kChainSprites; ++i) {
+    const bool root = i % depth == 0;
+    SceneObject* o = SceneObject::Create(root ? "chain" : "link", root ? nullptr : parent);
+    if (root) o->transform()->SetLocalPosition({Random::Range(0.0f, float(kWidth)), Random::Range(0.0f, float(kHeight)), 0});
+    else o->transform()->SetLocalPosition({6, 2, 0});
+    o->transform()->SetLocalRotation(Random::Range(-20.0f, 20.0f));
+    o->AddComponent<SpriteRenderer>()->SetSprite(sprite);
+    parent = o;
+    if (root) roots.push_back(o->transform());
+  }
+  return roots;
+}
+
+void BM_Sprites3000_Null(benchmark::State& state) {
+  BuildChains(int(state.range(0)));
+  NullRenderDevice device(kWidth, kHeight);
+  RenderDevice::SetCurrent(&device);
+  for (auto _ : state) RenderPipeline::RenderFrame();
+  RenderDevice::SetCurrent(nullptr);
+  Engine::ResetForTests();
+}
+BENCHMARK(BM_Sprites3000_Null)->ArgName("depth")->Arg(1)->Arg(15)->Unit(benchmark::kMillisecond);
+
+void BM_Sprites3000_Null_RootsTurning(benchmark::State& state) {
+  const std::vector<Transform*> roots = BuildChains(int(state.range(0)));
+  NullRenderDevice device(kWidth, kHeight);
+  RenderDevice::SetCurrent(&device);
+  float angle = 0;
+  for (auto _ : state) {
+    angle += 1;
+    for (Transform* t : roots) t->SetLocalRotation(angle);
+    RenderPipeline::RenderFrame();
+  }
+  RenderDevice::SetCurrent(nullptr);
+  Engine::ResetForTests();
+}
+BENCHMARK(BM_Sprites3000_Null_RootsTurning)->ArgName("depth")->Arg(1)->Arg(15)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace nv1

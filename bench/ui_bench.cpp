@@ -3,7 +3,8 @@
 // in a horizontal group, the rows in a vertical group with a size fitter). Measures the UI
 // layout phase (canvases placed, every layout rebuilt, as each frame does), drawing the canvas
 // on the null device, and the event dispatch of a hovering pointer (one raycast through the
-// whole canvas). Reports milliseconds per frame.
+// whole canvas). The layout pass runs on the busy screen and on one four times as busy, with
+// nothing changed between frames. Reports milliseconds per frame.
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -45,18 +46,8 @@ Text* Label(SceneObject* parent, const std::shared_ptr<TextMeasurer>& font, cons
   return t;
 }
 
-void BuildScreen() {
-  Engine::ResetForTests();
-  UISystem::ResetForTests();
-  Screen::SetSize(2400, 1080);
-  auto font = std::make_shared<FixedAdvanceMeasurer>();
-  SceneObject::Create("EventSystem")->AddComponent<EventSystem>();
-  SceneObject* root = SceneObject::Create("Canvas", nullptr, TransformKind::Rect);
-  root->AddComponent<Canvas>();
-  auto* scaler = root->AddComponent<CanvasScaler>();
-  scaler->SetUiScaleMode(ScaleMode::ScaleWithScreenSize);
-  scaler->SetReferenceResolution({1334, 750});
-
+// The busy screen's content: a grid of item slots and a scroll list of rows.
+void AddGridAndList(SceneObject* root, const std::shared_ptr<TextMeasurer>& font) {
   RectTransform* grid = Rect("grid", root, {600, 700});
   auto* g = grid->sceneObject()->AddComponent<GridLayoutGroup>();
   g->SetCellSize({76, 76});
@@ -85,11 +76,27 @@ void BuildScreen() {
     Label(row->sceneObject(), font, "Title number " + std::to_string(i));
     Label(row->sceneObject(), font, "+ 1,500");
   }
+}
+
+// `copies` side-by-side copies of the grid and the list: 1 is the busy screen.
+void BuildScreen(int copies = 1) {
+  Engine::ResetForTests();
+  UISystem::ResetForTests();
+  Screen::SetSize(2400, 1080);
+  auto font = std::make_shared<FixedAdvanceMeasurer>();
+  SceneObject::Create("EventSystem")->AddComponent<EventSystem>();
+  SceneObject* root = SceneObject::Create("Canvas", nullptr, TransformKind::Rect);
+  root->AddComponent<Canvas>();
+  auto* scaler = root->AddComponent<CanvasScaler>();
+  scaler->SetUiScaleMode(ScaleMode::ScaleWithScreenSize);
+  scaler->SetReferenceResolution({1334, 750});
+
+  for (int copy = 0; copy < copies; ++copy) AddGridAndList(root, font);
   UISystem::UpdateLayout();
 }
 
 void BM_UiLayoutPass(benchmark::State& state) {
-  BuildScreen();
+  BuildScreen(int(state.range(0)));
   for (auto _ : state) UISystem::UpdateLayout();
   Engine::ResetForTests();
 }
@@ -112,7 +119,7 @@ void BM_UiHoverDispatch(benchmark::State& state) {
   Engine::ResetForTests();
 }
 
-BENCHMARK(BM_UiLayoutPass)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_UiLayoutPass)->ArgName("copies")->Arg(1)->Arg(4)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_UiDrawOnNullDevice)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_UiHoverDispatch)->Unit(benchmark::kMillisecond);
 

@@ -31,6 +31,7 @@
 #include "engine/render/RenderDevice.h"
 #include "engine/render/RenderPipeline.h"
 #include "engine/render/SdlRenderDevice.h"
+#include "engine/render/SoftwareRenderDevice.h"
 #include "src/app/BuildInfo.h"
 #include "src/app/startup/MainController.h"
 #include "src/app/Nv1LanguageSettings.h"
@@ -115,7 +116,7 @@ int RunHeadless(const nv1::CommandLine& cl) {
   // Pixels are only drawn when a screenshot asks for them.
   std::unique_ptr<nv1::RenderDevice> device;
   if (cl.screenshot)
-    device = nv1::SdlRenderDevice::CreateSoftware(cl.screen.width, cl.screen.height);
+    device = nv1::SoftwareRenderDevice::Create(cl.screen.width, cl.screen.height);
   else
     device = std::make_unique<nv1::NullRenderDevice>(cl.screen.width, cl.screen.height);
   nv1::HeadlessDriver driver(std::move(options));

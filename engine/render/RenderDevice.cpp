@@ -19,6 +19,11 @@ RenderDevice* currentDevice = nullptr;
 
 RenderDevice::RenderDevice() { LiveDevices().push_back(this); }
 
+void RenderDevice::EnsureTargetSurface(RenderTexture& target, bool hasSurfaceHere) {
+  if (!target.IsCreated()) target.Create();
+  else if (!hasSurfaceHere) CreateRenderTarget(target);
+}
+
 RenderDevice::~RenderDevice() {
   auto& devices = LiveDevices();
   devices.erase(std::remove(devices.begin(), devices.end(), this), devices.end());

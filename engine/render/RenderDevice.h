@@ -85,6 +85,9 @@ class RenderDevice {
   static void ReleaseRenderTargetEverywhere(RenderTexture& texture);
 
  protected:
+  // Before drawing into a target: one created before this device existed (no surface here) or
+  // released gets its surface now.
+  void EnsureTargetSurface(RenderTexture& target, bool hasSurfaceHere);
   void CountDraw(size_t indexCount) {
     ++frameStats_.drawCalls;
     frameStats_.triangles += int(indexCount / 3);

@@ -8,7 +8,7 @@
 #include "engine/core/Errors.h"
 #include "engine/core/Log.h"
 #include "engine/render/RenderTexture.h"
-#include "engine/render/SoftwareGeometry.h"
+#include "engine/render/SoftwareRenderDevice.h"
 
 namespace nv1 {
 namespace {
@@ -36,29 +36,14 @@ void DeriveUnpremultiplied(std::vector<uint8_t>& px) {
 
 }  // namespace
 
-std::unique_ptr<SdlRenderDevice> SdlRenderDevice::CreateForWindow(SDL_Window* window, bool preferSoftware) {
+std::unique_ptr<RenderDevice> SdlRenderDevice::CreateForWindow(SDL_Window* window, bool preferSoftware) {
   if (!window) throw ArgumentNullError("SdlRenderDevice needs a window");
   SDL_Renderer* renderer = nullptr;
   if (!preferSoftware) renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE);
-  if (!renderer) renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_SOFTWARE | SDL_RENDERER_TARGETTEXTURE);
-  if (!renderer) throw InvalidOperationError(std::string("[SdlRenderDevice] cannot create a renderer: ") + SDL_GetError());
+  // Without a GPU our own rasteriser draws: SDL's software renderer is several times slower.
+  if (!renderer) return SoftwareRenderDevice::CreateForWindow(window);
   std::unique_ptr<SdlRenderDevice> device(new SdlRenderDevice());
   device->window_ = window;
-  device->Init(renderer);
-  return device;
-}
-
-std::unique_ptr<SdlRenderDevice> SdlRenderDevice::CreateSoftware(int width, int height) {
-  if (width < 1 || height < 1) throw ArgumentError("SdlRenderDevice surface size must be positive");
-  SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, width, height, 32, kDeviceFormat);
-  if (!surface) throw InvalidOperationError(std::string("[SdlRenderDevice] cannot create a surface: ") + SDL_GetError());
-  SDL_Renderer* renderer = SDL_CreateSoftwareRenderer(surface);
-  if (!renderer) {
-    SDL_FreeSurface(surface);
-    throw InvalidOperationError(std::string("[SdlRenderDevice] cannot create a software renderer: ") + SDL_GetError());
-  }
-  std::unique_ptr<SdlRenderDevice> device(new SdlRenderDevice());
-  device->surface_ = surface;
   device->Init(renderer);
   return device;
 }
@@ -68,7 +53,6 @@ void SdlRenderDevice::Init(SDL_Renderer* renderer) {
   SDL_RendererInfo info{};
   SDL_GetRendererInfo(renderer_, &info);
   rendererName_ = info.name ? info.name : "";
-  software_ = (info.flags & SDL_RENDERER_SOFTWARE) != 0 || rendererName_ == "software";
   // A custom mode is accepted only by renderers that can blend with it; probe once.
   SDL_BlendMode pm = SDL_ComposeCustomBlendMode(SDL_BLENDFACTOR_ONE, SDL_BLENDFACTOR_ONE_MINUS_SRC_ALPHA,
                                                 SDL_BLENDOPERATION_ADD, SDL_BLENDFACTOR_ONE,
@@ -87,17 +71,11 @@ SdlRenderDevice::~SdlRenderDevice() {
   uploads_.clear();
   targets_.clear();
   if (renderer_) SDL_DestroyRenderer(renderer_);
-  if (surface_) SDL_FreeSurface(surface_);
 }
 
 RectInt SdlRenderDevice::ScreenRect() const {
   int w = 0, h = 0;
-  if (surface_) {
-    w = surface_->w;
-    h = surface_->h;
-  } else {
-    SDL_GetRendererOutputSize(renderer_, &w, &h);
-  }
+  SDL_GetRendererOutputSize(renderer_, &w, &h);
   return {0, 0, w, h};
 }
 
@@ -117,11 +95,7 @@ void SdlRenderDevice::ApplyTargetAndClip() {
 }
 
 void SdlRenderDevice::SetRenderTarget(RenderTexture* target) {
-  if (target && (!target->IsCreated() || !targets_.count(target->id()))) {
-    // Created before this device existed, or released: make the surface now.
-    if (target->IsCreated()) CreateRenderTarget(*target);
-    else target->Create();
-  }
+  if (target) EnsureTargetSurface(*target, targets_.count(target->id()) != 0);
   target_ = target;
   clip_.reset();
   ApplyTargetAndClip();
@@ -236,18 +210,10 @@ void SdlRenderDevice::DrawGeometry(const Texture* texture, TextureVariant varian
     if (nativePremultiplied) v.color = {c.r * c.a, c.g * c.a, c.b * c.a, c.a};
     else if (blend == BlendMode::Premultiplied && !texture && c.a > 0) v.color = {c.r / c.a, c.g / c.a, c.b / c.a, c.a};
   }
-  DrawPrepared(texture, source, indices);
+  SubmitTriangles(source, tinted_, indices);
   if (!texture) SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
   CountDraw(callerIndexCount);
   MarkTargetDrawn();
-}
-
-void SdlRenderDevice::DrawPrepared(const Texture* texture, SDL_Texture* source, std::span<const int> indices) {
-  if (software_) {
-    DrawSoftwareGeometry(texture, source, indices);
-  } else {
-    SubmitTriangles(source, tinted_, indices);
-  }
 }
 
 SDL_Texture* SdlRenderDevice::TransformedSourceFor(const Texture& texture, Color mul, Color offset) {
@@ -311,7 +277,7 @@ void SdlRenderDevice::DrawColorTransformed(const Texture& texture, std::span<con
   SDL_SetTextureBlendMode(source, SDL_BLENDMODE_BLEND);
   tinted_.assign(vertices.begin(), vertices.end());
   for (DrawVertex& v : tinted_) v.color = Color::White();
-  DrawPrepared(&texture, source, indices);
+  SubmitTriangles(source, tinted_, indices);
   CountDraw(indices.size() / 3 * 3);
   MarkTargetDrawn();
 }
@@ -333,73 +299,6 @@ void SdlRenderDevice::SubmitTriangles(SDL_Texture* source, std::span<const DrawV
   }
 }
 
-// The software rasteriser maps the texture of large triangles wrongly (see SoftwareGeometry.h):
-// rectangles go out as blits, small triangles in batches, and large ones split, one triangle a
-// call so that the rasteriser's own pairing of neighbours cannot drop any.
-void SdlRenderDevice::DrawSoftwareGeometry(const Texture* texture, SDL_Texture* source, std::span<const int> indices) {
-  const int count = int(tinted_.size());
-  auto valid = [count](int i) { return i >= 0 && i < count; };
-  batch_.clear();
-  for (size_t t = 0; t + 2 < indices.size(); t += 3) {
-    const int a = indices[t], b = indices[t + 1], c = indices[t + 2];
-    if (!valid(a) || !valid(b) || !valid(c)) continue;
-    if (t + 5 < indices.size() && valid(indices[t + 3]) && valid(indices[t + 4]) && valid(indices[t + 5])) {
-      if (auto quad = FindAxisAlignedQuad(tinted_[a], tinted_[b], tinted_[c], tinted_[indices[t + 3]],
-                                          tinted_[indices[t + 4]], tinted_[indices[t + 5]])) {
-        if (BlitQuad(texture, source, *quad)) {
-          t += 3;
-          continue;
-        }
-      }
-    }
-    if (TriangleFitsWithin(tinted_[a], tinted_[b], tinted_[c], kSoftwareMaxTriangleExtent)) {
-      batch_.insert(batch_.end(), {a, b, c});
-      continue;
-    }
-    FlushSoftwareBatch(source);
-    const DrawVertex one[3] = {tinted_[a], tinted_[b], tinted_[c]};
-    const int oneIndices[3] = {0, 1, 2};
-    SubdivideLargeTriangles(one, oneIndices, kSoftwareMaxTriangleExtent, splitVertices_, splitIndices_);
-    for (size_t s = 0; s + 2 < splitIndices_.size(); s += 3)
-      SubmitTriangles(source, splitVertices_, std::span<const int>(splitIndices_).subspan(s, 3));
-  }
-  FlushSoftwareBatch(source);
-}
-
-void SdlRenderDevice::FlushSoftwareBatch(SDL_Texture* source) {
-  SubmitTriangles(source, tinted_, batch_);
-  batch_.clear();
-}
-
-// Draws a quad as one scaled copy; false when it cannot be one (a source rectangle under a
-// texel), so the caller draws its triangles instead. Blits must stay in the caller's order,
-// so the pending batch is sent first.
-bool SdlRenderDevice::BlitQuad(const Texture* texture, SDL_Texture* source, const AxisAlignedQuad& quad) {
-  const SDL_FRect dst{quad.target.x, quad.target.y, quad.target.width, quad.target.height};
-  const Uint8 r = ToByte(quad.color.r), g = ToByte(quad.color.g), b = ToByte(quad.color.b), a = ToByte(quad.color.a);
-  if (!source) {
-    FlushSoftwareBatch(nullptr);
-    SDL_SetRenderDrawColor(renderer_, r, g, b, a);
-    SDL_RenderFillRectF(renderer_, &dst);
-    return true;
-  }
-  const float tw = float(texture->width()), th = float(texture->height());
-  const float u0 = std::min(quad.uMin, quad.uMax) * tw, u1 = std::max(quad.uMin, quad.uMax) * tw;
-  const float v0 = std::min(quad.vMin, quad.vMax) * th, v1 = std::max(quad.vMin, quad.vMax) * th;
-  const SDL_Rect src{int(std::lround(u0)), int(std::lround(v0)), int(std::lround(u1)) - int(std::lround(u0)),
-                     int(std::lround(v1)) - int(std::lround(v0))};
-  if (src.w <= 0 || src.h <= 0) return false;
-  FlushSoftwareBatch(source);
-  const int flip = (quad.uMin > quad.uMax ? SDL_FLIP_HORIZONTAL : 0) | (quad.vMin > quad.vMax ? SDL_FLIP_VERTICAL : 0);
-  SDL_SetTextureColorMod(source, r, g, b);
-  SDL_SetTextureAlphaMod(source, a);
-  if (SDL_RenderCopyExF(renderer_, source, &src, &dst, 0.0, nullptr, SDL_RendererFlip(flip)) != 0)
-    Log::Error(std::string("[SdlRenderDevice] draw failed: ") + SDL_GetError());
-  SDL_SetTextureColorMod(source, 255, 255, 255);
-  SDL_SetTextureAlphaMod(source, 255);
-  return true;
-}
-
 std::shared_ptr<Texture> SdlRenderDevice::ReadPixels(RenderTexture* source) {
   if (source) {
     auto it = targets_.find(source->id());
@@ -419,8 +318,7 @@ std::shared_ptr<Texture> SdlRenderDevice::ReadPixels(RenderTexture* source) {
 }
 
 void SdlRenderDevice::Present() {
-  if (window_) SDL_RenderPresent(renderer_);
-  else SDL_RenderFlush(renderer_);
+  SDL_RenderPresent(renderer_);
   EndFrameStats();
 }
 

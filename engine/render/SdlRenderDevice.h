@@ -1,13 +1,12 @@
 #pragma once
-// The render device over SDL2's renderer. On a window it asks for an accelerated renderer and
-// falls back to software; headless it draws with the software renderer into a surface of its
-// own (screenshots and image tests read that surface). Premultiplied blending uses a custom
-// blend mode where the renderer has one; the software renderer has none, so there the device
-// draws an un-premultiplied copy of the texture with straight alpha, which gives the same
-// result for premultiplied texels. The colour offset of the flash material arrives as a
-// separate additive draw of the Silhouette variant when it only adds light; a darkening or alpha
-// offset draws a copy of the texture with the colour transform applied on the CPU, kept in a
-// small cache by texture and transform (see SpriteDrawing.h).
+// The render device over SDL2's accelerated renderer, for windows on a machine with a GPU
+// (without one, CreateForWindow hands out a SoftwareRenderDevice on the window instead).
+// Premultiplied blending uses a custom blend mode where the renderer has one; where it has
+// none the device draws an un-premultiplied copy of the texture with straight alpha, which
+// gives the same result for premultiplied texels. The colour offset of the flash material
+// arrives as a separate additive draw of the Silhouette variant when it only adds light; a
+// darkening or alpha offset draws a copy of the texture with the colour transform applied on
+// the CPU, kept in a small cache by texture and transform (see SpriteDrawing.h).
 #include <map>
 #include <memory>
 #include <optional>
@@ -16,11 +15,9 @@
 #include <vector>
 
 #include "engine/render/RenderDevice.h"
-#include "engine/render/SoftwareGeometry.h"
 
 struct SDL_Window;
 struct SDL_Renderer;
-struct SDL_Surface;
 struct SDL_Texture;
 struct SDL_Vertex;
 
@@ -28,13 +25,12 @@ namespace nv1 {
 
 class SdlRenderDevice final : public RenderDevice {
  public:
-  // The window's renderer; throws InvalidOperationError when SDL can make none.
-  static std::unique_ptr<SdlRenderDevice> CreateForWindow(SDL_Window* window, bool preferSoftware = false);
-  // A software renderer on a width x height surface; no display needed.
-  static std::unique_ptr<SdlRenderDevice> CreateSoftware(int width, int height);
+  // The device for a window: SDL's accelerated renderer, else (or when software is preferred)
+  // our own rasteriser presenting into the window's surface. Throws InvalidOperationError when
+  // neither can be made.
+  static std::unique_ptr<RenderDevice> CreateForWindow(SDL_Window* window, bool preferSoftware = false);
   ~SdlRenderDevice() override;
 
-  bool isSoftware() const { return software_; }
   bool supportsPremultipliedBlend() const { return premultipliedBlend_ != 0; }
   const std::string& rendererName() const { return rendererName_; }
 
@@ -55,7 +51,7 @@ class SdlRenderDevice final : public RenderDevice {
 
  private:
   // Internal images made from a texture: the three public variants plus the un-premultiplied
-  // copy the software path uses for premultiplied draws.
+  // copy premultiplied draws use where the renderer has no premultiplied blend mode.
   enum class Image { Normal, Silhouette, Grey, Unpremultiplied };
   struct Upload {
     SDL_Texture* texture = nullptr;
@@ -67,19 +63,13 @@ class SdlRenderDevice final : public RenderDevice {
   void Init(SDL_Renderer* renderer);
   SDL_Texture* SourceFor(const Texture& texture, Image image);
   SDL_Texture* TransformedSourceFor(const Texture& texture, Color mul, Color offset);
-  void DrawPrepared(const Texture* texture, SDL_Texture* source, std::span<const int> indices);
   std::vector<uint8_t> ReadTargetBytes(SDL_Texture* target, int width, int height);
   void ApplyTargetAndClip();
   void MarkTargetDrawn();
   void SubmitTriangles(SDL_Texture* source, std::span<const DrawVertex> vertices, std::span<const int> indices);
-  void DrawSoftwareGeometry(const Texture* texture, SDL_Texture* source, std::span<const int> indices);
-  bool BlitQuad(const Texture* texture, SDL_Texture* source, const AxisAlignedQuad& quad);
-  void FlushSoftwareBatch(SDL_Texture* source);
 
   SDL_Window* window_ = nullptr;
-  SDL_Surface* surface_ = nullptr;
   SDL_Renderer* renderer_ = nullptr;
-  bool software_ = false;
   int premultipliedBlend_ = 0;  // SDL_BlendMode value, 0 when unsupported
   std::string rendererName_;
   RenderTexture* target_ = nullptr;
@@ -99,9 +89,6 @@ class SdlRenderDevice final : public RenderDevice {
   // Scratch buffers of DrawGeometry, kept to avoid allocating every draw.
   std::vector<DrawVertex> tinted_;         // the caller's vertices with the blend's colour rule applied
   std::vector<SDL_Vertex> converted_;
-  std::vector<int> batch_;                 // software path: small triangles waiting to go out
-  std::vector<DrawVertex> splitVertices_;  // software path: a large triangle split
-  std::vector<int> splitIndices_;
 };
 
 }  // namespace nv1

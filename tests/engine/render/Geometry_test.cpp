@@ -12,7 +12,6 @@
 #include "engine/render/LineGeometry.h"
 #include "engine/core/Errors.h"
 #include "engine/render/SpriteDrawing.h"
-#include "engine/render/SoftwareGeometry.h"
 
 namespace nv1 {
 namespace {
@@ -173,101 +172,6 @@ TEST(MaterialTest, BlockWinsOverMaterialWhichWinsOverDefault) {
   Shader::ResetForTests();
   EXPECT_NE(Shader::Find(Shader::kSpritesDefault), nullptr);
   EXPECT_EQ(Shader::Find("No/Such"), nullptr);
-}
-
-TEST(TriangleSubdivisionTest, SplitsOnlyLargeTrianglesAndKeepsTheirPicture) {
-  struct Case {
-    const char* name;
-    Vector2 a, b, c;
-    size_t expectedTriangles;
-  };
-  const Case cases[] = {
-      {"small triangle stays", {0, 0}, {100, 0}, {0, 100}, 1},
-      {"exactly the limit stays", {0, 0}, {256, 0}, {0, 256}, 1},
-      {"one step over", {0, 0}, {300, 0}, {0, 300}, 4},
-      {"screen-sized", {0, 0}, {1334, 0}, {1334, 750}, 64},
-  };
-  for (const Case& c : cases) {
-    // Texture coordinates as a linear function of position, so every split vertex can be checked.
-    auto uvAt = [](Vector2 p) { return Vector2{p.x / 2000.0f, p.y / 1000.0f}; };
-    const DrawVertex in[3] = {{c.a, Color(1, 0, 0, 1), uvAt(c.a)}, {c.b, Color(0, 1, 0, 1), uvAt(c.b)},
-                              {c.c, Color(0, 0, 1, 1), uvAt(c.c)}};
-    const int idx[3] = {0, 1, 2};
-    std::vector<DrawVertex> vertices;
-    std::vector<int> indices;
-    SubdivideLargeTriangles(in, idx, kSoftwareMaxTriangleExtent, vertices, indices);
-    ASSERT_EQ(indices.size(), c.expectedTriangles * 3) << c.name;
-    const float parentArea = (c.b - c.a).x * (c.c - c.a).y - (c.b - c.a).y * (c.c - c.a).x;
-    float area = 0;
-    for (size_t t = 0; t < indices.size(); t += 3) {
-      const DrawVertex &p = vertices[indices[t]], &q = vertices[indices[t + 1]], &r = vertices[indices[t + 2]];
-      const float cross = (q.position - p.position).x * (r.position - p.position).y -
-                          (q.position - p.position).y * (r.position - p.position).x;
-      EXPECT_GT(cross * parentArea, 0) << c.name << ": winding kept";
-      area += cross;
-      for (const DrawVertex* v : {&p, &q, &r}) {
-        // Texture coordinates and colours stay the parent's linear functions of position.
-        EXPECT_NEAR(v->uv.x, uvAt(v->position).x, 1e-4f) << c.name;
-        EXPECT_NEAR(v->uv.y, uvAt(v->position).y, 1e-4f) << c.name;
-        EXPECT_NEAR(v->color.r + v->color.g + v->color.b, 1.0f, 1e-4f) << c.name;
-      }
-    }
-    EXPECT_NEAR(area, parentArea, std::abs(parentArea) * 1e-4f) << c.name << ": no gaps or overlaps";
-  }
-}
-
-TEST(AxisAlignedQuadTest, FindsRectanglesWhateverTheirVertexOrderAndRefusesTheRest) {
-  // Corners of a 100 x 50 rectangle at (10, 20) with the texture mapped straight on.
-  const DrawVertex tl{{10, 20}, Color::White(), {0, 0}}, tr{{110, 20}, Color::White(), {1, 0}},
-      br{{110, 70}, Color::White(), {1, 1}}, bl{{10, 70}, Color::White(), {0, 1}};
-  DrawVertex blTinted = bl;
-  blTinted.color = Color(1, 0, 0, 1);
-  DrawVertex brRotated = br;
-  brRotated.uv = {0, 1};  // u follows y here: a turned mapping, not a blit
-  struct Case {
-    const char* name;
-    std::array<DrawVertex, 6> v;
-    bool found;
-  };
-  const Case cases[] = {
-      {"fan from the top-left", {tl, tr, br, tl, br, bl}, true},
-      {"other diagonal, mixed winding", {tl, tr, bl, br, bl, tr}, true},
-      {"y-up order as the interface writes it", {bl, br, tr, bl, tr, tl}, true},
-      {"overlapping halves", {tl, tr, br, tl, tr, bl}, false},
-      {"one colour differs", {tl, tr, br, tl, br, blTinted}, false},
-      {"turned texture mapping", {tl, tr, brRotated, tl, brRotated, bl}, false},
-      {"degenerate triangle", {tl, tr, tr, tl, br, bl}, false},
-  };
-  for (const Case& c : cases) {
-    auto quad = FindAxisAlignedQuad(c.v[0], c.v[1], c.v[2], c.v[3], c.v[4], c.v[5]);
-    ASSERT_EQ(quad.has_value(), c.found) << c.name;
-    if (!quad) continue;
-    EXPECT_EQ(quad->target, Rect(10, 20, 100, 50)) << c.name;
-    EXPECT_EQ(quad->uMin, 0) << c.name;
-    EXPECT_EQ(quad->uMax, 1) << c.name;
-    EXPECT_EQ(quad->vMin, 0) << c.name;
-    EXPECT_EQ(quad->vMax, 1) << c.name;
-  }
-
-  // A mirrored mapping is still a blit, flipped.
-  DrawVertex tlM = tl, trM = tr, brM = br, blM = bl;
-  tlM.uv = {1, 0};
-  trM.uv = {0, 0};
-  brM.uv = {0, 1};
-  blM.uv = {1, 1};
-  auto mirrored = FindAxisAlignedQuad(tlM, trM, brM, tlM, brM, blM);
-  ASSERT_TRUE(mirrored.has_value());
-  EXPECT_GT(mirrored->uMin, mirrored->uMax);
-}
-
-TEST(TriangleSubdivisionTest, DropsTrianglesThatPointOutsideTheVertices) {
-  const DrawVertex in[3] = {{{0, 0}, Color::White(), {0, 0}}, {{10, 0}, Color::White(), {1, 0}},
-                            {{0, 10}, Color::White(), {0, 1}}};
-  const int idx[6] = {0, 1, 2, 0, 1, 7};
-  std::vector<DrawVertex> vertices;
-  std::vector<int> indices;
-  SubdivideLargeTriangles(in, idx, kSoftwareMaxTriangleExtent, vertices, indices);
-  EXPECT_EQ(indices, (std::vector<int>{0, 1, 2}));
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
@@ -7,6 +8,7 @@
 #include "engine/render/NullRenderDevice.h"
 #include "engine/render/RenderTexture.h"
 #include "engine/render/SdlRenderDevice.h"
+#include "engine/render/SoftwareRenderDevice.h"
 #include "engine/core/Errors.h"
 
 namespace nv1 {
@@ -32,12 +34,12 @@ void ExpectNear(Color32 actual, Color32 expected, int tolerance, const char* wha
 class SoftwareDeviceTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    device = SdlRenderDevice::CreateSoftware(32, 32);
+    device = SoftwareRenderDevice::Create(32, 32);
     RenderDevice::SetCurrent(device.get());
   }
   void TearDown() override { RenderDevice::SetCurrent(nullptr); }
   Color32 ScreenPixel(int x, int y) { return device->ReadPixels(nullptr)->GetPixel(x, y); }
-  std::unique_ptr<SdlRenderDevice> device;
+  std::unique_ptr<SoftwareRenderDevice> device;
 };
 
 TEST_F(SoftwareDeviceTest, BlendModesOverBlue) {
@@ -127,6 +129,80 @@ TEST_F(SoftwareDeviceTest, EditedPixelsAreUploadedAgain) {
   ExpectNear(ScreenPixel(5, 5), {0, 0, 255, 255}, 0, "after edit");
 }
 
+// Two triangles that share an edge draw each pixel once, whatever the angle: a half-opaque
+// quad turned about its centre leaves no pixel blended twice (brighter) or skipped (a hole).
+TEST_F(SoftwareDeviceTest, SharedEdgesDrawEachPixelOnce) {
+  for (float degrees : {0.0f, 30.0f, 45.0f, 72.5f}) {
+    device->Clear(Color::Black());
+    const float r = degrees * 3.14159265f / 180.0f, cs = std::cos(r), sn = std::sin(r);
+    auto at = [&](float x, float y) { return Vector2{16 + cs * x - sn * y, 16 + sn * x + cs * y}; };
+    const Color half(1, 1, 1, 0.5f);
+    DrawVertex v[4] = {{at(-10, -10), half, {0, 0}}, {at(10, -10), half, {1, 0}}, {at(10, 10), half, {1, 1}},
+                       {at(-10, 10), half, {0, 1}}};
+    int idx[6] = {0, 1, 2, 0, 2, 3};
+    device->DrawGeometry(nullptr, TextureVariant::Normal, v, idx, BlendMode::Alpha);
+    auto shot = device->ReadPixels(nullptr);
+    int covered = 0;
+    for (int y = 0; y < 32; ++y)
+      for (int x = 0; x < 32; ++x) {
+        const int value = shot->GetPixel(x, y).r;
+        EXPECT_TRUE(value == 0 || std::abs(value - 128) <= 1) << degrees << " deg at " << x << "," << y;
+        covered += value > 0;
+      }
+    EXPECT_NEAR(covered, 400, 24) << degrees << " deg";  // the quad's area in pixels
+    EXPECT_EQ(shot->GetPixel(16, 16).r, 128) << degrees << " deg: the centre, on the diagonal";
+  }
+}
+
+TEST_F(SoftwareDeviceTest, TexturesSampleAsTheirFilterAndWrapModesAsk) {
+  // Black and white texels stretched over 16 pixels.
+  auto texture = std::make_shared<Texture>(2, 1, Color32{0, 0, 0, 255});
+  texture->SetPixel(1, 0, {255, 255, 255, 255});
+  auto row = [&](Vector2 uvRight) {
+    device->Clear(Color::Black());
+    DrawVertex v[4] = {{{0, 0}, Color::White(), {0, 0}}, {{16, 0}, Color::White(), {uvRight.x, 0}},
+                       {{16, 4}, Color::White(), {uvRight.x, uvRight.y}}, {{0, 4}, Color::White(), {0, uvRight.y}}};
+    int idx[6] = {0, 1, 2, 0, 2, 3};
+    device->DrawGeometry(texture.get(), TextureVariant::Normal, v, idx, BlendMode::Alpha);
+    auto shot = device->ReadPixels(nullptr);
+    std::vector<int> values;
+    for (int x = 0; x < 16; ++x) values.push_back(shot->GetPixel(x, 2).r);
+    return values;
+  };
+  texture->set_filterMode(FilterMode::Point);
+  const std::vector<int> point = row({1, 1});
+  EXPECT_EQ(point, (std::vector<int>{0, 0, 0, 0, 0, 0, 0, 0, 255, 255, 255, 255, 255, 255, 255, 255}));
+
+  texture->set_filterMode(FilterMode::Bilinear);
+  const std::vector<int> bilinear = row({1, 1});
+  // Clamped at both ends, a ramp between the texel centres (at x = 4 and 12): pixel 8's
+  // centre is 9 / 16 of the way.
+  EXPECT_EQ(bilinear[0], 0);
+  EXPECT_EQ(bilinear[15], 255);
+  EXPECT_NEAR(bilinear[8], 255 * 9 / 16, 2);
+  for (int x = 5; x < 12; ++x) EXPECT_GT(bilinear[size_t(x)], bilinear[size_t(x) - 1]) << x;
+
+  texture->set_filterMode(FilterMode::Point);
+  texture->set_wrapMode(TextureWrapMode::Repeat);
+  const std::vector<int> repeated = row({2, 1});
+  EXPECT_EQ(repeated, (std::vector<int>{0, 0, 0, 0, 255, 255, 255, 255, 0, 0, 0, 0, 255, 255, 255, 255}));
+}
+
+TEST_F(SoftwareDeviceTest, VertexColoursBlendAcrossATriangleAndOffTargetPartsAreCut) {
+  device->Clear(Color::Black());
+  // A horizontal gradient from red to green, reaching far outside the target on every side.
+  DrawVertex v[4] = {{{-1000, -1000}, Color(1, 0, 0, 1), {0, 0}}, {{1032, -1000}, Color(0, 1, 0, 1), {0, 0}},
+                     {{1032, 1000}, Color(0, 1, 0, 1), {0, 0}}, {{-1000, 1000}, Color(1, 0, 0, 1), {0, 0}}};
+  int idx[6] = {0, 1, 2, 0, 2, 3};
+  device->DrawGeometry(nullptr, TextureVariant::Normal, v, idx, BlendMode::Alpha);
+  auto shot = device->ReadPixels(nullptr);
+  // x = 16 is 1016 / 2032 of the way from red to green.
+  const int green = int(255 * 1016.5f / 2032);
+  ExpectNear(shot->GetPixel(16, 3), {uint8_t(255 - green), uint8_t(green), 0, 255}, 2, "middle");
+  ExpectNear(shot->GetPixel(16, 30), shot->GetPixel(16, 3), 0, "the same down the column");
+  EXPECT_LT(shot->GetPixel(0, 16).g, shot->GetPixel(31, 16).g);
+}
+
 TEST_F(SoftwareDeviceTest, StatsCountAFrame) {
   DrawQuad(*device, nullptr, {0, 0, 4, 4}, Color::White(), BlendMode::Alpha);
   DrawQuad(*device, nullptr, {0, 0, 4, 4}, Color::White(), BlendMode::Alpha);
@@ -138,9 +214,9 @@ TEST_F(SoftwareDeviceTest, StatsCountAFrame) {
 }
 
 TEST(SoftwareDeviceLargeTriangleTest, AFullScreenImageMapsItsTextureAcrossBothTriangles) {
-  // A screen-sized quad over a half-size texture: the software rasteriser used to map the
-  // lower-right triangle with a shifted texture (or crash) at this size.
-  auto device = SdlRenderDevice::CreateSoftware(1334, 750);
+  // A screen-sized quad over a half-size texture maps the texture alike across both
+  // triangles (rasterisers with too little precision shift the second one at this size).
+  auto device = SoftwareRenderDevice::Create(1334, 750);
   RenderDevice::SetCurrent(device.get());
   auto texture = std::make_shared<Texture>(667, 375, Color32{255, 0, 0, 255});
   for (int y = 0; y < 375; ++y)

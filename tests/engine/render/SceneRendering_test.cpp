@@ -14,7 +14,7 @@
 #include "engine/render/ImageCompare.h"
 #include "engine/render/LineRenderer.h"
 #include "engine/render/RenderPipeline.h"
-#include "engine/render/SdlRenderDevice.h"
+#include "engine/render/SoftwareRenderDevice.h"
 #include "engine/render/SortingGroup.h"
 #include "engine/render/SpriteRenderer.h"
 
@@ -240,7 +240,7 @@ class GoldenImageTest : public SceneRenderingTest {
 };
 
 TEST_F(GoldenImageTest, SoftwareFrameMatchesGolden) {
-  auto device = SdlRenderDevice::CreateSoftware(160, 120);
+  auto device = SoftwareRenderDevice::Create(160, 120);
   RenderDevice::SetCurrent(device.get());
 
   SceneObject* camObject = SceneObject::Create("Main Camera");
@@ -328,7 +328,7 @@ namespace {
 // The flash colour pair on the software device, at known pixels: negative offsets darken, the
 // alpha offset fades, and a positive alpha offset shows what was transparent.
 TEST_F(SceneRenderingTest, FlashColourOffsetsDarkenAndFade) {
-  auto device = SdlRenderDevice::CreateSoftware(40, 20);
+  auto device = SoftwareRenderDevice::Create(40, 20);
   RenderDevice::SetCurrent(device.get());
   SceneObject* camObject = SceneObject::Create("Main Camera");
   camObject->transform()->SetLocalPosition({0, 0, -10});

@@ -5,7 +5,7 @@
 #include <filesystem>
 
 #include "engine/render/RenderPipeline.h"
-#include "engine/render/SdlRenderDevice.h"
+#include "engine/render/SoftwareRenderDevice.h"
 #include "support/EngineFixture.h"
 
 namespace nv1 {
@@ -21,7 +21,7 @@ class ScreenshotFrameTest : public testing::EngineFixture {
 };
 
 TEST_F(ScreenshotFrameTest, WritesTheRequestedFrameOnly) {
-  auto device = SdlRenderDevice::CreateSoftware(64, 32);
+  auto device = SoftwareRenderDevice::Create(64, 32);
   RenderDevice::SetCurrent(device.get());
   RenderPipeline::InstallFrameHook();
   const std::string path = ::testing::TempDir() + "/nv1_frame3.png";

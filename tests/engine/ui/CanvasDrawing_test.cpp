@@ -6,7 +6,7 @@
 #include <memory>
 
 #include "engine/render/Camera.h"
-#include "engine/render/SdlRenderDevice.h"
+#include "engine/render/SoftwareRenderDevice.h"
 #include "engine/render/SpriteRenderer.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/FixedAdvanceMeasurer.h"
@@ -21,7 +21,7 @@ class CanvasDrawingTest : public testing::UiFixture {
  protected:
   void SetUp() override {
     UiFixture::SetUp();
-    device = SdlRenderDevice::CreateSoftware(200, 100);
+    device = SoftwareRenderDevice::Create(200, 100);
     RenderDevice::SetCurrent(device.get());
     RenderPipeline::InstallFrameHook();
     Screen::SetSize(200, 100);
@@ -40,7 +40,7 @@ class CanvasDrawingTest : public testing::UiFixture {
     EXPECT_NEAR(got.g, want.g, 0.02) << where;
     EXPECT_NEAR(got.b, want.b, 0.02) << where;
   }
-  std::unique_ptr<SdlRenderDevice> device;
+  std::unique_ptr<SoftwareRenderDevice> device;
 };
 
 TEST_F(CanvasDrawingTest, GraphicsDrawInHierarchyOrderOverTheWorld) {

@@ -5,7 +5,7 @@
 
 #include <algorithm>
 
-#include "engine/render/SdlRenderDevice.h"
+#include "engine/render/SoftwareRenderDevice.h"
 #include "engine/ui/CanvasDrawing.h"
 #include "engine/ui/FontTestFiles.h"
 #include "engine/ui/Text.h"
@@ -23,7 +23,7 @@ struct Ink {
 class FontRenderingTest : public testing::UiFixture {
  protected:
   Ink Draw(const std::string& value, FontStyle style, Text** made = nullptr) {
-    device_ = SdlRenderDevice::CreateSoftware(Screen::width(), Screen::height());
+    device_ = SoftwareRenderDevice::Create(Screen::width(), Screen::height());
     Canvas* canvas = MakeCanvas();
     RectTransform* rt = MakeRect("label", canvas->sceneObject(), Rect(100, 300, 600, 120));
     Text* text = rt->sceneObject()->AddComponent<Text>();
@@ -54,7 +54,7 @@ class FontRenderingTest : public testing::UiFixture {
   }
 
   std::shared_ptr<Font> font_ = testing::LatinFontWithFallbacks();
-  std::unique_ptr<SdlRenderDevice> device_;
+  std::unique_ptr<SoftwareRenderDevice> device_;
 };
 
 TEST_F(FontRenderingTest, GlyphsOfEveryScriptInkInsideTheRectangleAsWideAsMeasured) {
@@ -78,8 +78,9 @@ TEST_F(FontRenderingTest, GlyphsOfEveryScriptInkInsideTheRectangleAsWideAsMeasur
     EXPECT_LE(ink.bottom, 450);
     // Vertically centred: the ink's middle is near the rectangle's.
     EXPECT_NEAR((ink.top + ink.bottom) / 2.0, 390, 14);
-    // What is drawn is as wide as what layouts are told.
-    EXPECT_NEAR(float(ink.right + 1 - ink.left), text->preferredWidth(), 6);
+    // What is drawn is as wide as what layouts are told, within the side bearings and the
+    // filtered edge columns that stay under the ink threshold.
+    EXPECT_NEAR(float(ink.right + 1 - ink.left), text->preferredWidth(), 8);
   }
 }
 

@@ -12,7 +12,7 @@
 #include "engine/assets/Instantiate.h"
 #include "engine/core/Log.h"
 #include "engine/render/ImageCompare.h"
-#include "engine/render/SdlRenderDevice.h"
+#include "engine/render/SoftwareRenderDevice.h"
 #include "engine/ui/CanvasDrawing.h"
 #include "engine/ui/FixedAdvanceMeasurer.h"
 #include "engine/ui/FontTestFiles.h"
@@ -325,7 +325,7 @@ class Nv1ArabicTextGoldenTest : public nv1::testing::UiFixture {
 
 TEST_F(Nv1ArabicTextGoldenTest, DemoTextsJoinCarryTheirMarksAndReadRightToLeft) {
   Screen::SetSize(480, 320);
-  auto device = SdlRenderDevice::CreateSoftware(480, 320);
+  auto device = SoftwareRenderDevice::Create(480, 320);
   SceneObject* root = MakeCanvas()->sceneObject();
   // "المال غير كافٍ" (not enough money), a title.
   Label(root, Rect(20, 236, 440, 80), "\xD8\xA7\xD9\x84\xD9\x85\xD8\xA7\xD9\x84 \xD8\xBA\xD9\x8A\xD8\xB1 "

@@ -1,0 +1,265 @@
+#include "engine/render/SoftwareRenderDevice.h"
+
+#include <SDL.h>
+
+#include <algorithm>
+#include <cstring>
+
+#include "engine/core/Errors.h"
+#include "engine/core/Log.h"
+#include "engine/render/RenderTexture.h"
+
+namespace nv1 {
+namespace {
+
+// What a derived image holds: the variant, and whether the source bytes are read as
+// premultiplied already (premultiplied blending) or as straight colour (alpha and additive).
+int KindOf(TextureVariant variant, bool premultipliedInput) { return int(variant) * 2 + (premultipliedInput ? 1 : 0); }
+
+// The variant's image of a texel; the colour stays as straight or premultiplied as it came.
+void Derive(const uint32_t* in, size_t count, TextureVariant variant, bool premultipliedInput, uint32_t* out) {
+  for (size_t i = 0; i < count; ++i) {
+    const uint32_t p = in[i];
+    const uint32_t r = p & 0xFF, g = (p >> 8) & 0xFF, b = (p >> 16) & 0xFF, a = p >> 24;
+    switch (variant) {
+      case TextureVariant::Normal: out[i] = p; break;
+      case TextureVariant::Silhouette: {
+        const uint8_t white = premultipliedInput ? uint8_t(a) : 255;
+        out[i] = PackPixel(white, white, white, uint8_t(a));
+        break;
+      }
+      case TextureVariant::Grey: {
+        const uint8_t lum = uint8_t(std::min<uint32_t>((299 * r + 587 * g + 114 * b + 500) / 1000, 255));
+        out[i] = PackPixel(lum, lum, lum, uint8_t(a));
+        break;
+      }
+    }
+  }
+}
+
+RectInt Intersect(RectInt a, RectInt b) {
+  const int x0 = std::max(a.x, b.x), y0 = std::max(a.y, b.y);
+  const int x1 = std::min(a.x + a.width, b.x + b.width), y1 = std::min(a.y + a.height, b.y + b.height);
+  return {x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0)};
+}
+
+}  // namespace
+
+SoftwareRenderDevice::SoftwareRenderDevice(int width, int height) {
+  if (width < 1 || height < 1) throw ArgumentError("SoftwareRenderDevice surface size must be positive");
+  screen_.width = width;
+  screen_.height = height;
+  screen_.pixels.assign(size_t(width) * size_t(height), 0);
+}
+
+SoftwareRenderDevice::~SoftwareRenderDevice() = default;
+
+std::unique_ptr<SoftwareRenderDevice> SoftwareRenderDevice::Create(int width, int height) {
+  return std::unique_ptr<SoftwareRenderDevice>(new SoftwareRenderDevice(width, height));
+}
+
+std::unique_ptr<SoftwareRenderDevice> SoftwareRenderDevice::CreateForWindow(SDL_Window* window) {
+  if (!window) throw ArgumentNullError("SoftwareRenderDevice needs a window");
+  SDL_Surface* surface = SDL_GetWindowSurface(window);
+  if (!surface) throw InvalidOperationError(std::string("[SoftwareRenderDevice] the window has no surface: ") + SDL_GetError());
+  std::unique_ptr<SoftwareRenderDevice> device(new SoftwareRenderDevice(surface->w, surface->h));
+  device->window_ = window;
+  return device;
+}
+
+SoftwareRenderDevice::Surface* SoftwareRenderDevice::CurrentSurface() {
+  if (!target_) return &screen_;
+  auto it = targets_.find(target_->id());
+  return it == targets_.end() ? nullptr : &it->second;
+}
+
+RectInt SoftwareRenderDevice::EffectiveClip(const Surface& surface) const {
+  const RectInt whole{0, 0, surface.width, surface.height};
+  return clip_ ? Intersect(*clip_, whole) : whole;
+}
+
+void SoftwareRenderDevice::SetRenderTarget(RenderTexture* target) {
+  if (target) EnsureTargetSurface(*target, targets_.count(target->id()) != 0);
+  target_ = target;
+  clip_.reset();
+}
+
+void SoftwareRenderDevice::MarkTargetDrawn() {
+  if (target_) target_->MarkContentChanged();
+}
+
+void SoftwareRenderDevice::Clear(Color color) {
+  Surface* surface = CurrentSurface();
+  if (!surface) return;
+  const Color32 c = Color32::FromColor(color);
+  const uint32_t fill = PackPixel(c.r, c.g, c.b, c.a);
+  const RectInt r = EffectiveClip(*surface);
+  for (int y = r.y; y < r.y + r.height; ++y) {
+    uint32_t* row = surface->pixels.data() + size_t(y) * size_t(surface->width);
+    std::fill(row + r.x, row + r.x + r.width, fill);
+  }
+  MarkTargetDrawn();
+}
+
+std::optional<SpanTexture> SoftwareRenderDevice::SourceFor(const Texture& texture, TextureVariant variant,
+                                                           bool premultipliedInput) {
+  SpanTexture span;
+  span.width = texture.width();
+  span.height = texture.height();
+  span.bilinear = texture.filterMode() == FilterMode::Bilinear;
+  span.repeat = texture.wrapMode() == TextureWrapMode::Repeat;
+  span.premultiplied = premultipliedInput;
+
+  const uint32_t* raw = nullptr;
+  std::vector<uint32_t> copied;
+  uint64_t version = texture.version();
+  if (texture.IsRenderTexture()) {
+    auto it = targets_.find(texture.id());
+    if (it == targets_.end()) return std::nullopt;  // released: nothing to show
+    if (variant == TextureVariant::Normal && premultipliedInput) {
+      span.texels = it->second.pixels.data();
+      return span;
+    }
+    raw = it->second.pixels.data();
+    version = static_cast<const RenderTexture&>(texture).contentVersion();
+  }
+
+  const DerivedKey key{texture.id(), KindOf(variant, premultipliedInput)};
+  Derived& derived = derived_[key];
+  const size_t count = size_t(span.width) * size_t(span.height);
+  if (derived.texels.size() != count || derived.version != version || derived.width != span.width) {
+    if (!raw) {
+      const std::vector<uint8_t>& bytes = texture.pixels();
+      if (bytes.size() < count * 4) {
+        derived_.erase(key);
+        return std::nullopt;
+      }
+      copied.resize(count);
+      std::memcpy(copied.data(), bytes.data(), count * 4);
+      raw = copied.data();
+    }
+    derived.texels.resize(count);
+    Derive(raw, count, variant, premultipliedInput, derived.texels.data());
+    derived.version = version;
+    derived.width = span.width;
+    derived.height = span.height;
+  }
+  span.texels = derived.texels.data();
+  return span;
+}
+
+void SoftwareRenderDevice::DrawGeometry(const Texture* texture, TextureVariant variant,
+                                        std::span<const DrawVertex> vertices, std::span<const int> indices,
+                                        BlendMode blend) {
+  if (vertices.empty() || indices.size() < 3) return;
+  std::optional<SpanTexture> source;
+  if (texture) {
+    source = SourceFor(*texture, variant, blend == BlendMode::Premultiplied);
+    if (!source) return;
+  }
+  DrawTriangles(source ? &*source : nullptr, vertices, indices,
+                blend == BlendMode::Additive ? SpanBlend::Add : SpanBlend::Over);
+}
+
+void SoftwareRenderDevice::DrawColorTransformed(const Texture& texture, std::span<const DrawVertex> vertices,
+                                                std::span<const int> indices, Color mul, Color offset) {
+  if (vertices.empty() || indices.size() < 3) return;
+  if (texture.IsRenderTexture()) {  // camera output is never a flash sprite: draw it plainly
+    DrawGeometry(&texture, TextureVariant::Normal, vertices, indices, BlendMode::Alpha);
+    return;
+  }
+  std::optional<SpanTexture> source = SourceFor(texture, TextureVariant::Normal, false);
+  if (!source) return;
+  const SpanColourTransform transform = SpanColourTransform::From(mul, offset);
+  source->transform = &transform;
+  // The transform's multiplier carries the vertex colour already.
+  white_.assign(vertices.begin(), vertices.end());
+  for (DrawVertex& v : white_) v.color = Color::White();
+  DrawTriangles(&*source, white_, indices, SpanBlend::Over);
+}
+
+void SoftwareRenderDevice::DrawTriangles(const SpanTexture* source, std::span<const DrawVertex> vertices,
+                                         std::span<const int> indices, SpanBlend blend) {
+  Surface* surface = CurrentSurface();
+  if (!surface) return;
+  const PixelSurface view = surface->View();
+  const RectInt clip = EffectiveClip(*surface);
+  const int count = int(vertices.size());
+  const size_t callerIndexCount = indices.size() / 3 * 3;
+  for (size_t t = 0; t < callerIndexCount; t += 3) {
+    const int a = indices[t], b = indices[t + 1], c = indices[t + 2];
+    if (a < 0 || b < 0 || c < 0 || a >= count || b >= count || c >= count) continue;
+    DrawSpanTriangle(view, clip, source, vertices[size_t(a)], vertices[size_t(b)], vertices[size_t(c)], blend);
+  }
+  CountDraw(callerIndexCount);
+  MarkTargetDrawn();
+}
+
+std::shared_ptr<Texture> SoftwareRenderDevice::ReadPixels(RenderTexture* source) {
+  const Surface* surface = &screen_;
+  std::shared_ptr<Texture> copy;
+  if (source) {
+    copy = std::make_shared<Texture>(source->width(), source->height());
+    copy->set_premultiplied(true);
+    auto it = targets_.find(source->id());
+    if (it == targets_.end()) return copy;
+    surface = &it->second;
+  } else {
+    copy = std::make_shared<Texture>(screen_.width, screen_.height);
+  }
+  std::memcpy(copy->mutablePixels().data(), surface->pixels.data(),
+              std::min(copy->mutablePixels().size(), surface->pixels.size() * 4));
+  copy->Touch();
+  return copy;
+}
+
+void SoftwareRenderDevice::Present() {
+  if (window_) {
+    SDL_Surface* out = SDL_GetWindowSurface(window_);
+    if (out) {
+      const int w = std::min(out->w, screen_.width), h = std::min(out->h, screen_.height);
+      SDL_LockSurface(out);
+      SDL_ConvertPixels(w, h, SDL_PIXELFORMAT_RGBA32, screen_.pixels.data(), screen_.width * 4, out->format->format,
+                        out->pixels, out->pitch);
+      SDL_UnlockSurface(out);
+      SDL_UpdateWindowSurface(window_);
+      // A resized window gets a screen of its new size from the next frame on.
+      if (out->w != screen_.width || out->h != screen_.height) {
+        screen_.width = out->w;
+        screen_.height = out->h;
+        screen_.pixels.assign(size_t(out->w) * size_t(out->h), 0);
+      }
+    } else {
+      Log::Error(std::string("[SoftwareRenderDevice] the window has no surface: ") + SDL_GetError());
+    }
+  }
+  EndFrameStats();
+}
+
+bool SoftwareRenderDevice::CreateRenderTarget(RenderTexture& texture) {
+  if (targets_.count(texture.id())) return true;
+  Surface& s = targets_[texture.id()];
+  s.width = texture.width();
+  s.height = texture.height();
+  s.pixels.assign(size_t(s.width) * size_t(s.height), 0);
+  return true;
+}
+
+void SoftwareRenderDevice::ReleaseRenderTarget(RenderTexture& texture) {
+  if (target_ == &texture) {
+    target_ = nullptr;
+    clip_.reset();
+  }
+  ForgetTexture(texture.id());
+}
+
+void SoftwareRenderDevice::ForgetTexture(uint64_t textureId) {
+  std::erase_if(derived_, [textureId](const auto& entry) { return entry.first.texture == textureId; });
+  auto t = targets_.find(textureId);
+  if (t != targets_.end()) {
+    if (target_ && target_->id() == textureId) target_ = nullptr;
+    targets_.erase(t);
+  }
+}
+
+}  // namespace nv1
