@@ -305,6 +305,16 @@ void DrawSpanTriangle(const PixelSurface& target, const RectInt& clip, const Spa
     return;
   }
   const uint32_t flat = Modulate(0xFFFFFFFFu, tint);
+  // A texel-for-pixel draw (glyphs, interface images at their native size) is a copy: filtering
+  // it at a fractional offset would only blur it, so it samples the nearest texel.
+  SpanTexture sampled;
+  if (texture) {
+    sampled = *texture;
+    auto near = [](double a, double b) { return std::fabs(a - b) < 1e-3; };
+    if (sampled.bilinear && near(std::fabs(pu.dx), 1) && near(pu.dy, 0) && near(pv.dx, 0) && near(std::fabs(pv.dy), 1))
+      sampled.bilinear = false;
+    texture = &sampled;
+  }
   const RowFunction drawRow = blend == SpanBlend::Over ? Pick<SpanBlend::Over>(texture, gouraud)
                                                        : Pick<SpanBlend::Add>(texture, gouraud);
 

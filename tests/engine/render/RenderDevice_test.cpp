@@ -182,6 +182,18 @@ TEST_F(SoftwareDeviceTest, TexturesSampleAsTheirFilterAndWrapModesAsk) {
   EXPECT_NEAR(bilinear[8], 255 * 9 / 16, 2);
   for (int x = 5; x < 12; ++x) EXPECT_GT(bilinear[size_t(x)], bilinear[size_t(x) - 1]) << x;
 
+  // Texel for pixel, even half a pixel off, a bilinear texture is copied, not blurred: the
+  // centres of pixels 4 and 5 are inside, the texels land on them whole.
+  device->Clear(Color(0, 0, 1, 1));
+  DrawVertex one[4] = {{{4.5f, 0}, Color::White(), {0, 0}}, {{6.5f, 0}, Color::White(), {1, 0}},
+                       {{6.5f, 1}, Color::White(), {1, 1}}, {{4.5f, 1}, Color::White(), {0, 1}}};
+  int quad[6] = {0, 1, 2, 0, 2, 3};
+  device->DrawGeometry(texture.get(), TextureVariant::Normal, one, quad, BlendMode::Alpha);
+  auto copied = device->ReadPixels(nullptr);
+  EXPECT_EQ(copied->GetPixel(4, 0), (Color32{0, 0, 0, 255}));
+  EXPECT_EQ(copied->GetPixel(5, 0), (Color32{255, 255, 255, 255}));
+  EXPECT_EQ(copied->GetPixel(6, 0), (Color32{0, 0, 255, 255}));
+
   texture->set_filterMode(FilterMode::Point);
   texture->set_wrapMode(TextureWrapMode::Repeat);
   const std::vector<int> repeated = row({2, 1});

@@ -78,9 +78,8 @@ TEST_F(FontRenderingTest, GlyphsOfEveryScriptInkInsideTheRectangleAsWideAsMeasur
     EXPECT_LE(ink.bottom, 450);
     // Vertically centred: the ink's middle is near the rectangle's.
     EXPECT_NEAR((ink.top + ink.bottom) / 2.0, 390, 14);
-    // What is drawn is as wide as what layouts are told, within the side bearings and the
-    // filtered edge columns that stay under the ink threshold.
-    EXPECT_NEAR(float(ink.right + 1 - ink.left), text->preferredWidth(), 8);
+    // What is drawn is as wide as what layouts are told.
+    EXPECT_NEAR(float(ink.right + 1 - ink.left), text->preferredWidth(), 6);
   }
 }
 
