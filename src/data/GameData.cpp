@@ -14,12 +14,6 @@ GameData::GameData() {
   if (auto heroes = QxDataManager::LoadHeroData()) heroArray = std::move(*heroes);
 }
 
-std::shared_ptr<GameData> GameData::LoadGameData() { return std::make_shared<GameData>(); }
-
-void GameData::SaveGameData(const std::shared_ptr<GameData>& state) {
-  if (state) ++saveCountForTests;
-}
-
 void GameData::RestoreMoney(int32_t value) { protectedMoney.Restore(std::clamp(value, 0, MAX_MONEY)); }
 void GameData::RestoreCP(int32_t value) { protectedCp.Restore(std::clamp(value, 0, MAX_CP)); }
 

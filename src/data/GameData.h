@@ -69,10 +69,45 @@ class GameData {
   // without a controller. The data records ask it, for instance for the worn title.
   static std::shared_ptr<GameData> Current() { return links.current ? links.current() : nullptr; }
 
-  // Stand-in until the save lands: a new state, and saves that only count.
+  // ---- the save (GameData_Save.cpp) ---------------------------------------------------------
+  // A file the loader could not read is renamed to its path + this (then ".1", ".2", ...) and
+  // kept: it is never overwritten or deleted.
+  static constexpr std::string_view UNREADABLE_SUFFIX = ".unreadable";
+
+  // "<data dir>/Nv1VireoSave/gunsaveslot", and the ".tmp" and ".bak" beside it.
+  static std::string GetGameDataSaveDirectory();
+  static std::string GetGameDataSavePath();
+  static std::string GetGameDataTemporaryPath();
+  static std::string GetGameDataBackupPath();
+  static void EnsureGameDataSaveDirectory();
+  // Strict reads of the document's keys: 0 or false when absent; any other JSON kind (or an
+  // integer beyond 32 bits) is an InvalidDataError, which makes the whole file unreadable.
+  static int32_t ReadInt(const nlohmann::ordered_json& obj, std::string_view key);
+  static bool ReadBool(const nlohmann::ordered_json& obj, std::string_view key);
+
+  // The save document, keys in their fixed order. Reading money or CP after tampering raises.
+  nlohmann::ordered_json ToJson() const;
+  // Fills a newly constructed state from a document; stage results and opened titles go onto
+  // the repository's shared objects. A damaged document raises InvalidDataError part-way.
+  void FromJson(const nlohmann::ordered_json& doc);
+
+  // Start-up: removes temporary files a killed writer left, then loads the save, else its
+  // backup, else its temporary file; the first that loads is written back as the save when it
+  // was not the save itself (or was plain JSON). A candidate that does not load is moved aside
+  // (kept) and the repository is rebuilt before the next. Never none: a new state when none loads.
   static std::shared_ptr<GameData> LoadGameData();
-  static void SaveGameData(const std::shared_ptr<GameData>& state);
-  static inline int saveCountForTests = 0;
+  static bool TryLoadGameDataCandidate(const std::string& candidatePath, std::shared_ptr<GameData>& state,
+                                       bool& isLegacyJson, std::string& errorMessage);
+  // Writes the state: the temporary file, then the previous save copied to the backup, then the
+  // temporary file renamed over the save. False (logged) when it failed; the files are then no
+  // worse than before, and the previous save still loads. Nothing for none.
+  static bool SaveGameData(const std::shared_ptr<GameData>& state);
+  // The write sequence; raises on failure. With preserveExistingBackup the backup is not
+  // touched; with writeAuthenticatedBackup the new bytes also go to the backup.
+  static void SaveGameDataInternal(const std::shared_ptr<GameData>& state, bool preserveExistingBackup,
+                                   bool writeAuthenticatedBackup);
+  // After a failed candidate: the rate prompt is forbidden again and the repository rebuilt.
+  static void ResetSharedDataAfterLoadFailure();
 
   // ---- money and CP (guarded; reads raise InvalidDataError after tampering) ----------------
   int32_t money() const { return protectedMoney.ReadValidatedValue(); }
@@ -214,6 +249,12 @@ class GameData {
   bool isRefund = true;  // the refund compensation was given; false while it is due
 
  private:
+  static std::string MoveAsideUnreadable(const std::string& path);
+  // TryLoadGameDataCandidate, also telling a file that could not be read at all (which may be
+  // good) from one that was read and refused (damaged).
+  static bool LoadCandidate(const std::string& candidatePath, std::shared_ptr<GameData>& state, bool& isLegacyJson,
+                            std::string& errorMessage, bool& isReadFailure);
+  static void RemoveStrayTemporaries();
   static constexpr int32_t Bit(TUTORIAL_RECORD bit) { return int32_t{1} << static_cast<int32_t>(bit); }
   static inline Links links;
 };

@@ -50,9 +50,9 @@ std::shared_ptr<GameData> MainController::GameData() {
   return live ? live->gameData : nullptr;
 }
 
-void MainController::SaveGameData() {
+bool MainController::SaveGameData() {
   MainController* live = Controller();
-  if (live && live->gameData) game::GameData::SaveGameData(live->gameData);
+  return live && live->gameData && game::GameData::SaveGameData(live->gameData);
 }
 
 double MainController::GetCurrentTime() { return static_cast<double>(Clock::NowUtcMilliseconds()) / 1000.0; }

@@ -69,8 +69,9 @@ class MainController final : public Component {
   static MainController* Controller() { return controller.get(); }
   // The live controller's player state; null without a controller or before start-up loaded it.
   static std::shared_ptr<game::GameData> GameData();
-  // Saves the live controller's player state; nothing without one.
-  static void SaveGameData();
+  // Saves the live controller's player state; false without one or when the write failed
+  // (logged, and the files on disk are no worse than before).
+  static bool SaveGameData();
   // UTC seconds since 1970 with millisecond resolution.
   static double GetCurrentTime();
 

@@ -7,6 +7,7 @@
 
 #include "src/data/Nv1DataCodec.h"
 #include "src/data/Nv1DataFile.h"
+#include "src/data/Nv1SaveCodec.h"
 
 namespace nv1::game::testing {
 
@@ -14,6 +15,11 @@ inline Nv1DataKeys TestDataKeys() {
   // Master keys: the bytes 0..31 and 32..63.
   return {"AAECAwQFBgcICQoLDA0ODxAREhMUFRYXGBkaGxwdHh8=", "ICEiIyQlJicoKSorLC0uLzAxMjM0NTY3ODk6Ozw9Pj8=",
           "nv1-test-enc", "nv1-test-auth"};
+}
+
+// Save keys for tests: the bytes 64..95 and 96..127.
+inline Nv1SaveKeys TestSaveKeys() {
+  return {"QEFCQ0RFRkdISUpLTE1OT1BRUlNUVVZXWFlaW1xdXl8=", "YGFiY2RlZmdoaWprbG1ub3BxcnN0dXZ3eHl6e3x9fn8="};
 }
 
 // Installs the test keys and restores the table statics afterwards.

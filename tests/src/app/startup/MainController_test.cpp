@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <thread>
@@ -29,7 +30,9 @@
 #include "src/app/startup/QxMainController.h"
 #include "src/app/QxUtility.h"
 #include "src/battle_ui/Nv1BattleTargetingSettings.h"
+#include "src/data/DataTestKeys.h"
 #include "src/data/GameData.h"
+#include "src/data/Nv1SaveCodec.h"
 #include "src/data/Nv1DataFile.h"
 #include "src/data/QxDataManager.h"
 #include "src/online/QxAdManager.h"
@@ -66,6 +69,7 @@ class MainControllerTest : public nv1::testing::PackageFixtureOn<nv1::testing::E
     folder_.Write("builtin/index.json", BuiltinIndex());
     folder_.Write("builtin/res/QxSO_InitInfo_1", R"({"$type": "QxSO_InitInfo", "isVireoDebugLog": true})");
     log_ = std::make_unique<LogCapture>();
+    Nv1SaveCodec::SetKeys(game::testing::TestSaveKeys());
   }
   void TearDown() override {
     log_.reset();
@@ -103,7 +107,14 @@ class MainControllerTest : public nv1::testing::PackageFixtureOn<nv1::testing::E
     QxSNSGameCenter::ResetForTests();
     StoredSettings::ResetForTests();
     MusicManager::ResetForTests();
-    GameData::saveCountForTests = 0;
+    Nv1SaveCodec::ResetForTests();
+  }
+
+  // What the saves left on disk: 0 without a save, 1 with a save and no backup (one save), 2
+  // with both (two or more).
+  static int SavesOnDisk() {
+    if (!std::filesystem::exists(GameData::GetGameDataSavePath())) return 0;
+    return std::filesystem::exists(GameData::GetGameDataBackupPath()) ? 2 : 1;
   }
 
 
@@ -316,7 +327,7 @@ TEST_F(MainControllerTest, PauseSavesOnceAndResumeRaisesItsEventBeforeThePauseEn
   EXPECT_TRUE(pausedWhenRaised.empty()) << "a resume without a pause raises nothing";
   Application::SetPaused(true);
   controller->PauseApplication();
-  EXPECT_EQ(GameData::saveCountForTests, 1);
+  EXPECT_EQ(SavesOnDisk(), 1);
   EXPECT_EQ(MusicManager::ExistingMusicManager(), nullptr) << "pausing never makes the music manager";
   EXPECT_TRUE(controller->IsPaused());
   Application::SetPaused(false);
@@ -330,7 +341,7 @@ TEST_F(MainControllerTest, PauseSavesOnceAndResumeRaisesItsEventBeforeThePauseEn
   EXPECT_EQ(MusicManager::ExistingMusicManager()->MusicPlayer("bgm1"), nullptr) << "the music stops in the background";
   Application::SetPaused(false);
   EXPECT_EQ(pausedWhenRaised.size(), 1u);
-  EXPECT_EQ(GameData::saveCountForTests, 2);
+  EXPECT_EQ(SavesOnDisk(), 2);
 }
 
 TEST_F(MainControllerTest, QuitBeforeThePlayerStateLoadedSavesNothingAndStillDisposesTheService) {
@@ -341,7 +352,7 @@ TEST_F(MainControllerTest, QuitBeforeThePlayerStateLoadedSavesNothingAndStillDis
   ASSERT_EQ(MainController::GameData(), nullptr);
   const int32_t session = QxSNSGameCenter::sessionVersion();
   Application::DeliverQuit();
-  EXPECT_EQ(GameData::saveCountForTests, 0);
+  EXPECT_EQ(SavesOnDisk(), 0);
   EXPECT_FALSE(controller->QuillboxService()->IsInitialized());
   EXPECT_EQ(QxSNSGameCenter::sessionVersion(), session + 1) << "the game service was shut down";
 }
@@ -351,7 +362,7 @@ TEST_F(MainControllerTest, QuitAfterStartUpSaves) {
   MainController* controller = MakeController();
   RunStartup();
   Application::DeliverQuit();
-  EXPECT_EQ(GameData::saveCountForTests, 1);
+  EXPECT_EQ(SavesOnDisk(), 1);
   EXPECT_FALSE(controller->QuillboxService()->IsInitialized());
 }
 
@@ -372,14 +383,14 @@ TEST_F(MainControllerTest, TheExtraHeroSlotIsPaidOnceFromMoney) {
                         Case{"one short", 2498, false, false, 2498, false, 0},
                         Case{"exactly enough", 2499, false, true, 0, true, 1}}) {
     SCOPED_TRACE(c.name);
-    GameData::saveCountForTests = 0;
+    std::filesystem::remove_all(GameData::GetGameDataSaveDirectory());
     controller->gameData = std::make_shared<GameData>();
     controller->gameData->GrantMoney(c.money);
     controller->gameData->isBuySlot = c.bought;
     EXPECT_EQ(MainController::TryPurchaseExtraHeroSlot(), c.result);
     EXPECT_EQ(controller->gameData->money(), c.moneyAfter);
     EXPECT_EQ(controller->gameData->isBuySlot, c.boughtAfter);
-    EXPECT_EQ(GameData::saveCountForTests, c.saves);
+    EXPECT_EQ(SavesOnDisk(), c.saves);
   }
 }
 
