@@ -11,6 +11,7 @@
 #include "engine/platform/Bytes.h"
 #include "engine/platform/ConstantTime.h"
 #include "engine/platform/Deflate.h"
+#include "engine/platform/EncryptThenAuthenticate.h"
 #include "engine/platform/Endian.h"
 #include "engine/platform/Hmac.h"
 #include "engine/platform/Inflate.h"

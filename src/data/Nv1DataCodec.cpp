@@ -5,10 +5,7 @@
 #include <optional>
 
 #include "engine/core/Errors.h"
-#include "engine/platform/Aes.h"
-#include "engine/platform/Base64.h"
-#include "engine/platform/ConstantTime.h"
-#include "engine/platform/Endian.h"
+#include "engine/platform/EncryptThenAuthenticate.h"
 #include "engine/platform/SecureRandom.h"
 #include "engine/platform/SecureWipe.h"
 #include "engine/platform/Utf8.h"
@@ -39,8 +36,8 @@ const Nv1DataKeys& RequireKeys() {
 }
 
 void CheckMasterKey(std::string_view value, const char* settingName) {
-  std::optional<ByteBuffer> decoded = value.size() == 44 ? Base64::TryDecodeStrict(value) : std::nullopt;
-  bool ok = decoded && decoded->size() == 32;
+  std::optional<ByteBuffer> decoded = EncryptThenAuthenticate::DecodeKey(value);
+  const bool ok = decoded.has_value();
   if (decoded) SecureWipe::Wipe(*decoded);
   if (!ok) {
     throw ArgumentError(std::string("[Nv1Data] 数据表密钥设置无效：") + settingName +
@@ -105,9 +102,8 @@ std::string Nv1DataCodec::NormalizeRelativePath(std::string_view relativePath) {
 
 Nv1DataCodec::Key Nv1DataCodec::DeriveFileKey(std::string_view masterKeyBase64, std::string_view domain,
                                               std::string_view normalizedRelativePath) {
-  std::optional<ByteBuffer> master = Base64::TryDecodeStrict(masterKeyBase64);
-  if (!master || master->size() != 32) {
-    if (master) SecureWipe::Wipe(*master);
+  std::optional<ByteBuffer> master = EncryptThenAuthenticate::DecodeKey(masterKeyBase64);
+  if (!master) {
     throw ArgumentError("[Nv1Data] 数据表主密钥必须是 32 字节密钥的 Base64 文本。");
   }
   ScopedWipe<ByteBuffer> wipeMaster(*master);
@@ -133,29 +129,24 @@ Nv1DataCodec::Tag Nv1DataCodec::ComputeAuthenticationTag(ByteSpan encodedBytes, 
 }
 
 bool Nv1DataCodec::FixedTimeEquals(ByteSpan encodedBytes, int tagOffset, ByteSpan expectedTag) {
-  if (expectedTag.size() != static_cast<size_t>(AuthenticationTagLength) || tagOffset < 0 ||
-      static_cast<size_t>(tagOffset) + AuthenticationTagLength != encodedBytes.size()) {
-    return false;
-  }
-  return ConstantTime::Equals(encodedBytes.subspan(static_cast<size_t>(tagOffset)), expectedTag);
+  if (expectedTag.size() != static_cast<size_t>(AuthenticationTagLength)) return false;
+  return EncryptThenAuthenticate::TrailingTagEquals(encodedBytes, tagOffset, expectedTag);
 }
 
 ByteBuffer Nv1DataCodec::Encrypt(ByteSpan plainBytes, ByteSpan encryptionKey, ByteSpan initializationVector) {
-  return Aes::EncryptCbc(encryptionKey, initializationVector, plainBytes, AesPadding::Pkcs7);
+  return EncryptThenAuthenticate::Encrypt(plainBytes, encryptionKey, initializationVector);
 }
 
 ByteBuffer Nv1DataCodec::Decrypt(ByteSpan ciphertext, ByteSpan encryptionKey, ByteSpan initializationVector) {
-  return Aes::DecryptCbc(encryptionKey, initializationVector, ciphertext, AesPadding::Pkcs7);
+  return EncryptThenAuthenticate::Decrypt(ciphertext, encryptionKey, initializationVector);
 }
 
 void Nv1DataCodec::WriteInt32BigEndian(MutableByteSpan destination, int offset, int value) {
-  if (offset < 0) throw ArgumentOutOfRangeError("offset");
-  StoreInt32BigEndian(destination, static_cast<size_t>(offset), value);
+  EncryptThenAuthenticate::WriteInt32BigEndian(destination, offset, value);
 }
 
 int Nv1DataCodec::ReadInt32BigEndian(ByteSpan source, int offset) {
-  if (offset < 0) throw ArgumentOutOfRangeError("offset");
-  return LoadInt32BigEndian(source, static_cast<size_t>(offset));
+  return EncryptThenAuthenticate::ReadInt32BigEndian(source, offset);
 }
 
 ByteBuffer Nv1DataCodec::Decode(ByteSpan encodedBytes, std::string_view relativePath) {

@@ -7,7 +7,7 @@
 #include "engine/platform/Aes.h"
 #include "engine/platform/Base64.h"
 #include "engine/platform/ConstantTime.h"
-#include "engine/platform/Endian.h"
+#include "engine/platform/EncryptThenAuthenticate.h"
 #include "engine/platform/SecureRandom.h"
 #include "engine/platform/SecureWipe.h"
 #include "engine/platform/Utf8.h"
@@ -19,7 +19,6 @@ namespace {
 constexpr int kVersionOffset = 7;
 constexpr int kVectorOffset = 8;
 constexpr int kLengthOffset = 24;
-constexpr size_t kKeyLength = 32;
 
 std::optional<Nv1SaveKeys>& InstalledKeys() {
   static std::optional<Nv1SaveKeys> keys;
@@ -34,9 +33,8 @@ const Nv1SaveKeys& RequireKeys() {
 
 // The key's bytes when the setting is well-formed; the caller wipes them.
 std::optional<ByteBuffer> CheckKey(std::string_view value, const char* settingName) {
-  std::optional<ByteBuffer> decoded = value.size() == 44 ? Base64::TryDecodeStrict(value) : std::nullopt;
-  if (decoded && decoded->size() == kKeyLength) return decoded;
-  if (decoded) SecureWipe::Wipe(*decoded);
+  std::optional<ByteBuffer> decoded = EncryptThenAuthenticate::DecodeKey(value);
+  if (decoded) return decoded;
   throw ArgumentError(std::string("[Nv1SaveCodec] 存档密钥设置无效：") + settingName +
                       " 必须是 32 字节密钥的 44 字符 Base64 文本。");
 }
@@ -192,29 +190,23 @@ Nv1SaveCodec::Tag Nv1SaveCodec::ComputeAuthenticationTag(ByteSpan encodedSave, i
 }
 
 bool Nv1SaveCodec::FixedTimeEquals(ByteSpan encodedSave, int tagOffset, ByteSpan expectedTag) {
-  if (tagOffset < 0 || expectedTag.empty() || static_cast<size_t>(tagOffset) > encodedSave.size() ||
-      encodedSave.size() - static_cast<size_t>(tagOffset) != expectedTag.size()) {
-    return false;
-  }
-  return ConstantTime::Equals(encodedSave.subspan(static_cast<size_t>(tagOffset)), expectedTag);
+  return EncryptThenAuthenticate::TrailingTagEquals(encodedSave, tagOffset, expectedTag);
 }
 
 ByteBuffer Nv1SaveCodec::Encrypt(ByteSpan plain, ByteSpan key, ByteSpan initializationVector) {
-  return Aes::EncryptCbc(key, initializationVector, plain, AesPadding::Pkcs7);
+  return EncryptThenAuthenticate::Encrypt(plain, key, initializationVector);
 }
 
 ByteBuffer Nv1SaveCodec::Decrypt(ByteSpan ciphertext, ByteSpan key, ByteSpan initializationVector) {
-  return Aes::DecryptCbc(key, initializationVector, ciphertext, AesPadding::Pkcs7);
+  return EncryptThenAuthenticate::Decrypt(ciphertext, key, initializationVector);
 }
 
 void Nv1SaveCodec::WriteInt32BigEndian(MutableByteSpan bytes, int offset, int value) {
-  if (offset < 0) throw ArgumentOutOfRangeError("offset");
-  StoreInt32BigEndian(bytes, static_cast<size_t>(offset), value);
+  EncryptThenAuthenticate::WriteInt32BigEndian(bytes, offset, value);
 }
 
 int Nv1SaveCodec::ReadInt32BigEndian(ByteSpan bytes, int offset) {
-  if (offset < 0) throw ArgumentOutOfRangeError("offset");
-  return LoadInt32BigEndian(bytes, static_cast<size_t>(offset));
+  return EncryptThenAuthenticate::ReadInt32BigEndian(bytes, offset);
 }
 
 }  // namespace nv1::game

@@ -6,6 +6,7 @@
 #include "engine/core/Errors.h"
 #include "engine/platform/Aes.h"
 #include "engine/platform/ConstantTime.h"
+#include "engine/platform/EncryptThenAuthenticate.h"
 #include "engine/platform/Hmac.h"
 #include "engine/platform/SecureRandom.h"
 #include "engine/platform/SecureWipe.h"
@@ -141,6 +142,43 @@ TEST(SecureRandomTest, FillsTheWholeBufferWithFreshBytes) {
   EXPECT_NE(a, b);
   EXPECT_NE(a, ByteBuffer(32, 0));
   EXPECT_TRUE(SecureRandom::Bytes(0).empty());
+}
+
+TEST(EncryptThenAuthenticateTest, KeysAreStrictBase64OfExactly32Bytes) {
+  struct Case {
+    const char* text;
+    bool accepted;
+  } const cases[] = {
+      {"AAECAwQFBgcICQoLDA0ODxAREhMUFRYXGBkaGxwdHh8=", true},
+      {"AAECAwQFBgcICQoLDA0ODxAREhMUFRYXGBkaGxwdHh8", false},       // 43 characters
+      {"AAECAwQFBgcICQoLDA0ODxAREhMUFRYXGBkaGxwdHh8= ", false},     // 45, a trailing space
+      {"AAECAwQFBgcICQoLDA0ODxAREhMUFRYXGBkaGxwdHh9=", false},      // non-zero padding bits
+      {"AAECAwQFBgcICQoLDA0ODxAREhMUFRYXGBkaGxwdHg==", false},      // 31 bytes
+      {"", false},
+  };
+  for (const Case& c : cases) {
+    const auto key = EncryptThenAuthenticate::DecodeKey(c.text);
+    EXPECT_EQ(key.has_value(), c.accepted) << c.text;
+    if (key) EXPECT_EQ((*key)[31], 0x1f);
+  }
+}
+
+TEST(EncryptThenAuthenticateTest, TheTagMustBeExactlyTheBytesThatEndTheContainer) {
+  const ByteBuffer container = Hex("6865616465723a626f64793a54414721");
+  const ByteBuffer tag = Hex("54414721");
+  EXPECT_TRUE(EncryptThenAuthenticate::TrailingTagEquals(container, 12, tag));
+  EXPECT_FALSE(EncryptThenAuthenticate::TrailingTagEquals(container, 12, Hex("5441473f")));
+  EXPECT_FALSE(EncryptThenAuthenticate::TrailingTagEquals(container, 11, tag)) << "bytes after the tag";
+  EXPECT_FALSE(EncryptThenAuthenticate::TrailingTagEquals(container, 13, tag)) << "the tag runs past the end";
+  EXPECT_FALSE(EncryptThenAuthenticate::TrailingTagEquals(container, -1, tag));
+  EXPECT_FALSE(EncryptThenAuthenticate::TrailingTagEquals(container, 16, {})) << "an empty tag never matches";
+
+  ByteBuffer field(6);
+  EncryptThenAuthenticate::WriteInt32BigEndian(field, 2, -2);
+  EXPECT_EQ(field, Hex("0000fffffffe"));
+  EXPECT_EQ(EncryptThenAuthenticate::ReadInt32BigEndian(field, 2), -2);
+  EXPECT_THROW(EncryptThenAuthenticate::ReadInt32BigEndian(field, 3), ArgumentOutOfRangeError);
+  EXPECT_THROW(EncryptThenAuthenticate::WriteInt32BigEndian(field, -1, 0), ArgumentOutOfRangeError);
 }
 
 }  // namespace
