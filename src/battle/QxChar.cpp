@@ -257,6 +257,8 @@ void QxChar::Recover() {
   hp = maxHp;
   hpBar.targetPercent = 1;
   hpBar.currentPercent = 1;
+  currentGoal.reset();
+  action.reset();
   targetActor.reset();
   rebornTime = 0;
   ResetSkillCooldown();

@@ -16,6 +16,8 @@
 #include "src/battle/FLY_ITEM_INFO.h"
 #include "src/battle/JOB.h"
 #include "src/battle/QxBuffer.h"
+#include "src/battle/QxCharAction.h"
+#include "src/battle/QxCharGoal.h"
 #include "src/battle/QxFlashActor.h"
 #include "src/battle/QxHPBar.h"
 #include "src/battle/QxSkill.h"
@@ -81,6 +83,7 @@ class QxChar : public QxFlashActor {
   std::weak_ptr<QxChar> targetActor;     // the character it is after
   std::weak_ptr<QxChar> owner;           // the summoner of a summon
   QxHPBar hpBar;
+  std::shared_ptr<QxCharGoal> currentGoal;
   std::vector<std::shared_ptr<QxHalo>> haloArray;          // halos the character owns
   std::vector<std::shared_ptr<QxBuffer>> haloBufferArray;  // lent by halos in this step
 
@@ -152,8 +155,73 @@ class QxChar : public QxFlashActor {
   void ReduceSkillCooldown(float time);
 
   // Prepares the character for a battle: timed buffers and halos gone, full hit points and bar,
-  // no target, no revival used, every skill ready.
+  // no goal, action or target, no revival used, every skill ready.
   virtual void Recover();
+
+  // ---- Animation ----
+  // Registers the character's clip set once, from its animation id: the actions' clips, the
+  // attack 2 and 3 flags, the body size from the stand template and the warning range.
+  void InitAnimation();
+  void CleanAnimation() override;
+  // The stand clip is the halo pose while the character owns halos; a crit swings ATTACK3 when
+  // there is one, a normal swing ATTACK1 or ATTACK2 at even odds; ACTION_DEAD keeps the clip.
+  void SetActionAndAnimation(std::shared_ptr<QxCharAction> newAction, int loopNum) override;
+  // The current clip asks the world to stop, or the screen to shake.
+  bool IsLetWorldStop() override;
+  bool IsLetWorldShake() override;
+  // Plays "sound_{soundId}" once; nothing for ids of 0 or less or while the sound is off.
+  static void PlaySound(int soundId);
+  static void PlaySoundFallDown();
+
+  // ---- Tick, action machine and goals ----
+  // Cooldowns (not during the character's own world stop), buffers, action, HP bar model.
+  void DoLogic(GameData* gameData, float delta, QxWorld& world) override;
+  void DoAction(float delta, QxWorld& world);
+  void DoGoal(float delta);
+  // What a character without a goal does; the strategies are not built yet, so it waits.
+  virtual void DoStragety() {}
+  virtual void DoPlayerStragety() {}
+  virtual bool IsNeedResetGoal() { return false; }
+
+  void SetAction_Stand();
+  void SetAction_Move();
+  void SetAction_Attack(const std::shared_ptr<QxChar>& target);
+  void SetAction_Heal(const std::shared_ptr<QxChar>& target);
+  void SetAction_BeHited();
+  // Faces the attacking object (when given) and slides away from it.
+  void SetAction_Down(const QxObject* attackObject);
+  void SetAction_FallBack(const QxObject* attackObject);
+  void SetAction_HeadShot();
+  void SetAction_SwordDead();
+  void SetAction_GetUp();
+  void SetAction_FallDown();
+  void SetAction_Dead();
+  void SetAction_Win();
+  void SetDeadActionByDeadType(DEAD_TYPE deadType, const QxObject* attackObject);
+  // The clip rate under the move or attack speed bonus: max(0.3, 1 - 2 x bonus).
+  void RefreshCurrentAnimationSpdByBonus();
+
+  void FinishCurrentGoal();
+  void ClearCurrentGoal() { currentGoal.reset(); }
+  bool IsCurrentGoalFinish() { return currentGoal && currentGoal->IsFinish(*this); }
+  bool IsCurrentMoveOrStandAction() const;
+  bool IsAttackCoolDownFinish() const { return atkInterval >= 0 && atkCooldownLeftTime <= 0; }
+  void UpdateLastAtkTime() { atkCooldownLeftTime = GetAtkInterval(); }
+  void UpdateAtkCooldowntime(float delta) {
+    if (atkCooldownLeftTime > 0) atkCooldownLeftTime -= delta;
+  }
+  // A step toward the point at the walking speed with its bonus.
+  void MoveToBySpeed(Vector2 point, float delta) { QxFlashActor::MoveToBySpeed(point, GetMoveSpeed(), delta); }
+  using QxFlashActor::MoveToBySpeed;
+  // Neither stunned nor tied.
+  bool IsCanMove() const;
+  // Faces the point: right when it lies to the right, else left.
+  void FacePoint(Vector2 point) { dir = point.x > currentPos.x ? DIR::DIR_RIGHT : DIR::DIR_LEFT; }
+
+  // A normal blow split into hitNum parts lands on this character. Only the plain damage and the
+  // reaction are built: the combo, skill hits, chains, reflections and the on-hit buffers wait for
+  // the full hit resolution.
+  void BeAttacked(QxChar& attacker, const QxObject* attackObject, int hitNum, bool isCri);
 
   // Gives the character a skill: an upgrade of a skill it owns is attached to that skill; a
   // passive skill goes to AddPassiveSkill; any other skill not owned yet (by id) becomes a new
@@ -167,6 +235,8 @@ class QxChar : public QxFlashActor {
   std::shared_ptr<QxSkill> GetPassiveSkillBySkillId(int32_t skillId) const;
 
  private:
+  // Finished actions move on by their type.
+  void OnActionFinish(const QxCharAction& finished);
   // The smallest attack-speed factor GetAtkInterval divides by.
   static constexpr float MinAttackSpeedFactor = 0.01f;
 

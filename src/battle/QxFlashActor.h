@@ -1,15 +1,21 @@
 #pragma once
-// An animated battle object: its facing, walking speed and body size, the touch and body
-// rectangles that hits and picking use, and its movement. The binding to its animation player
-// (the clip registry, the clip of each action and the timeline questions) is not built yet.
+// An animated battle object bound to one animation player: the clips it can play, registered
+// under "ani_{action}" (facing left) and "ani_r_{action}" (facing right) keys, the clip of each
+// action it enters, the timeline questions its actions ask, its touch and body rectangles, and
+// its movement. Without a player every question answers as if no clip were playing.
+#include <map>
+#include <memory>
 #include <string>
 
 #include "engine/core/Math.h"
+#include "src/anim/QxActorFlashGo.h"
 #include "src/battle/DIR.h"
 #include "src/battle/QxObject.h"
 #include "src/battle/STANDARD_ACTION.h"
 
 namespace nv1::game {
+
+class QxCharAction;
 
 class QxFlashActor : public QxObject {
  public:
@@ -25,6 +31,48 @@ class QxFlashActor : public QxObject {
   DIR dir = DIR::DIR_LEFT;  // only DIR_LEFT and DIR_RIGHT are used
   bool isHaveAttack2 = false, isHaveAttack3 = false;
   float width = 0, height = 0;  // body size in field pixels
+  std::map<std::string, QxActorFlashGoActionPtr> elementList;  // the clip registry, by key
+  std::string currentAniKey;                                 // empty without a current clip
+  std::unique_ptr<QxActorFlashGo> flashGo;
+  std::shared_ptr<QxCharAction> action;
+  bool hasCurrentElement = false;
+
+  QxFlashActor() = default;
+  ~QxFlashActor() override;
+
+  // Creates the animation player once (nothing when one exists), with one sorting group for
+  // the whole actor.
+  void CreateFlashGo(Transform* parentTransform, const std::string& actorName, Vector3 worldPosition,
+                     Vector3 localScale, int sortingOrderOffset);
+  // Releases the player and empties the registry.
+  void DisposeFlashGo();
+  // Empties the registry, forgets the current clip and clears the player's cached instances.
+  virtual void CleanAnimation();
+  // Registers both facings of one action from the template elementName: the right-facing clip
+  // as it is, the left-facing one mirrored, from elementName + "_r" when that template exists.
+  // Nothing for an empty name or a missing template.
+  void SetLeftRightStandardAni(const std::string& elementName, STANDARD_ACTION action, int skinIndex);
+  // A looping action of the player whose first show mirrors the instance when isFlip and puts on
+  // the avatar skin when skinIndex > 0.
+  static QxActorFlashGoActionPtr CreateAction(const std::string& actionKey, std::shared_ptr<const Template> flashTemplate,
+                                              int skinIndex, bool isFlip);
+  // Plays a registered clip: loopNum < 0 endlessly, else loopNum + 1 times, replacing what
+  // played. An unregistered key logs a warning and leaves no current clip.
+  void SetCurrentAni(const std::string& aniName, int loopNum);
+  void SetCurrentAni(const std::string& aniName) { SetCurrentAni(aniName, -1); }
+  // Stores the action and plays its clip, chosen by the action and the facing at this moment.
+  virtual void SetActionAndAnimation(std::shared_ptr<QxCharAction> newAction, int loopNum);
+  void ClearCurrentElement();
+  bool HasCurrentElement() const { return hasCurrentElement; }
+  // True without a current clip or player, or once the clip has ended.
+  bool IsCurrentElementPlayEnds() const;
+  // Takes one pending collision frame of the current clip: each call consumes, so a caller asks
+  // once per tick.
+  bool IsCurrentElementCollision();
+  int GetCurrentCollisionFrameNum() const;
+  bool IsCurrentElementPassFrameIndex(int frameIndex) const;
+  // The clip then plays at 1 / scale.
+  void SetCurrentElementSpeedScale(float sourceSpeedScale);
 
   // "ani_{action}" facing left, "ani_r_{action}" for any other facing.
   static std::string GetAniNameByAction(STANDARD_ACTION action, DIR dir);
@@ -43,6 +91,15 @@ class QxFlashActor : public QxObject {
   // A straight step of speed x delta toward the point, never past it.
   void MoveToBySpeed(Vector2 point, float speed, float delta);
   void MoveToBySpeed(Vector2 point, float delta) { MoveToBySpeed(point, moveSpeed, delta); }
+
+  void OnRemovedFromWorld() override { DisposeFlashGo(); }
+  // Puts the player's top object at the object's place, shown unless hidden.
+  void SyncRender() override;
+  void SyncWorldSortingOrder(int sortingOrder) override;
+
+ protected:
+  // Plays the clip of that action in the current facing.
+  void PlayActionClip(STANDARD_ACTION clipAction, int loopNum) { SetCurrentAni(GetAniNameByAction(clipAction, dir), loopNum); }
 };
 
 }  // namespace nv1::game

@@ -97,4 +97,11 @@ void QxEnemy::Recover() {
 
 bool QxEnemy::IsBattleDamageIgnoredByInitInfo() const { return QxDefine::isDebugEnemyNoDamage; }
 
+void QxEnemy::DoLogic(GameData* gameData, float delta, QxWorld& world) {
+  nextMoveTimeLeft -= delta;
+  QxChar::DoLogic(gameData, delta, world);
+}
+
+bool QxEnemy::IsNeedRemove() { return IsDead() && action && action->actionType == STANDARD_ACTION::ACTION_DEAD; }
+
 }  // namespace nv1::game

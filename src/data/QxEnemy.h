@@ -48,6 +48,10 @@ class QxEnemy : public QxChar, public IQxInfo {
   // starts again from its first point in 15 s.
   void Recover() override;
   bool IsBattleDamageIgnoredByInitInfo() const override;
+  // The patrol timer runs, then the character's tick.
+  void DoLogic(GameData* gameData, float delta, QxWorld& world) override;
+  // A dead enemy leaves the field once it lies dead.
+  bool IsNeedRemove() override;
 };
 
 }  // namespace nv1::game

@@ -39,6 +39,16 @@ QxHero::QxHero() {
 
 bool QxHero::IsBattleDamageIgnoredByInitInfo() const { return QxDefine::isDebugHeroNoDamage; }
 
+void QxHero::DoLogic(GameData* gameData, float delta, QxWorld& world) {
+  QxChar::DoLogic(gameData, delta, world);
+  if (!action || action->actionType != STANDARD_ACTION::ACTION_STAND) return;
+  if (currentPos.x < -width / 3) {
+    currentPos.x = 0;
+  } else if (currentPos.x > FieldWidth + width / 3) {
+    currentPos.x = FieldWidth;
+  }
+}
+
 void QxHero::Recover() {
   ClearAllBuffer();
   RefreshProperties();
@@ -47,6 +57,8 @@ void QxHero::Recover() {
   hp = maxHp;
   hpBar.targetPercent = 1;
   hpBar.currentPercent = 1;
+  currentGoal.reset();
+  action.reset();
   targetActor.reset();
   currentHavntUseSkillInfo.reset();
   rebornTime = 0;

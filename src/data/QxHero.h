@@ -23,6 +23,8 @@ class QxHero : public QxChar, public IQxInfo {
  public:
   // Five pages of talent points, when the hero has a talent table.
   static constexpr int TalentPageCount = 5;
+  // Width of the battle field, pixels.
+  static constexpr float FieldWidth = 1136;
 
   QxHero();
 
@@ -85,6 +87,9 @@ class QxHero : public QxChar, public IQxInfo {
   // the worn title and the passive skills give their forever buffers anew), full hit points and
   // bar, no target or kept skill, no revival used, every skill ready.
   void Recover() override;
+  // The character's tick; a standing hero that has drifted more than a third of its width off
+  // the field is put back on its edge.
+  void DoLogic(GameData* gameData, float delta, QxWorld& world) override;
   // "head_icon_{aniId}", the portrait.
   std::string GetHeaderSpriteName() const { return "head_icon_" + std::to_string(aniId); }
 

@@ -5,6 +5,12 @@
 //   mov_stand_char1   10 frames, looping
 //   mov_atk_1_char1   16 frames (0.8 s): collisions at 4 and 9, world stop 6 to 8, shake 10 to 11
 //   mov_loading       30 frames, command stops at 12 and 25
+// and a battle fighter (animation id 7, each clip drawn with char1_body) with its effects:
+//   mov_stand_char7   10 frames, looping, source size 60 x 150;   mov_run_char7 8 frames, looping
+//   mov_atk_1_char7   12 frames: collisions at 2, 5 and 8;        mov_atk_3_char7 12 frames: 3 and 7
+//   mov_hit_char7 4, mov_fall_char7 6, mov_getup_char7 4, mov_win_char7 10 frames, one-shot
+//   mov_eff_stop      10 frames, one-shot: collision at 2, world stop 3 to 9 (its last frame), shake 3 to 5
+//   mov_eff_loop      8 frames, looping, shaking throughout;      mov_eff_5 6 frames, one-shot
 // Sprites char1_body, char1_head, char1_wp with variants +3 (and char1_wp+5), and an anchor
 // catalogue with char1_wp (10, 20) and char1_wp+5 (12, 17).
 #include <gtest/gtest.h>

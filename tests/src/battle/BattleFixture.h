@@ -1,0 +1,80 @@
+#pragma once
+// Battle tests on the real actor player: the fixture templates of AnimFixturePackage, a fake
+// battle screen that records what the battle asked of it, and a frame step that runs the world
+// and then the engine (whose animators and actor players advance), as the battle screen does.
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "engine/core/Log.h"
+#include "src/anim/AnimFixturePackage.h"
+#include "src/battle/GameViewController.h"
+#include "src/battle/QxChar.h"
+#include "src/battle/QxStage.h"
+#include "src/battle/QxWorld.h"
+
+namespace nv1::game::testing {
+
+class FakeBattleScreen final : public GameViewController {
+ public:
+  Transform* BattleFlashRoot() override { return nullptr; }
+  QxStage* currentStage() override { return &stage; }
+  void BossDownFinish() override { calls.push_back("BossDownFinish"); }
+  Vector2 GetBattleSafeHorizontalBounds(float margin) override { return Vector2(margin, 1136 - margin); }
+  void AddEffectToTarget(int effectId, QxChar& target) override {
+    calls.push_back("effect " + std::to_string(effectId) + " on " + std::to_string(target.charId));
+  }
+  void AddBloodEffect(Vector2) override { calls.push_back("blood"); }
+
+  QxStage stage;
+  std::vector<std::string> calls;
+};
+
+class BattleFixtureTest : public AnimFixtureTest {
+ protected:
+  void SetUp() override {
+    AnimFixtureTest::SetUp();
+    log_ = std::make_unique<LogCapture>();
+    GameViewController::SetShareGameViewController(&screen_);
+  }
+  void TearDown() override {
+    world_.ClearAllObjects();
+    GameViewController::ResetForTests();
+    log_.reset();
+    AnimFixtureTest::TearDown();
+  }
+  // A character of the fixture's animation set 7 with its player and clips, in the world.
+  std::shared_ptr<QxChar> AddFighter(int charId, Vector2 pos, float hp = 100, int atk = 30) {
+    auto c = std::make_shared<QxChar>();
+    c->charId = charId;
+    c->aniId = 7;
+    c->maxHp = c->hp = hp;
+    c->atk = atk;
+    c->atkInterval = 1;
+    c->currentPos = pos;
+    c->CreateFlashGo(nullptr, "fighter_" + std::to_string(charId), Vector3{pos.x, pos.y, 0}, Vector3{1, 1, 1}, 1000);
+    c->InitAnimation();
+    world_.AddObjectToWorld(c);
+    return c;
+  }
+  // One battle frame: the world steps by the frame times the battle speed, then the engine runs
+  // the frame (the players advance by the same speed).
+  void Frame(float battleSpeed = 1) {
+    for (const auto& object : world_.objectArray) {
+      if (auto* actor = dynamic_cast<QxFlashActor*>(object.get()); actor && actor->flashGo) {
+        actor->flashGo->SetBattlePlaybackSpeedBySourceRule(battleSpeed);
+      }
+    }
+    world_.DoLogic(nullptr, static_cast<float>(kFrameSeconds) * battleSpeed);
+    StepFrames(1);
+  }
+  void Frames(int n, float battleSpeed = 1) {
+    for (int i = 0; i < n; ++i) Frame(battleSpeed);
+  }
+
+  FakeBattleScreen screen_;
+  QxWorld world_;
+  std::unique_ptr<LogCapture> log_;
+};
+
+}  // namespace nv1::game::testing

@@ -1,0 +1,225 @@
+// A character's action machine on the real actor player and the fixture's clips of animation
+// set 7: swings land on their collision frames, crits swing ATTACK3, the chain of finished
+// actions through death, the boss callback and revivals, stuns, and the slides.
+#include "src/battle/QxCharAction.h"
+
+#include <gtest/gtest.h>
+
+#include "engine/core/Random.h"
+#include "src/battle/BattleFixture.h"
+
+namespace nv1::game {
+namespace {
+
+class QxCharActionTest : public testing::BattleFixtureTest {
+ protected:
+  static STANDARD_ACTION TypeOf(const QxChar& c) { return c.action ? c.action->actionType : STANDARD_ACTION::ACTION_MOVE; }
+  // Frames until the character's action is of that type (at most limit).
+  int FramesUntil(const QxChar& c, STANDARD_ACTION type, int limit = 600, float speed = 1) {
+    for (int n = 0; n < limit; ++n) {
+      if (c.action && c.action->actionType == type) return n;
+      Frame(speed);
+    }
+    return -1;
+  }
+  static BUFFER_INFO Buffer(BUFFER_TYPE type, float value, int time) { return {type, value, time, BUFFER_OR_DEBUFFER::BUFFER}; }
+};
+
+TEST_F(QxCharActionTest, TheClipSetIsRegisteredWithBothFacingsAndTheBodySize) {
+  auto c = AddFighter(1, Vector2(300, 200));
+  EXPECT_TRUE(c->isAnimationLoad);
+  EXPECT_EQ(c->width, 60);
+  EXPECT_EQ(c->height, 150);
+  EXPECT_EQ(c->warningRange.x, 150);
+  EXPECT_EQ(c->warningRange.y, 120);
+  EXPECT_FALSE(c->isHaveAttack2);
+  EXPECT_TRUE(c->isHaveAttack3);
+  for (const char* key : {"ani_1", "ani_r_1", "ani_2", "ani_r_2", "ani_9", "ani_4", "ani_r_19"}) {
+    EXPECT_TRUE(c->elementList.contains(key)) << key;
+  }
+  EXPECT_FALSE(c->elementList.contains("ani_3"));
+  EXPECT_FALSE(c->elementList.contains("ani_r_14"));
+  // The left-facing clip is the mirrored right one.
+  c->dir = DIR::DIR_LEFT;
+  c->SetAction_Stand();
+  StepFrames(1);
+  const auto* shown = c->flashGo->currentActionInstance();
+  ASSERT_TRUE(shown);
+  EXPECT_EQ(shown->ActionObject->name(), "mov_stand_char7_flip");
+  EXPECT_EQ(shown->ActionObject->transform()->localScale().x, -1);
+}
+
+TEST_F(QxCharActionTest, ASwingLandsOnePartOfItsBlowOnEachCollisionFrame) {
+  auto hitter = AddFighter(1, Vector2(300, 200), 100, 90);
+  auto victim = AddFighter(2, Vector2(360, 200), 1000);
+  victim->SetAction_Win();  // busy: the hits do not interrupt it
+  hitter->SetAction_Attack(victim);
+  ASSERT_FALSE(static_cast<QxCharAttackAction*>(hitter->action.get())->isCri);
+  EXPECT_EQ(hitter->dir, DIR::DIR_RIGHT);
+  std::vector<float> hpAfterHits;
+  for (int i = 0; i < 60 && TypeOf(*hitter) == STANDARD_ACTION::ACTION_ATTACK1; ++i) {
+    const float before = victim->hp;
+    Frame();
+    if (victim->hp != before) hpAfterHits.push_back(victim->hp);
+  }
+  // 90 attack against 0 defence in three parts of 30.
+  EXPECT_EQ(hpAfterHits, (std::vector<float>{970, 940, 910}));
+  EXPECT_EQ(TypeOf(*hitter), STANDARD_ACTION::ACTION_STAND);
+  EXPECT_GT(hitter->atkCooldownLeftTime, 0);  // the second of cooldown started with the swing
+}
+
+TEST_F(QxCharActionTest, ACritSwingsAttack3AndIsCounted) {
+  auto hitter = AddFighter(1, Vector2(300, 200));
+  auto victim = AddFighter(2, Vector2(200, 200), 1000);
+  hitter->isNextAttackMustCri = true;
+  hitter->SetAction_Attack(victim);
+  EXPECT_EQ(hitter->currentAniKey, "ani_4");  // facing left, toward the victim
+  EXPECT_EQ(hitter->lastBattleCriNum, 1);
+  EXPECT_FALSE(hitter->isNextAttackMustCri);
+  EXPECT_EQ(hitter->GetCurrentCollisionFrameNum(), 2);
+  hitter->cri = 0;
+  hitter->SetAction_Attack(victim);
+  EXPECT_EQ(hitter->currentAniKey, "ani_2");
+}
+
+TEST_F(QxCharActionTest, EachCollisionQueryConsumesOneFrame) {
+  auto c = AddFighter(1, Vector2(300, 200));
+  c->SetCurrentAni("ani_r_2", 0);
+  Frames(40);  // every collision frame of the clip has passed, none consumed
+  EXPECT_TRUE(c->IsCurrentElementCollision());
+  EXPECT_TRUE(c->IsCurrentElementCollision());
+  EXPECT_TRUE(c->IsCurrentElementCollision());
+  EXPECT_FALSE(c->IsCurrentElementCollision());
+}
+
+TEST_F(QxCharActionTest, AnActionWithoutItsTemplateEndsAtOnceWithAWarning) {
+  auto c = AddFighter(1, Vector2(300, 200));
+  c->SetAction_FallDown();  // no mov_dead_2_char7
+  EXPECT_TRUE(log_->Contains(LogLevel::Warning, "QxFlashActor 动画未注册: ani_11"));
+  EXPECT_FALSE(c->HasCurrentElement());
+  Frame();
+  EXPECT_EQ(TypeOf(*c), STANDARD_ACTION::ACTION_GET_UP);
+}
+
+TEST_F(QxCharActionTest, AStunFreezesAStandingCharacterButNotItsSwing) {
+  auto walker = AddFighter(1, Vector2(300, 200));
+  walker->currentGoal = std::make_shared<QxCharGoalMoveTo>(Vector2(600, 200));
+  walker->SetAction_Stand();
+  walker->AddBufferByBufferInfo(Buffer(BUFFER_TYPE::BUFFER_TYPE_STUNE, 0, 2), false);
+  auto hitter = AddFighter(2, Vector2(500, 200), 100, 90);
+  auto victim = AddFighter(3, Vector2(560, 200), 1000);
+  victim->SetAction_Win();
+  hitter->SetAction_Attack(victim);
+  hitter->AddBufferByBufferInfo(Buffer(BUFFER_TYPE::BUFFER_TYPE_STUNE, 0, 2), false);
+  Frames(60);
+  EXPECT_EQ(walker->currentPos.x, 300);  // neither walked nor turned
+  EXPECT_EQ(TypeOf(*walker), STANDARD_ACTION::ACTION_STAND);
+  EXPECT_FLOAT_EQ(victim->hp, 910);  // all three hits landed
+  EXPECT_EQ(TypeOf(*hitter), STANDARD_ACTION::ACTION_STAND);
+  Frames(70);  // the stun has run out: the walk begins
+  EXPECT_GT(walker->currentPos.x, 300);
+  EXPECT_EQ(walker->dir, DIR::DIR_RIGHT);
+}
+
+TEST_F(QxCharActionTest, ADeadBossReportsItsFallBeforeLyingDeadAndLiesAWallSecondAtSlowSpeed) {
+  auto boss = AddFighter(9, Vector2(300, 200));
+  screen_.stage.bossId = 9;
+  boss->AddBufferByBufferInfo(Buffer(BUFFER_TYPE::BUFFER_TYPE_CHANGE_ATK, 20, 30), false);
+  boss->ChangeHp(-100);
+  boss->SetAction_Down(nullptr);
+  const double start = QxBattleClockSeconds();
+  // At battle speed 0.3 the 0.3 s fall clip takes 1 s, then it lies 1 s of wall clock.
+  ASSERT_GE(FramesUntil(*boss, STANDARD_ACTION::ACTION_DEAD, 600, 0.3f), 0);
+  const double lay = QxBattleClockSeconds() - start;
+  EXPECT_NEAR(lay, 2.0, 0.1);
+  EXPECT_EQ(screen_.calls, std::vector<std::string>{"BossDownFinish"});
+  EXPECT_FALSE(boss->IsHaveBuffer(BUFFER_TYPE::BUFFER_TYPE_CHANGE_ATK));  // timed buffers go at death
+}
+
+TEST_F(QxCharActionTest, RevivalsRaiseAHeroAsOftenAsItsRebornValue) {
+  for (int reborn : {1, 2}) {
+    auto hero = AddFighter(reborn, Vector2(300, 200));
+    hero->AddBufferByBufferInfo(Buffer(BUFFER_TYPE::BUFFER_TYPE_REBORN, static_cast<float>(reborn), 0), true);
+    int revivals = 0;
+    for (int death = 0; death < 3; ++death) {
+      hero->ChangeHp(-1000);
+      hero->SetAction_Down(nullptr);
+      ASSERT_GE(FramesUntil(*hero, STANDARD_ACTION::ACTION_DEAD), 0);
+      Frame();
+      if (!hero->IsDead()) {
+        ++revivals;
+        EXPECT_FLOAT_EQ(hero->hp, 100);
+        EXPECT_EQ(TypeOf(*hero), STANDARD_ACTION::ACTION_STAND);
+      }
+    }
+    EXPECT_EQ(revivals, reborn);
+    EXPECT_EQ(hero->rebornTime, reborn);
+    EXPECT_EQ(TypeOf(*hero), STANDARD_ACTION::ACTION_DEAD);
+    world_.RemoveActorFromWorld(hero);
+  }
+}
+
+// A dead character in a stand action would never reach ACTION_DEAD: no boss callback, no
+// revival, no leaving the field. The machine presents its death instead.
+TEST_F(QxCharActionTest, ADeadCharacterFoundStandingIsSentIntoItsDeath) {
+  auto boss = AddFighter(9, Vector2(300, 200));
+  screen_.stage.bossId = 9;
+  boss->ChangeHp(-1000);
+  boss->SetAction_Stand();
+  ASSERT_GE(FramesUntil(*boss, STANDARD_ACTION::ACTION_DEAD), 0);
+  EXPECT_EQ(screen_.calls, std::vector<std::string>{"BossDownFinish"});
+}
+
+TEST_F(QxCharActionTest, AKnockDownSlidesAwayUntilItsSpeedIsSpentAndNeverPastTheSafeBound) {
+  auto near = AddFighter(1, Vector2(1050, 200));
+  auto far = AddFighter(2, Vector2(500, 200));
+  // Dead, so that they lie on after the clip and the slide runs its course.
+  near->ChangeHp(-1000);
+  far->ChangeHp(-1000);
+  QxObject attacker;
+  attacker.currentPos = Vector2(0, 200);
+  near->SetAction_Down(&attacker);  // faces left, slides right
+  far->SetAction_Down(&attacker);
+  EXPECT_EQ(near->dir, DIR::DIR_LEFT);
+  Frames(60);
+  EXPECT_EQ(near->currentPos.x, 1106);
+  // 300 px/s losing 450 each second: 100 px in 0.67 s.
+  EXPECT_NEAR(far->currentPos.x, 600, 5);
+}
+
+TEST_F(QxCharActionTest, AFallBackSlidesToTheFarBoundThenFalls) {
+  auto c = AddFighter(1, Vector2(500, 200));
+  QxObject attacker;
+  attacker.currentPos = Vector2(700, 200);
+  c->SetAction_FallBack(&attacker);  // faces right, thrown left
+  ASSERT_GE(FramesUntil(*c, STANDARD_ACTION::ACTION_GET_UP), 0);
+  EXPECT_EQ(c->currentPos.x, 30);
+}
+
+TEST_F(QxCharActionTest, AStandGoalRunsOnTheWallClock) {
+  auto c = AddFighter(1, Vector2(500, 200));
+  c->SetAction_Stand();
+  c->currentGoal = std::make_shared<QxCharGoalStand>(1.0f);
+  Frames(30, 0.3f);
+  EXPECT_TRUE(c->currentGoal);
+  Frames(31, 0.3f);
+  EXPECT_FALSE(c->currentGoal);
+}
+
+TEST_F(QxCharActionTest, AHealAtItsCollisionFrameHealsPlaysTheEffectAndMarksTheGoal) {
+  auto healer = AddFighter(1, Vector2(300, 200), 100, 25);
+  healer->isAIControl = false;
+  auto patient = AddFighter(2, Vector2(400, 200), 100);
+  patient->ChangeHp(-90);
+  patient->SetAction_Win();
+  auto goal = std::make_shared<QxCharGoalHeal>(patient);
+  healer->currentGoal = goal;
+  healer->SetAction_Stand();
+  Frames(40);
+  EXPECT_FLOAT_EQ(patient->hp, 10 + 3 * 25);  // the heal clip is the swing: three collision frames
+  EXPECT_TRUE(goal->hasHealedTarget);
+  EXPECT_EQ(healer->dir, DIR::DIR_RIGHT);
+}
+
+}  // namespace
+}  // namespace nv1::game
