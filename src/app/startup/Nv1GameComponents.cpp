@@ -11,6 +11,9 @@
 #include "src/app/Nv1ArabicTextAdapter.h"
 #include "src/app/startup/Nv1StartupView.h"
 #include "src/online/QxNetworkManagerV2.h"
+#include "src/ui/Nv1DialogView.h"
+#include "src/ui/Nv1PopAnimationView.h"
+#include "src/ui/Nv1ZoomAnimationView.h"
 
 namespace nv1::game {
 
@@ -25,6 +28,9 @@ void Nv1GameComponents::Register() {
   ComponentRegistry::Register<Nv1FlashStateInfo>();
   ComponentRegistry::Register<Nv1FlashViewportFit>();
   ComponentRegistry::Register<QxActorFlashGoMonitor>();
+  ComponentRegistry::Register<Nv1DialogView>();
+  ComponentRegistry::Register<Nv1PopAnimationView>();
+  ComponentRegistry::Register<Nv1ZoomAnimationView>();
 }
 
 }  // namespace nv1::game

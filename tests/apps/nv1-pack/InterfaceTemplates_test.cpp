@@ -7,6 +7,7 @@
 #include "engine/ui/HorizontalOrVerticalLayoutGroup.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
+#include "src/ui/Nv1PopAnimationView.h"
 #include "support/TempDirectory.h"
 #include "support/TemplateContract.h"
 
@@ -33,7 +34,7 @@ TEST(InterfaceTemplates, DialogHoldsEveryReferenceItsViewNeeds) {
     view.ExpectRect(name, {{0, 1}, {0, 1}, {0, 1}, view.Node(name)->rectTransform()->anchoredPosition(),
                            view.Node(name)->rectTransform()->sizeDelta()});
   }
-  EXPECT_EQ(view.Node("Stars")->childCount(), 3u) << "exactly three stars";
+  for (const char* star : {"Star1", "Star2", "Star3", "Crown"}) EXPECT_EQ(view.Node(star)->parent(), view.Node("Preview"));
   for (const char* name : {"YesButton", "NoButton", "OkButton"}) {
     Button* button = view.Require<Button>(name);
     ASSERT_NE(button, nullptr);
@@ -55,6 +56,7 @@ TEST(InterfaceTemplates, StageTipsKeepTheirLayoutContract) {
   ASSERT_NE(background, nullptr);
   EXPECT_NE(background->sprite(), nullptr);
   EXPECT_FALSE(background->raycastTarget());
+  EXPECT_NE(view.root()->GetComponent<game::Nv1PopAnimationView>(), nullptr);
 
   SceneObject* row = view.Node("TitleRow");
   ASSERT_NE(row, nullptr);
