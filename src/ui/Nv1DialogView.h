@@ -17,8 +17,6 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
-#include "engine/platform/FontStyle.h"
-#include "engine/ui/TextGenerationSettings.h"
 
 namespace nv1 {
 class Button;

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "engine/assets/Reflector.h"
-#include "engine/core/TaskScheduler.h"
+#include "engine/core/Waits.h"
 #include "engine/core/Time.h"
 
 namespace nv1::game {

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "engine/core/TaskScheduler.h"
+#include "engine/core/Waits.h"
 #include "engine/core/Time.h"
 
 namespace nv1::game {

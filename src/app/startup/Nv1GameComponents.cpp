@@ -12,6 +12,7 @@
 #include "src/app/startup/Nv1StartupView.h"
 #include "src/online/QxNetworkManagerV2.h"
 #include "src/ui/Nv1DialogView.h"
+#include "src/ui/Nv1MainMenuModalBackgroundLayout.h"
 #include "src/ui/Nv1PopAnimationView.h"
 #include "src/ui/Nv1ZoomAnimationView.h"
 
@@ -29,6 +30,7 @@ void Nv1GameComponents::Register() {
   ComponentRegistry::Register<Nv1FlashViewportFit>();
   ComponentRegistry::Register<QxActorFlashGoMonitor>();
   ComponentRegistry::Register<Nv1DialogView>();
+  ComponentRegistry::Register<Nv1MainMenuModalBackgroundLayout>();
   ComponentRegistry::Register<Nv1PopAnimationView>();
   ComponentRegistry::Register<Nv1ZoomAnimationView>();
 }
