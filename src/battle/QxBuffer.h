@@ -6,6 +6,7 @@
 #include <string>
 
 #include "engine/core/Math.h"
+#include "src/anim/QxActorFlashGo.h"
 #include "src/battle/BUFFER_INFO.h"
 
 namespace nv1::game {
@@ -29,6 +30,7 @@ class QxBuffer {
   bool isHaloBuffer = false;
   std::string elementName;  // the visual's animation; empty without a row
   Vector2 elementOffsetPos;
+  std::unique_ptr<QxActorFlashGo> effectFlashGo;  // its looping visual on the character, or none
 
   // Counts down (stopping at 0) and applies the periodic effect of its kind to the target.
   void DoLogic(QxChar& target, float delta, QxWorld* world);

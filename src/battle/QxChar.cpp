@@ -138,10 +138,12 @@ void QxChar::AddBuffer(const std::shared_ptr<QxBuffer>& newBuffer, bool isStack)
                                         BUFFER_OR_DEBUFFER::BUFFER);
   }
   if (held != bufferDic_.end()) {
+    if (*held != newBuffer) DisposeRegularBufferVisual(**held);
     *held = newBuffer;
   } else {
     bufferDic_.push_back(newBuffer);
   }
+  EnsureRegularBufferVisual(*newBuffer);
 
   ApplyBufferBonus(*newBuffer);
   switch (kind) {
@@ -199,6 +201,7 @@ void QxChar::RemoveBuffer(const std::shared_ptr<QxBuffer>& buffer) {
   // not take the newer one or its bonus.
   const auto held = std::find(bufferDic_.begin(), bufferDic_.end(), buffer);
   if (held == bufferDic_.end()) return;
+  DisposeRegularBufferVisual(*buffer);
   bufferDic_.erase(held);
   ResetBufferBonus(buffer->bufferInfo.bufferType);
 }
@@ -231,6 +234,7 @@ void QxChar::ClearAllBuffer() {
 void QxChar::EmptyBufferTable() {
   for (const auto& own : bufferDic_) {
     if (own->bufferInfo.bufferType != BUFFER_TYPE::BUFFER_HALO_RANGE_BIG) ResetBufferBonus(own->bufferInfo.bufferType);
+    DisposeRegularBufferVisual(*own);
   }
   bufferDic_.clear();
 }
@@ -250,6 +254,7 @@ void QxChar::ReduceSkillCooldown(float time) {
 }
 
 void QxChar::Recover() {
+  DisposeAllHaloVisuals();
   ClearAllBuffer();
   haloArray.clear();
   haloBufferArray.clear();

@@ -4,6 +4,7 @@
 // buffers, every change of hit points, the buffer table (at most one own buffer per kind, kept
 // in the order the kinds arrived) and the reset before each battle.
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -84,6 +85,9 @@ class QxChar : public QxFlashActor {
   std::weak_ptr<QxChar> owner;           // the summoner of a summon
   QxHPBar hpBar;
   std::shared_ptr<QxCharGoal> currentGoal;
+  std::vector<std::shared_ptr<QxObject>> effectArray;  // attached effects, in attach order
+  // Visuals of the buffers halos lend, by buffer.
+  std::map<const QxBuffer*, std::unique_ptr<QxActorFlashGo>> haloBufferEffectFlashGoByBuffer;
   std::vector<std::shared_ptr<QxHalo>> haloArray;          // halos the character owns
   std::vector<std::shared_ptr<QxBuffer>> haloBufferArray;  // lent by halos in this step
 
@@ -172,6 +176,48 @@ class QxChar : public QxFlashActor {
   // Plays "sound_{soundId}" once; nothing for ids of 0 or less or while the sound is off.
   static void PlaySound(int soundId);
   static void PlaySoundFallDown();
+
+  // ---- Attached visuals ----
+  // Drawing orders the attached visuals are created with (the world's sort replaces them).
+  static constexpr int SortingBattleBufferBack = 900;
+  static constexpr int SortingBattleBufferFront = 2000;
+  static constexpr int SortingBattleHaloBuffer = 2200;
+  // The red hit flash lasts this long in unscaled seconds.
+  static constexpr float BeHitColorSeconds = 4.0f / 30.0f;
+
+  // The loops of the own and lent buffers, when the body player exists.
+  void InitializeAttachedBattleVisuals();
+  // A looping player named hostName under the body's top object; none without a body player, an
+  // element name or its template.
+  std::unique_ptr<QxActorFlashGo> CreateAttachedLoopEffect(const std::string& hostName, const std::string& elementName,
+                                                           Vector2 offsetPos, Vector3 localScale, int sortingOrder);
+  void EnsureRegularBufferVisual(QxBuffer& buffer);
+  void DisposeRegularBufferVisual(QxBuffer& buffer);
+  void EnsureHaloBufferVisual(const QxBuffer& haloBuffer);
+  // Visuals of buffers no halo lends any more go.
+  void TrimInactiveHaloBufferVisuals();
+  void DisposeAllHaloVisuals();
+  // Every buffer and lent-buffer visual and every attached effect goes.
+  void DisposeAttachedBattleVisuals();
+  void AddEffect(const std::shared_ptr<QxObject>& obj);
+  // Takes it out without disposing it.
+  void RemoveEffect(const std::shared_ptr<QxObject>& obj);
+  bool IsHaveEffectByName(const std::string& effectName) const;
+  // Pause and speed for every attached player.
+  void SyncAttachedFlashPlaybackState(bool paused, float playbackSpeed);
+  static void ApplyAttachedFlashPlaybackState(QxActorFlashGo* player, bool paused, float playbackSpeed);
+
+  void OnRemovedFromWorld() override;
+  // Body place and visibility, the hit flash's tint.
+  void SyncRender() override;
+  // Attached effects follow the character's visibility.
+  void SyncRenderTop() override;
+  int GetWorldBottomSortingOrderSpan() override { return static_cast<int>(haloArray.size()); }
+  // Back buffers, body, front buffers, HP bar, lent buffers.
+  int GetWorldMainSortingOrderSpan() override;
+  int GetWorldTopSortingOrderSpan() override { return static_cast<int>(effectArray.size()); }
+  void SyncWorldSortingOrder(int sortingOrder) override;
+  void SyncWorldTopSortingOrder(int sortingOrder) override;
 
   // ---- Tick, action machine and goals ----
   // Cooldowns (not during the character's own world stop), buffers, action, HP bar model.

@@ -42,6 +42,19 @@ void QxChar::DoLogic(GameData* gameData, float delta, QxWorld& world) {
   DoBufferLogic(gameData, delta, &world);
   DoAction(delta, world);
   hpBar.DoLogic();
+  if (effectArray.empty()) return;
+  // The attached effects tick here, not in the world; those done are taken out and disposed.
+  size_t kept = 0;
+  for (size_t i = 0; i < effectArray.size(); ++i) {
+    const std::shared_ptr<QxObject> obj = effectArray[i];
+    if (obj->IsNeedRemove()) {
+      obj->OnRemovedFromWorld();
+      continue;
+    }
+    obj->DoLogic(gameData, delta, world);
+    effectArray[kept++] = obj;
+  }
+  effectArray.resize(kept);
 }
 
 void QxChar::DoAction(float delta, QxWorld& world) {
@@ -240,7 +253,13 @@ void QxChar::BeAttacked(QxChar& attacker, const QxObject* attackObject, int hitN
     SetAction_Down(attackObject);
     return;
   }
-  if (IsCurrentMoveOrStandAction()) SetAction_BeHited();
+  if (IsCurrentMoveOrStandAction()) {
+    SetAction_BeHited();
+    return;
+  }
+  // A busy character keeps its action and only flashes red.
+  beHitColorTimeLeft = BeHitColorSeconds;
+  color = Color(1, 0, 0, 1);
 }
 
 }  // namespace nv1::game

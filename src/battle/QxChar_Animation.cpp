@@ -104,7 +104,12 @@ void QxChar::SetActionAndAnimation(std::shared_ptr<QxCharAction> newAction, int 
 
 bool QxChar::IsLetWorldStop() { return flashGo && HasCurrentElement() && flashGo->IsCurrentActionStopping(); }
 
-bool QxChar::IsLetWorldShake() { return flashGo && HasCurrentElement() && flashGo->IsCurrentActionShaking(); }
+bool QxChar::IsLetWorldShake() {
+  for (const auto& obj : effectArray) {
+    if (obj->IsLetWorldShake()) return true;
+  }
+  return flashGo && HasCurrentElement() && flashGo->IsCurrentActionShaking();
+}
 
 void QxChar::PlaySound(int soundId) {
   if (soundId <= 0 || IsSoundOff()) return;

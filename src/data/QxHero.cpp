@@ -50,6 +50,7 @@ void QxHero::DoLogic(GameData* gameData, float delta, QxWorld& world) {
 }
 
 void QxHero::Recover() {
+  DisposeAttachedBattleVisuals();
   ClearAllBuffer();
   RefreshProperties();
   haloArray.clear();

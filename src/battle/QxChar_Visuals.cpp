@@ -1,0 +1,194 @@
+// The visuals hung on a character: the loops of its own buffers (behind or in front of the
+// body) and of the buffers halos lend it, the effects attached to it, their draw orders inside
+// the character's slices of the world's bands, the red hit flash and their playback.
+#include <algorithm>
+
+#include "engine/core/Time.h"
+#include "engine/core/Transform.h"
+#include "src/app/QxUtility.h"
+#include "src/battle/QxChar.h"
+#include "src/battle/QxElementObject.h"
+#include "src/data/QxBufferElementInfo.h"
+
+namespace nv1::game {
+
+namespace {
+
+constexpr float LoopFallbackSeconds = 1.0f;
+constexpr float LoopMaxSeconds = 30.0f;
+
+bool IsWhite(Color c) {
+  const float dr = c.r - 1, dg = c.g - 1, db = c.b - 1, da = c.a - 1;
+  return dr * dr + dg * dg + db * db + da * da < 1e-10f;
+}
+
+std::string HostName(const char* kind, int32_t charId, const std::string& what) {
+  return std::string(kind) + "_" + std::to_string(charId) + "_" + what;
+}
+
+std::string KindValue(const QxBuffer& buffer) { return std::to_string(static_cast<int32_t>(buffer.bufferInfo.bufferType)); }
+
+}  // namespace
+
+void QxChar::InitializeAttachedBattleVisuals() {
+  if (!flashGo || !flashGo->TopObject()) return;
+  for (const auto& own : bufferDic_) EnsureRegularBufferVisual(*own);
+  for (const auto& lent : haloBufferArray) {
+    if (lent) EnsureHaloBufferVisual(*lent);
+  }
+}
+
+std::unique_ptr<QxActorFlashGo> QxChar::CreateAttachedLoopEffect(const std::string& hostName,
+                                                                 const std::string& elementName, Vector2 offsetPos,
+                                                                 Vector3 localScale, int sortingOrder) {
+  if (!flashGo || !flashGo->TopObject() || elementName.empty()) return nullptr;
+  const std::shared_ptr<Template> flashTemplate = QxUtility::QxLoadFlashGoPrefab(elementName);
+  if (!flashTemplate) return nullptr;
+  auto player = std::make_unique<QxActorFlashGo>(flashGo->TopObject()->transform(), hostName,
+                                                 Vector3{offsetPos.x, offsetPos.y, 0}, localScale, sortingOrder);
+  player->PlayLoop(QxActorFlashGoAction::Make(elementName, flashTemplate, true, LoopFallbackSeconds, LoopMaxSeconds));
+  return player;
+}
+
+void QxChar::EnsureRegularBufferVisual(QxBuffer& buffer) {
+  if (!buffer.bufferElementInfo || buffer.elementName.empty()) return;
+  if (buffer.effectFlashGo && !buffer.effectFlashGo->IsDisposed()) return;
+  buffer.effectFlashGo = CreateAttachedLoopEffect(HostName("buffer", charId, KindValue(buffer)), buffer.elementName,
+                                                  buffer.elementOffsetPos, Vector3{1, 1, 1},
+                                                  buffer.bufferElementInfo->isBack ? SortingBattleBufferBack
+                                                                                   : SortingBattleBufferFront);
+}
+
+void QxChar::DisposeRegularBufferVisual(QxBuffer& buffer) {
+  if (!buffer.effectFlashGo) return;
+  buffer.effectFlashGo->Dispose();
+  buffer.effectFlashGo.reset();
+}
+
+void QxChar::EnsureHaloBufferVisual(const QxBuffer& haloBuffer) {
+  if (!haloBuffer.bufferElementInfo || haloBuffer.elementName.empty()) return;
+  const auto held = haloBufferEffectFlashGoByBuffer.find(&haloBuffer);
+  if (held != haloBufferEffectFlashGoByBuffer.end() && held->second && !held->second->IsDisposed()) return;
+  auto visual = CreateAttachedLoopEffect(HostName("halo_buffer", charId, KindValue(haloBuffer)), haloBuffer.elementName,
+                                         haloBuffer.elementOffsetPos, Vector3{1, 1, 1}, SortingBattleHaloBuffer);
+  if (visual) haloBufferEffectFlashGoByBuffer[&haloBuffer] = std::move(visual);
+}
+
+void QxChar::TrimInactiveHaloBufferVisuals() {
+  for (auto it = haloBufferEffectFlashGoByBuffer.begin(); it != haloBufferEffectFlashGoByBuffer.end();) {
+    const bool lent = std::any_of(haloBufferArray.begin(), haloBufferArray.end(),
+                                  [&](const auto& buffer) { return buffer.get() == it->first; });
+    if (lent) {
+      ++it;
+      continue;
+    }
+    if (it->second) it->second->Dispose();
+    it = haloBufferEffectFlashGoByBuffer.erase(it);
+  }
+}
+
+void QxChar::DisposeAllHaloVisuals() {
+  for (auto& [buffer, visual] : haloBufferEffectFlashGoByBuffer) {
+    if (visual) visual->Dispose();
+  }
+  haloBufferEffectFlashGoByBuffer.clear();
+}
+
+void QxChar::DisposeAttachedBattleVisuals() {
+  for (const auto& own : bufferDic_) DisposeRegularBufferVisual(*own);
+  DisposeAllHaloVisuals();
+  const std::vector<std::shared_ptr<QxObject>> attached = std::move(effectArray);
+  effectArray.clear();
+  for (const auto& obj : attached) obj->OnRemovedFromWorld();
+}
+
+void QxChar::AddEffect(const std::shared_ptr<QxObject>& obj) {
+  if (obj) effectArray.push_back(obj);
+}
+
+void QxChar::RemoveEffect(const std::shared_ptr<QxObject>& obj) {
+  const auto it = std::find(effectArray.begin(), effectArray.end(), obj);
+  if (it != effectArray.end()) effectArray.erase(it);
+}
+
+bool QxChar::IsHaveEffectByName(const std::string& effectName) const {
+  if (effectName.empty()) return false;
+  return std::any_of(effectArray.begin(), effectArray.end(), [&](const auto& obj) {
+    const auto* effect = dynamic_cast<const QxElementObject*>(obj.get());
+    return effect && effect->elementName == effectName;
+  });
+}
+
+void QxChar::ApplyAttachedFlashPlaybackState(QxActorFlashGo* player, bool paused, float playbackSpeed) {
+  if (!player || player->IsDisposed()) return;
+  player->SetBattlePlaybackPausedBySourceRule(paused);
+  player->SetBattlePlaybackSpeedBySourceRule(playbackSpeed);
+}
+
+void QxChar::SyncAttachedFlashPlaybackState(bool paused, float playbackSpeed) {
+  for (const auto& own : bufferDic_) ApplyAttachedFlashPlaybackState(own->effectFlashGo.get(), paused, playbackSpeed);
+  for (auto& [buffer, visual] : haloBufferEffectFlashGoByBuffer) {
+    ApplyAttachedFlashPlaybackState(visual.get(), paused, playbackSpeed);
+  }
+  for (const auto& obj : effectArray) {
+    if (auto* effect = dynamic_cast<QxElementObject*>(obj.get())) {
+      ApplyAttachedFlashPlaybackState(effect->flashGo.get(), paused, playbackSpeed);
+    }
+  }
+}
+
+void QxChar::OnRemovedFromWorld() {
+  DisposeAttachedBattleVisuals();
+  DisposeFlashGo();
+}
+
+void QxChar::SyncRender() {
+  QxFlashActor::SyncRender();
+  TrimInactiveHaloBufferVisuals();
+  if (!flashGo || isHide) return;
+  if (IsWhite(color)) {
+    flashGo->SetRuntimeColorMultiplier(maskColor);
+    return;
+  }
+  flashGo->SetRuntimeColorMultiplier(color);
+  beHitColorTimeLeft -= Time::unscaledDeltaTime();
+  if (beHitColorTimeLeft <= 0) color = Color::White();
+}
+
+void QxChar::SyncRenderTop() {
+  for (const auto& obj : effectArray) {
+    if (auto* effect = dynamic_cast<QxElementObject*>(obj.get())) {
+      effect->SyncRenderWithOwnerVisibility(!isHide);
+    } else if (!isHide) {
+      obj->SyncRender();
+    }
+  }
+}
+
+int QxChar::GetWorldMainSortingOrderSpan() {
+  return static_cast<int>(bufferDic_.size() + haloBufferArray.size()) + 2;
+}
+
+void QxChar::SyncWorldSortingOrder(int sortingOrder) {
+  int next = sortingOrder;
+  auto place = [&](const QxBuffer& buffer, bool back) {
+    if (!buffer.bufferElementInfo || buffer.bufferElementInfo->isBack != back) return;
+    if (buffer.effectFlashGo) buffer.effectFlashGo->SetSortingOrderOffset(next);
+    ++next;
+  };
+  for (const auto& own : bufferDic_) place(*own, true);
+  QxFlashActor::SyncWorldSortingOrder(next++);
+  for (const auto& own : bufferDic_) place(*own, false);
+  ++next;  // the HP bar's order
+  for (const auto& lent : haloBufferArray) {
+    const auto visual = lent ? haloBufferEffectFlashGoByBuffer.find(lent.get()) : haloBufferEffectFlashGoByBuffer.end();
+    if (visual != haloBufferEffectFlashGoByBuffer.end() && visual->second) visual->second->SetSortingOrderOffset(next);
+    ++next;
+  }
+}
+
+void QxChar::SyncWorldTopSortingOrder(int sortingOrder) {
+  for (size_t i = 0; i < effectArray.size(); ++i) effectArray[i]->SyncWorldSortingOrder(sortingOrder + static_cast<int>(i));
+}
+
+}  // namespace nv1::game

@@ -1,0 +1,118 @@
+// The visuals hung on a character, on the real actor player: buffer loops behind and in front
+// of the body and lent-buffer loops take their orders inside the character's slice of the main
+// band, attached effects tick with the character, and the red hit flash runs on unscaled time.
+#include <gtest/gtest.h>
+
+#include "src/battle/BattleFixture.h"
+#include "src/battle/QxElementObject.h"
+#include "src/data/QxBufferElementInfo.h"
+#include "src/data/QxDataManager.h"
+
+namespace nv1::game {
+namespace {
+
+class QxCharVisualsTest : public testing::BattleFixtureTest {
+ protected:
+  void SetUp() override {
+    BattleFixtureTest::SetUp();
+    QxDataManager::ResetShareDataManager();
+    Row(BUFFER_TYPE::BUFFER_TYPE_STUNE, true);
+    Row(BUFFER_TYPE::BUFFER_TYPE_POISON, false);
+  }
+  void TearDown() override {
+    QxDataManager::ResetShareDataManager();
+    BattleFixtureTest::TearDown();
+  }
+  // A buffer-effect row showing "mov_eff_5".
+  static void Row(BUFFER_TYPE type, bool isBack) {
+    auto row = std::make_shared<QxBufferElementInfo>();
+    row->bufferType = type;
+    row->aniId = 5;
+    row->isBack = isBack;
+    QxDataManager::ShareDataManager()->bufferElementInfoDic.Set(type, row);
+  }
+  static BUFFER_INFO Buffer(BUFFER_TYPE type, float value, int time) { return {type, value, time, BUFFER_OR_DEBUFFER::BUFFER}; }
+};
+
+TEST_F(QxCharVisualsTest, BuffersBehindTheBodyInFrontAndLentTakeConsecutiveMainOrders) {
+  auto c = AddFighter(4, Vector2(300, 200));
+  c->AddBufferByBufferInfo(Buffer(BUFFER_TYPE::BUFFER_TYPE_POISON, 5, 10), false);  // in front
+  c->AddBufferByBufferInfo(Buffer(BUFFER_TYPE::BUFFER_TYPE_STUNE, 0, 10), false);   // behind
+  auto lent = std::make_shared<QxBuffer>(Buffer(BUFFER_TYPE::BUFFER_HALO_HEAL, 2, 1), 1.0f, c.get(), true);
+  c->haloBufferArray = {lent};
+  c->EnsureHaloBufferVisual(*lent);
+  ASSERT_TRUE(c->GetBufferByBufferType(BUFFER_TYPE::BUFFER_TYPE_STUNE)->effectFlashGo);
+  EXPECT_EQ(c->GetBufferByBufferType(BUFFER_TYPE::BUFFER_TYPE_STUNE)->effectFlashGo->TopObject()->name(), "buffer_4_8");
+  EXPECT_EQ(c->GetWorldMainSortingOrderSpan(), 5);
+  world_.SortAllActors();
+  EXPECT_EQ(c->GetBufferByBufferType(BUFFER_TYPE::BUFFER_TYPE_STUNE)->effectFlashGo->sortingOrderOffsetValue(), 1000);
+  EXPECT_EQ(c->flashGo->sortingOrderOffsetValue(), 1001);
+  EXPECT_EQ(c->GetBufferByBufferType(BUFFER_TYPE::BUFFER_TYPE_POISON)->effectFlashGo->sortingOrderOffsetValue(), 1002);
+  EXPECT_EQ(c->haloBufferEffectFlashGoByBuffer.at(lent.get())->sortingOrderOffsetValue(), 1004);  // after the bar's 1003
+
+  // A lent buffer no halo lends any more loses its visual at the next render.
+  c->CleanHaloBuffer();
+  world_.SyncRender();
+  EXPECT_TRUE(c->haloBufferEffectFlashGoByBuffer.empty());
+  // A replaced buffer's visual goes at once; leaving the world disposes everything.
+  auto* old = c->GetBufferByBufferType(BUFFER_TYPE::BUFFER_TYPE_POISON).get();
+  c->AddBufferByBufferInfo(Buffer(BUFFER_TYPE::BUFFER_TYPE_POISON, 9, 10), false);
+  EXPECT_NE(c->GetBufferByBufferType(BUFFER_TYPE::BUFFER_TYPE_POISON).get(), old);
+  EXPECT_TRUE(c->GetBufferByBufferType(BUFFER_TYPE::BUFFER_TYPE_POISON)->effectFlashGo);
+  world_.RemoveActorFromWorld(c);
+  EXPECT_FALSE(c->flashGo);
+  EXPECT_FALSE(c->GetBufferByBufferType(BUFFER_TYPE::BUFFER_TYPE_STUNE)->effectFlashGo);
+}
+
+TEST_F(QxCharVisualsTest, AttachedEffectsTickWithTheCharacterTakeTopOrdersAndLeaveWhenDone) {
+  auto c = AddFighter(4, Vector2(300, 200));
+  auto once = std::make_shared<QxElementObject>("mov_eff_5", 0, Vector2(300, 260), false, 1.0f);
+  auto loop = std::make_shared<QxElementObject>("mov_eff_loop", -1, Vector2(300, 260), false, 1.0f);
+  c->AddEffect(once);
+  c->AddEffect(loop);
+  EXPECT_TRUE(c->IsHaveEffectByName("mov_eff_loop"));
+  EXPECT_FALSE(c->IsHaveEffectByName(""));
+  Frame();
+  EXPECT_EQ(once->flashGo->sortingOrderOffsetValue(), 8000);
+  EXPECT_EQ(loop->flashGo->sortingOrderOffsetValue(), 8001);
+  EXPECT_TRUE(world_.IsShaking());  // the looping effect shakes, through its character
+  c->isHide = true;
+  world_.SyncRender();
+  EXPECT_FALSE(loop->flashGo->TopObject()->activeSelf());
+  c->isHide = false;
+  world_.SyncRender();
+  EXPECT_TRUE(loop->flashGo->TopObject()->activeSelf());
+  Frames(40);
+  ASSERT_EQ(c->effectArray.size(), 1u);
+  EXPECT_FALSE(once->flashGo);  // disposed when done
+  c->SyncAttachedFlashPlaybackState(true, 0.3f);
+  EXPECT_TRUE(loop->flashGo->isPaused());
+}
+
+TEST_F(QxCharVisualsTest, TwoHitsWithinTheFlashKeepItRedUntilFourThirtiethsAfterTheSecond) {
+  auto c = AddFighter(4, Vector2(300, 200), 1000);
+  auto hitter = AddFighter(5, Vector2(200, 200), 100, 10);
+  c->SetAction_Win();  // busy: hits only flash
+  auto redFrames = [&] {
+    int n = 0;
+    while (c->color.g == 0 && n < 100) {
+      Frame(0.3f);  // battle speed does not slow the flash
+      world_.SyncRender();
+      ++n;
+    }
+    return n;
+  };
+  c->BeAttacked(*hitter, hitter.get(), 1, false);
+  for (int i = 0; i < 4; ++i) {
+    Frame();
+    world_.SyncRender();
+  }
+  c->BeAttacked(*hitter, hitter.get(), 1, false);
+  EXPECT_EQ(c->color.g, 0);
+  // 4/30 s at 60 frames a second: 8 frames from the second hit.
+  EXPECT_NEAR(redFrames(), 8, 1);
+  EXPECT_EQ(c->color.r, 1);
+}
+
+}  // namespace
+}  // namespace nv1::game
