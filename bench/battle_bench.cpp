@@ -13,22 +13,9 @@
 #include "src/battle/QxChar.h"
 #include "src/battle/QxWorld.h"
 
-namespace {
-std::atomic<long long> allocationCount{0};
-}  // namespace
+#include "bench/CountingAllocator.h"
 
-// Counting replacements of the global allocation functions: malloc and free pair them up, which
-// g++ cannot see through the replacement.
-#pragma GCC diagnostic push
-#pragma GCC diagnostic ignored "-Wmismatched-new-delete"
-void* operator new(std::size_t size) {
-  allocationCount.fetch_add(1, std::memory_order_relaxed);
-  if (void* p = std::malloc(size == 0 ? 1 : size)) return p;
-  throw std::bad_alloc();
-}
-void operator delete(void* p) noexcept { std::free(p); }
-void operator delete(void* p, std::size_t) noexcept { std::free(p); }
-#pragma GCC diagnostic pop
+using nv1::bench::allocationCount;
 
 namespace {
 

@@ -1,6 +1,7 @@
 #include "engine/core/SceneObject.h"
 
 #include <algorithm>
+#include <array>
 
 #include "engine/core/ComponentScheduler.h"
 #include "engine/core/Errors.h"
@@ -228,6 +229,32 @@ void SceneObject::SetActive(bool active) {
   PropagateActive(ParentActive());
 }
 
+namespace {
+
+// Handles to an object's components or children taken before callbacks run (a callback may
+// change the lists). Objects hold a few of each, so the handles usually live on the stack:
+// activation and animation notices reach many objects every frame.
+template <class T, size_t N = 12>
+class HandleSnapshot {
+ public:
+  template <class List>
+  explicit HandleSnapshot(const List& list) : count_(list.size()) {
+    if (count_ > N) heap_.resize(count_);
+    Ref<T>* out = data();
+    for (size_t i = 0; i < count_; ++i) out[i] = list[i].get();
+  }
+  Ref<T>* begin() { return data(); }
+  Ref<T>* end() { return data() + count_; }
+
+ private:
+  Ref<T>* data() { return count_ > N ? heap_.data() : inline_.data(); }
+  size_t count_;
+  std::array<Ref<T>, N> inline_;
+  std::vector<Ref<T>> heap_;
+};
+
+}  // namespace
+
 void SceneObject::PropagateActive(bool parentActive) {
   bool now = parentActive && activeSelf_ && !destroying_;
   if (now == activeInHierarchy_) return;
@@ -235,8 +262,7 @@ void SceneObject::PropagateActive(bool parentActive) {
   Ref<SceneObject> self(this);
   // A callback may change the tree under us: work on snapshots and stop as soon as this
   // object's state is no longer the one being spread (the nested change has done the rest).
-  std::vector<Ref<Component>> comps(components_.size());
-  for (size_t i = 0; i < components_.size(); ++i) comps[i] = components_[i].get();
+  HandleSnapshot<Component> comps(components_);
   for (auto& c : comps) {
     if (!self || activeInHierarchy_ != now) return;
     if (Component* p = c.get()) {
@@ -244,8 +270,7 @@ void SceneObject::PropagateActive(bool parentActive) {
       if (!now) p->StopAllRoutines();
     }
   }
-  std::vector<Ref<SceneObject>> kids(children_.size());
-  for (size_t i = 0; i < children_.size(); ++i) kids[i] = children_[i].get();
+  HandleSnapshot<SceneObject> kids(children_);
   for (auto& k : kids) {
     if (!self || activeInHierarchy_ != now) return;
     SceneObject* child = k.get();
@@ -255,8 +280,7 @@ void SceneObject::PropagateActive(bool parentActive) {
 
 void SceneObject::SendToComponents(ComponentCallback callback) {
   if (!activeInHierarchy_) return;
-  std::vector<Ref<Component>> comps(components_.size());
-  for (size_t i = 0; i < components_.size(); ++i) comps[i] = components_[i].get();
+  HandleSnapshot<Component> comps(components_);
   for (auto& c : comps) {
     Component* p = c.get();
     if (p && p->awoken_ && !p->destroying_) Component::Send(*p, callback);

@@ -5,6 +5,7 @@
 #include "src/anim/Nv1FlashTimelineEventState.h"
 #include "src/anim/Nv1FlashTimelineStopController.h"
 #include "src/anim/Nv1FlashViewportFit.h"
+#include "src/anim/Nv1FlashRenderTexturePresenter.h"
 #include "src/anim/QxActorFlashGo.h"
 #include "src/anim/QxFlashNodeState.h"
 #include "src/app/startup/MainController.h"
@@ -29,6 +30,7 @@ void Nv1GameComponents::Register() {
   ComponentRegistry::Register<Nv1FlashStateInfo>();
   ComponentRegistry::Register<Nv1FlashViewportFit>();
   ComponentRegistry::Register<QxActorFlashGoMonitor>();
+  ComponentRegistry::Register<Nv1FlashRenderTexturePresenter>();
   ComponentRegistry::Register<Nv1DialogView>();
   ComponentRegistry::Register<Nv1MainMenuModalBackgroundLayout>();
   ComponentRegistry::Register<Nv1PopAnimationView>();
