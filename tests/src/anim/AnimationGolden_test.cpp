@@ -11,7 +11,7 @@
 #include "engine/render/Camera.h"
 #include "engine/render/ImageCompare.h"
 #include "engine/render/RenderPipeline.h"
-#include "engine/render/SdlRenderDevice.h"
+#include "engine/render/SoftwareRenderDevice.h"
 #include "src/anim/AnimFixturePackage.h"
 #include "src/anim/Nv1FlashTimelineEventState.h"
 #include "src/anim/Nv1FlashTimelineStopController.h"
@@ -23,7 +23,7 @@ class AnimationGoldenTest : public testing::AnimFixtureTest {
  protected:
   void SetUp() override {
     AnimFixtureTest::SetUp();
-    device_ = SdlRenderDevice::CreateSoftware(200, 160);
+    device_ = SoftwareRenderDevice::Create(200, 160);
     RenderDevice::SetCurrent(device_.get());
     SceneObject* camObject = SceneObject::Create("Main Camera");
     camObject->transform()->SetLocalPosition({0, 30, -10});
@@ -55,7 +55,7 @@ class AnimationGoldenTest : public testing::AnimFixtureTest {
     EXPECT_TRUE(result.matches) << result.Describe() << " (actual: " << out << ")";
     return actual;
   }
-  std::unique_ptr<SdlRenderDevice> device_;
+  std::unique_ptr<SoftwareRenderDevice> device_;
 };
 
 TEST_F(AnimationGoldenTest, MirroredShearedTintedTreeFromItsClip) {

@@ -16,7 +16,7 @@
 #include "engine/render/ImageCompare.h"
 #include "engine/render/RenderPipeline.h"
 #include "engine/render/RenderTexture.h"
-#include "engine/render/SdlRenderDevice.h"
+#include "engine/render/SoftwareRenderDevice.h"
 #include "engine/render/Shader.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RawImage.h"
@@ -212,7 +212,7 @@ TEST_F(PresenterTest, MissingShaderIsLoggedAndTheDefaultMaterialStays) {
 }
 
 TEST_F(PresenterTest, CanvasShowsTheFrozenLoadingAnimationAndAHeroInSkinOne) {
-  auto device = SdlRenderDevice::CreateSoftware(400, 200);
+  auto device = SoftwareRenderDevice::Create(400, 200);
   RenderDevice::SetCurrent(device.get());
   SceneObject* cam = SceneObject::Create("Main Camera");
   cam->transform()->SetLocalPosition({0, 0, -10});
