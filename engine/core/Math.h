@@ -162,5 +162,11 @@ struct Affine2D {
 
 inline float Clamp01(float v) { return std::clamp(v, 0.0f, 1.0f); }
 inline float Lerp(float a, float b, float t) { return a + (b - a) * t; }
+// Equal within a millionth of the larger magnitude, or within a few of the smallest
+// positive floats near zero.
+inline bool Approximately(float a, float b) {
+  constexpr float kTiny = 8 * 1.401298464e-45f;
+  return std::fabs(b - a) < std::max(0.000001f * std::max(std::fabs(a), std::fabs(b)), kTiny);
+}
 
 }  // namespace nv1

@@ -12,8 +12,9 @@ constexpr int kStartHeight = 750;
 struct ScreenState {
   int width = kStartWidth;
   int height = kStartHeight;
-  int insetLeft = 0;
-  int insetRight = 0;
+  float insetLeft = 0;
+  float insetRight = 0;
+  bool landscapeRight = false;
 };
 
 ScreenState& State() {
@@ -28,13 +29,16 @@ int Screen::height() { return State().height; }
 
 Rect Screen::safeArea() {
   const ScreenState& s = State();
-  int left = std::min(s.insetLeft, s.width);
-  int right = std::min(s.insetRight, s.width - left);
-  return Rect(static_cast<float>(left), 0, static_cast<float>(s.width - left - right), static_cast<float>(s.height));
+  const float width = static_cast<float>(s.width);
+  const float left = std::min(s.insetLeft, width);
+  const float right = std::min(s.insetRight, width - left);
+  return Rect(left, 0, width - left - right, static_cast<float>(s.height));
 }
 
 ScreenOrientation Screen::orientation() {
-  return State().width >= State().height ? ScreenOrientation::LandscapeLeft : ScreenOrientation::Portrait;
+  const ScreenState& s = State();
+  if (s.width < s.height) return ScreenOrientation::Portrait;
+  return s.landscapeRight ? ScreenOrientation::LandscapeRight : ScreenOrientation::LandscapeLeft;
 }
 
 void Screen::SetSize(int width, int height) {
@@ -42,14 +46,17 @@ void Screen::SetSize(int width, int height) {
   State().height = std::max(height, 1);
 }
 
-void Screen::SetSafeAreaInsets(int left, int right) {
-  State().insetLeft = std::max(left, 0);
-  State().insetRight = std::max(right, 0);
+void Screen::SetSafeAreaInsets(float left, float right) {
+  // NaN counts as no inset too.
+  State().insetLeft = left > 0 ? left : 0;
+  State().insetRight = right > 0 ? right : 0;
 }
+
+void Screen::SetLandscapeRight(bool right) { State().landscapeRight = right; }
 
 void Screen::Apply(const ScreenSettings& settings) {
   if (settings.width > 0 && settings.height > 0) SetSize(settings.width, settings.height);
-  SetSafeAreaInsets(settings.safeAreaLeft, settings.safeAreaRight);
+  SetSafeAreaInsets(static_cast<float>(settings.safeAreaLeft), static_cast<float>(settings.safeAreaRight));
 }
 
 void Screen::ResetForTests() { State() = ScreenState{}; }

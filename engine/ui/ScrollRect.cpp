@@ -42,10 +42,6 @@ float SmoothDamp(float current, float target, float& velocity, float smoothTime,
   return output;
 }
 
-bool Approximately(float a, float b) {
-  return std::fabs(b - a) < std::max(1e-6f * std::max(std::fabs(a), std::fabs(b)), std::numeric_limits<float>::min() * 8);
-}
-
 }  // namespace
 
 RectTransform* ScrollRect::ViewRect() const {

@@ -16,6 +16,9 @@
 #include "src/ui/Nv1MainMenuModalBackgroundLayout.h"
 #include "src/ui/Nv1PopAnimationView.h"
 #include "src/ui/Nv1ZoomAnimationView.h"
+#include "src/ui/Nv1CameraAdapter.h"
+#include "src/ui/Nv1SafeAreaBackdropController.h"
+#include "src/ui/Nv1SafeAreaProjectionLayer.h"
 
 namespace nv1::game {
 
@@ -35,6 +38,9 @@ void Nv1GameComponents::Register() {
   ComponentRegistry::Register<Nv1MainMenuModalBackgroundLayout>();
   ComponentRegistry::Register<Nv1PopAnimationView>();
   ComponentRegistry::Register<Nv1ZoomAnimationView>();
+  ComponentRegistry::Register<Nv1SafeAreaProjectionLayer>();
+  ComponentRegistry::Register<Nv1SafeAreaBackdropController>();
+  ComponentRegistry::Register<Nv1CameraAdapter>();
 }
 
 }  // namespace nv1::game

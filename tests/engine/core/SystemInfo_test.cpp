@@ -66,21 +66,34 @@ TEST_F(SystemInfoTest, EnvironmentIsReadInOrderSkippingTheCLocale) {
 
 TEST_F(SystemInfoTest, SafeAreaIsTheScreenWithoutTheInsets) {
   struct Case {
-    int width, height, left, right;
+    int width, height;
+    float left, right;
     Rect safe;
   } const cases[] = {
       {1334, 750, 0, 0, {0, 0, 1334, 750}},
       {2436, 1125, 132, 0, {132, 0, 2304, 1125}},
       {2436, 1125, 132, 100, {132, 0, 2204, 1125}},
+      {1334, 750, 44, 44.25f, {44, 0, 1245.75f, 750}},  // a rounded corner's part of a pixel
       {100, 50, 80, 80, {80, 0, 0, 50}},  // insets wider than the screen never go negative
+      {100, 50, -5, 10, {0, 0, 90, 50}},
   };
   for (const Case& c : cases) {
     Screen::SetSize(c.width, c.height);
     Screen::SetSafeAreaInsets(c.left, c.right);
     EXPECT_EQ(Screen::safeArea(), c.safe) << c.width << "x" << c.height << " " << c.left << "," << c.right;
   }
+}
+
+TEST_F(SystemInfoTest, OrientationFollowsTheShapeAndTheSideALandscapeScreenIsTurnedTo) {
+  Screen::SetSize(1334, 750);
+  EXPECT_EQ(Screen::orientation(), ScreenOrientation::LandscapeLeft);
+  Screen::SetLandscapeRight(true);
+  EXPECT_EQ(Screen::orientation(), ScreenOrientation::LandscapeRight);
   Screen::SetSize(750, 1334);
   EXPECT_EQ(Screen::orientation(), ScreenOrientation::Portrait);
+  Screen::SetSize(1334, 750);
+  Screen::SetLandscapeRight(false);
+  EXPECT_EQ(Screen::orientation(), ScreenOrientation::LandscapeLeft);
 }
 
 }  // namespace
