@@ -1,7 +1,8 @@
 #pragma once
-// engine/platform, what the game may use: bytes and text, crypto, compression, Arabic shaping.
-// The game includes this header or any header it names; the module's other headers are its own: the
-// drivers, input and its scripts, the data folder and the font face, which the program and the
+// engine/platform, what the game may use: bytes and text, crypto, compression, Arabic shaping, and
+// the frame's pointers and touches (Input), which decide whether a tap is the interface's or the
+// field's. The game includes this header or any header it names; the module's other headers are its
+// own: the drivers, input scripts, the data folder and the font face, which the program and the
 // other modules use.
 #include "engine/platform/Aes.h"
 #include "engine/platform/ArabicShaping.h"
@@ -16,6 +17,7 @@
 #include "engine/platform/Hmac.h"
 #include "engine/platform/Inflate.h"
 #include "engine/platform/InflateStream.h"
+#include "engine/platform/Input.h"
 #include "engine/platform/SecureRandom.h"
 #include "engine/platform/SecureWipe.h"
 #include "engine/platform/Utf8.h"
