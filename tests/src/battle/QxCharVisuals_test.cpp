@@ -3,6 +3,15 @@
 // band, attached effects tick with the character, and the red hit flash runs on unscaled time.
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <filesystem>
+
+#include "engine/core/Transform.h"
+#include "engine/render/Camera.h"
+#include "engine/render/ImageCompare.h"
+#include "engine/render/RenderPipeline.h"
+#include "engine/render/SoftwareRenderDevice.h"
+#include "engine/render/Texture.h"
 #include "src/battle/BattleFixture.h"
 #include "src/battle/QxElementObject.h"
 #include "src/data/QxBufferElementInfo.h"
@@ -112,6 +121,48 @@ TEST_F(QxCharVisualsTest, TwoHitsWithinTheFlashKeepItRedUntilFourThirtiethsAfter
   // 4/30 s at 60 frames a second: 8 frames from the second hit.
   EXPECT_NEAR(redFrames(), 8, 1);
   EXPECT_EQ(c->color.r, 1);
+}
+
+// Two fighters mid-fight on the software device, seen at twice their size: the left one in
+// its swing, the right one flashing red from the blow with a stun loop behind it and a poison
+// loop in front.
+TEST_F(QxCharVisualsTest, TwoFightersMidFightMatchTheGolden) {
+  auto device = SoftwareRenderDevice::Create(568, 320);
+  RenderDevice::SetCurrent(device.get());
+  SceneObject* camObject = SceneObject::Create("Main Camera");
+  camObject->transform()->SetLocalPosition({560, 320, -10});
+  auto* camera = camObject->AddComponent<Camera>();
+  camera->SetOrthographicSize(80);
+  camera->SetBackgroundColor(Color(0.25f, 0.22f, 0.2f, 1));
+  camera->SetMainCamera(true);
+
+  auto left = AddFighter(1, Vector2(500, 280), 100, 20);
+  auto right = AddFighter(2, Vector2(620, 300), 1000);
+  right->SetAction_Win();
+  right->AddBufferByBufferInfo(Buffer(BUFFER_TYPE::BUFFER_TYPE_STUNE, 0, 10), false);
+  right->AddBufferByBufferInfo(Buffer(BUFFER_TYPE::BUFFER_TYPE_POISON, 1, 10), false);
+  right->GetBufferByBufferType(BUFFER_TYPE::BUFFER_TYPE_POISON)->effectFlashGo->TopObject()->transform()->SetLocalPosition(
+      Vector3{20, 30, 0});
+  left->SetAction_Attack(right);
+  for (int i = 0; i < 9; ++i) {  // up to the first collision frame of the swing
+    Frame();
+    world_.SyncRender();
+  }
+  ASSERT_EQ(right->color.g, 0) << "the blow has landed and flashes";
+
+  const std::string out = ::testing::TempDir() + "/nv1_battle_fighters.png";
+  RenderPipeline::RequestScreenshot(out);
+  RenderPipeline::RenderFrame();
+  auto actual = Texture::LoadFile(out);
+  const std::string golden = std::string(NV1_FIXTURES_DIR) + "/render/golden_battle_fighters.png";
+  if (std::getenv("NV1_UPDATE_GOLDEN")) {
+    std::filesystem::copy_file(out, golden, std::filesystem::copy_options::overwrite_existing);
+  }
+  auto expected = Texture::LoadFile(golden);
+  ASSERT_TRUE(expected) << golden;
+  ImageCompareResult result = CompareImages(*actual, *expected);
+  EXPECT_TRUE(result.matches) << result.Describe() << " (actual: " << out << ")";
+  RenderDevice::SetCurrent(nullptr);
 }
 
 }  // namespace
