@@ -3,7 +3,8 @@
 // the real nv1-pack and served through the game's asset service, as start-up serves the demo's:
 //   mov_fixture_tree  16 frames, one-shot: root -> body (mirrored, shearing) -> arm, head, torso
 //   mov_stand_char1   10 frames, looping
-//   mov_atk_1_char1   16 frames (0.8 s): collisions at 4 and 9, world stop 6 to 8, shake 10 to 11
+//   mov_atk_1_char1   16 frames (0.8 s): collisions at 4 and 9, world stop 6 to 8, shake 10 to 11,
+//                     sounds "sound_401" at 4 and "sound_402" (loop 2) at 12
 //   mov_loading       30 frames, command stops at 12 and 25
 // and a battle fighter (animation id 7, each clip drawn with char1_body) with its effects:
 //   mov_stand_char7   10 frames, looping, source size 60 x 150;   mov_run_char7 8 frames, looping

@@ -18,6 +18,7 @@
 #include "engine/render/RenderTexture.h"
 #include "engine/render/SoftwareRenderDevice.h"
 #include "engine/render/Shader.h"
+#include "engine/render/SpriteRenderer.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RawImage.h"
 #include "engine/ui/UISystem.h"
@@ -248,6 +249,68 @@ TEST_F(PresenterTest, CanvasShowsTheFrozenLoadingAnimationAndAHeroInSkinOne) {
   const Color32 corner = actual->GetPixel(12, 200 - 22);
   EXPECT_NEAR(corner.r, 51, 3);
   EXPECT_NEAR(corner.b, 77, 3);
+}
+
+}  // namespace
+}  // namespace nv1::game
+
+namespace nv1::game {
+namespace {
+
+TEST_F(PresenterTest, ReplayStartsTheSingleAnimationAgain) {
+  RawImage* image = Nv1FlashGoRuntimeUtility::InstantiateFlashPrefabAsRawImage(
+      Load("mov_loading").get(), Host("host", Rect(0, 0, 64, 64)), "x", 1, 0, 1, {});
+  Nv1FlashRenderTexturePresenter* presenter = PresenterOf(image);
+  StepFrames(20, 0.05);
+  auto* controller = presenter->stopControllers().front().get();
+  ASSERT_TRUE(controller->isStopped());
+  presenter->PrepareForReplacement();
+  presenter->ReplayCurrentSingleFlash();
+  EXPECT_FALSE(controller->isStopped());
+  EXPECT_TRUE(image->enabled());
+  EXPECT_TRUE(presenter->renderCamera()->enabled());
+  ASSERT_TRUE(presenter->renderTexture()) << "the texture is made again";
+  EXPECT_EQ(image->texture(), presenter->renderTexture());
+  Animator* animator = presenter->flashObject()->GetComponent<Animator>();
+  EXPECT_EQ(animator->speed(), 1);
+  EXPECT_EQ(animator->GetCurrentAnimatorStateInfo(0).normalizedTime, 0);
+  StepFrames(20, 0.05);
+  EXPECT_TRUE(controller->isStopped()) << "frozen again at frame 12";
+}
+
+TEST_F(PresenterTest, SceneInstancesAndHiddenGraphics) {
+  SceneObject* cam = SceneObject::Create("Main Camera");
+  cam->transform()->SetLocalPosition({300, 200, -10});
+  cam->AddComponent<Camera>()->SetMainCamera(true);
+  EXPECT_EQ(Nv1FlashGoRuntimeUtility::GetCameraCenterWorldPosition(), Vector3(300, 200, 0));
+  SceneObject* parent = SceneObject::Create("parent");
+  parent->transform()->SetLocalScale({2, 4, 1});
+  parent->transform()->SetLocalPosition({10, 10, 0});
+  auto tree = Load("mov_fixture_tree");
+  SceneObject* placed = Nv1FlashGoRuntimeUtility::InstantiateFlashPrefab(tree.get(), parent->transform(), "", 0.5f, 3);
+  ASSERT_TRUE(placed);
+  EXPECT_EQ(placed->name(), "mov_fixture_tree");
+  EXPECT_EQ(placed->parent(), parent);
+  EXPECT_NEAR(placed->transform()->position().x, 300, 1e-3);
+  EXPECT_NEAR(placed->transform()->position().y, 200, 1e-3);
+  EXPECT_EQ(placed->transform()->localScale(), Vector3(1, 0.5f, 1)) << "k = 2 over the parent's world scale";
+  EXPECT_EQ(placed->Find("body/arm")->GetComponent<SpriteRenderer>()->sortingOrder(), 5);
+
+  SceneObject* local = Nv1FlashGoRuntimeUtility::InstantiateFlashPrefabAsSceneObject(tree.get(), parent->transform(), "inner", 0);
+  EXPECT_EQ(local->name(), "inner");
+  EXPECT_EQ(local->transform()->localPosition(), Vector3(0, 0, 0));
+  EXPECT_EQ(local->transform()->localScale(), Vector3(1, 1, 1));
+  EXPECT_EQ(Nv1FlashGoRuntimeUtility::InstantiateFlashPrefab(nullptr, parent->transform(), "", 1, 0), nullptr);
+  EXPECT_EQ(Nv1FlashGoRuntimeUtility::InstantiateFlashPrefabAsSceneObject(tree.get(), nullptr, "", 0), nullptr);
+
+  RectTransform* host = Host("ui", Rect(0, 0, 10, 10));
+  auto* shown = host->sceneObject()->AddComponent<RawImage>();
+  SceneObject* hidden = SceneObject::Create("hidden", host->sceneObject(), TransformKind::Rect);
+  hidden->SetActive(false);
+  auto* inactive = hidden->AddComponent<RawImage>();
+  Nv1FlashGoRuntimeUtility::HideUiGraphics(host->sceneObject());
+  EXPECT_FALSE(shown->enabled());
+  EXPECT_FALSE(inactive->enabled()) << "inactive ones too";
 }
 
 }  // namespace

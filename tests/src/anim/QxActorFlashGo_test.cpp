@@ -419,3 +419,43 @@ TEST_F(QxActorFlashGoAppearanceTest, VisualSizeFromTheVisibleRenderers) {
 
 }  // namespace
 }  // namespace nv1::game
+
+namespace nv1::game {
+namespace {
+
+TEST_F(QxActorFlashGoTest, SoundCuesReplayAndClear) {
+  std::vector<std::pair<std::string, int>> sounds;
+  actor_->SetFlashSoundCallback([&](const std::string& name, int loops) { sounds.emplace_back(name, loops); });
+  Play({attack_, stand_});
+  StepFrames(13, kFrame);
+  EXPECT_EQ(sounds, (std::vector<std::pair<std::string, int>>{{"sound_401", 1}, {"sound_402", 2}}));
+
+  // Replaying the current action plays it alone from its start.
+  EXPECT_TRUE(actor_->ReplayCurrentSingleActionBySourceRule());
+  EXPECT_EQ(CurrentKey(), "attack");
+  EXPECT_EQ(actor_->currentActionElapsedSecondsValue(), 0);
+  StepFrames(20, kFrame);
+  ConsumeAll();
+  StepFrames(1, kFrame);
+  EXPECT_TRUE(actor_->IsCurrentActionEndedBySourceRule()) << "alone: no stand follows";
+
+  Ref<SceneObject> attack(actor_->FindCachedAction("attack")->ActionObject.get());
+  actor_->ClearCachedActions();
+  EXPECT_EQ(actor_->cachedActionCount(), 0u);
+  EXPECT_FALSE(attack);
+  EXPECT_EQ(actor_->visibleAction(), nullptr);
+  EXPECT_FALSE(actor_->ReplayCurrentSingleActionBySourceRule()) << "nothing left to replay";
+}
+
+TEST_F(QxActorFlashGoTest, DestroyingTheTopObjectFromOutsideLeavesADisposablePlayer) {
+  Play({stand_});
+  Object::DestroyImmediate(actor_->TopObject());
+  StepFrames(2, kFrame);
+  Play({attack_});
+  EXPECT_TRUE(actor_->IsCurrentActionEndedBySourceRule()) << "no top object: nothing can be shown";
+  actor_->Dispose();
+  EXPECT_TRUE(actor_->IsDisposed());
+}
+
+}  // namespace
+}  // namespace nv1::game
