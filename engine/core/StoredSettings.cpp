@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <limits>
 #include <optional>
+#include <cerrno>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -24,6 +25,8 @@ struct SettingsState {
   std::filesystem::path directory;
   std::map<std::string, Value> values;
   bool dirty = false;
+  // A file that could neither be read nor set aside is never written over in this run.
+  bool keepFile = false;
 };
 
 SettingsState& State() {
@@ -96,26 +99,76 @@ void Set(const std::string& key, Value value) {
 
 }  // namespace
 
+namespace {
+
+// The first of "<file>.damaged", "<file>.damaged.2", ... that is free, so no earlier copy is lost.
+std::filesystem::path FreeAsideName(const std::filesystem::path& path) {
+  std::error_code ec;
+  std::filesystem::path aside = path;
+  aside += ".damaged";
+  for (int n = 2; std::filesystem::symlink_status(aside, ec).type() != std::filesystem::file_type::not_found; ++n) {
+    aside = path;
+    aside += ".damaged." + std::to_string(n);
+  }
+  return aside;
+}
+
+// The file's text, or nothing with the reason when it cannot be read.
+std::optional<std::string> ReadWhole(const std::filesystem::path& path, std::string& reason) {
+  std::error_code ec;
+  if (!std::filesystem::is_regular_file(path, ec)) {
+    reason = ec ? ec.message() : "it is not a file";
+    return std::nullopt;
+  }
+  std::ifstream in(path, std::ios::binary);
+  if (!in) {
+    reason = std::strerror(errno);
+    return std::nullopt;
+  }
+  std::stringstream text;
+  text << in.rdbuf();
+  if (in.bad()) {
+    reason = "a read failed";
+    return std::nullopt;
+  }
+  return text.str();
+}
+
+}  // namespace
+
 void StoredSettings::Open(const std::string& directory) {
   SettingsState& s = State();
   s.directory = directory;
   s.values.clear();
   s.dirty = false;
+  s.keepFile = false;
   std::filesystem::path path = FilePath();
   std::error_code ec;
-  if (!std::filesystem::exists(path, ec)) return;
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
+  if (std::filesystem::symlink_status(path, ec).type() == std::filesystem::file_type::not_found) return;
+  std::string reason;
+  std::optional<std::string> text = ReadWhole(path, reason);
+  if (!text) {
+    // Not damage: the file may be whole and only out of reach, so it stays where it is.
+    s.keepFile = true;
+    Log::Error("Stored settings file " + path.string() + " cannot be read (" + reason +
+               "); the settings start empty and are not saved over it in this run.");
+    return;
+  }
   try {
-    s.values = FromJson(nlohmann::json::parse(text.str()));
+    s.values = FromJson(nlohmann::json::parse(*text));
   } catch (const std::exception& e) {
-    std::filesystem::path aside = path;
-    aside += ".damaged";
-    std::filesystem::rename(path, aside, ec);
-    Log::Error(std::string("Stored settings file is damaged (") + e.what() + "); it was moved to " + aside.string() +
-               " and the settings start empty.");
     s.values.clear();
+    const std::filesystem::path aside = FreeAsideName(path);
+    std::filesystem::rename(path, aside, ec);
+    if (ec) {
+      s.keepFile = true;
+      Log::Error(std::string("Stored settings file is damaged (") + e.what() + ") and could not be moved aside to " +
+                 aside.string() + " (" + ec.message() +
+                 "); the settings start empty and are not saved over it in this run.");
+    } else {
+      Log::Error(std::string("Stored settings file is damaged (") + e.what() + "); it was moved to " +
+                 aside.string() + " and the settings start empty.");
+    }
   }
 }
 
@@ -144,6 +197,7 @@ bool StoredSettings::Save() {
   SettingsState& s = State();
   if (s.directory.empty()) return false;
   if (!s.dirty) return true;
+  if (s.keepFile) return false;  // said once, when it was opened
   std::error_code ec;
   std::filesystem::create_directories(s.directory, ec);
   const std::string text = ToJson(s.values).dump(2);

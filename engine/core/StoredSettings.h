@@ -4,7 +4,10 @@
 // reads as the default. Changes stay in memory until Save (the quit path saves too); Save
 // writes a temporary file, flushes it to disk and renames it over the old one, so a crash
 // mid-write leaves the previous settings whole. A damaged file is set aside as
-// "stored_settings.json.damaged" with an error logged, and the settings start empty.
+// "stored_settings.json.damaged" (".damaged.2", ... when that name is taken) with an error
+// logged, and the settings start empty. A file that cannot be read (no permission, a folder in
+// its place), or a damaged one that cannot be set aside, stays untouched: the settings start
+// empty and Save does not write over it in that run.
 #include <string>
 
 namespace nv1 {

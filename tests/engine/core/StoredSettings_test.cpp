@@ -74,22 +74,48 @@ TEST_F(StoredSettingsTest, ATornWriteLeavesThePreviousSettingsWhole) {
   EXPECT_EQ(StoredSettings::GetInt("a"), 3);
 }
 
-TEST_F(StoredSettingsTest, ADamagedFileIsSetAsideWithAnError) {
+TEST_F(StoredSettingsTest, ADamagedFileIsSetAsideWithAnErrorAndEarlierCopiesAreKept) {
   const char* damaged[] = {"{\"a\": {\"int\": 2", "[1, 2]", "{\"a\": {\"bool\": true}}", "{\"a\": 3}"};
-  for (const char* text : damaged) {
+  const char* asideSuffix[] = {".damaged", ".damaged.2", ".damaged.3", ".damaged.4"};
+  for (int i = 0; i < 4; ++i) {
+    const char* text = damaged[i];
     Write(file(), text);
     LogCapture log;
     StoredSettings::ResetForTests();
     StoredSettings::Open(dir.path().string());
-    EXPECT_TRUE(log.Contains(LogLevel::Error, "Stored settings file is damaged")) << text;
-    EXPECT_FALSE(StoredSettings::HasKey("a")) << text;
     std::filesystem::path aside = file();
-    aside += ".damaged";
+    aside += asideSuffix[i];
+    EXPECT_TRUE(log.Contains(LogLevel::Error, "Stored settings file is damaged")) << text;
+    EXPECT_TRUE(log.Contains(LogLevel::Error, "moved to " + aside.string())) << text;
+    EXPECT_FALSE(StoredSettings::HasKey("a")) << text;
     std::ifstream in(aside);
     std::string kept((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     EXPECT_EQ(kept, text);
     EXPECT_FALSE(std::filesystem::exists(file())) << text;
   }
+  std::filesystem::path first = file();
+  first += ".damaged";
+  std::ifstream in(first);
+  EXPECT_EQ(std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>()), damaged[0]);
+}
+
+// A folder where the file should be is not damage: it is reported as unreadable, left where it
+// is, and the run's changes are not saved over it.
+TEST_F(StoredSettingsTest, AFileThatCannotBeReadIsLeftAloneAndNotSavedOver) {
+  std::filesystem::create_directories(file());
+  Write(file() / "inside.txt", "kept");
+  LogCapture log;
+  StoredSettings::ResetForTests();
+  StoredSettings::Open(dir.path().string());
+  EXPECT_TRUE(log.Contains(LogLevel::Error, "cannot be read")) << "the reason is named";
+  EXPECT_FALSE(log.Contains(LogLevel::Error, "damaged"));
+  StoredSettings::SetInt("a", 1);
+  EXPECT_FALSE(StoredSettings::Save());
+  EXPECT_TRUE(std::filesystem::is_directory(file()));
+  EXPECT_TRUE(std::filesystem::exists(file() / "inside.txt"));
+  std::filesystem::path aside = file();
+  aside += ".damaged";
+  EXPECT_FALSE(std::filesystem::exists(aside));
 }
 
 }  // namespace
