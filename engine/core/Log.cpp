@@ -1,6 +1,10 @@
 #include "engine/core/Log.h"
 
 #include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <cstring>
+#include <ctime>
 #include <cstdio>
 
 #include "engine/core/LogContext.h"
@@ -128,16 +132,62 @@ FileLogSink::~FileLogSink() {
   if (file_) std::fclose(file_);
 }
 
+bool FileLogSink::Open() {
+  std::lock_guard lock(mutex_);
+  return OpenLocked();
+}
+
+bool FileLogSink::OpenLocked() {
+  if (file_) return true;
+  if (failed_) return false;
+  file_ = std::fopen(path_.c_str(), "ab");
+  if (file_) return true;
+  // A log sink never raises; this one says once that its file is lost.
+  failed_ = true;
+  const std::string reason = std::strerror(errno);
+  std::fprintf(stderr, "nv1: the log file %s cannot be written (%s); its lines go to stderr only\n", path_.c_str(),
+               reason.c_str());
+  return false;
+}
+
+void FileLogSink::AppendLocked(std::string_view line) {
+  if (!OpenLocked()) return;
+  std::string stamped = UtcTimeStamp();
+  stamped += ' ';
+  stamped += line;
+  if (stamped.empty() || stamped.back() != '\n') stamped += '\n';
+  if (std::fwrite(stamped.data(), 1, stamped.size(), file_) != stamped.size() || std::fflush(file_) != 0) {
+    const std::string reason = std::strerror(errno);
+    std::fclose(file_);
+    file_ = nullptr;
+    failed_ = true;
+    std::fprintf(stderr, "nv1: the log file %s cannot be written (%s); its lines go to stderr only\n", path_.c_str(),
+                 reason.c_str());
+  }
+}
+
 void FileLogSink::Write(const LogRecord& record) {
   if (static_cast<int>(record.level) < static_cast<int>(minimumLevel_)) return;
   std::lock_guard lock(mutex_);
-  if (!file_) {
-    file_ = std::fopen(path_.c_str(), "ab");
-    if (!file_) return;  // a log sink never raises; the stderr sink still has the line
-  }
-  std::string line = FormatLine(record);
-  std::fwrite(line.data(), 1, line.size(), file_);
-  std::fflush(file_);
+  AppendLocked(FormatLine(record));
+}
+
+void FileLogSink::WriteLine(std::string_view text) {
+  std::lock_guard lock(mutex_);
+  AppendLocked(text);
+}
+
+std::string UtcTimeStamp() {
+  using namespace std::chrono;
+  const auto now = system_clock::now();
+  const std::time_t seconds = system_clock::to_time_t(now);
+  const int millis = int(duration_cast<milliseconds>(now.time_since_epoch()).count() % 1000);
+  std::tm utc{};
+  gmtime_r(&seconds, &utc);
+  char text[32];
+  std::snprintf(text, sizeof text, "%04d-%02d-%02dT%02d:%02d:%02d.%03dZ", utc.tm_year + 1900, utc.tm_mon + 1,
+                utc.tm_mday, utc.tm_hour, utc.tm_min, utc.tm_sec, millis);
+  return text;
 }
 
 class LogCapture::Sink final : public LogSink {

@@ -3,6 +3,7 @@
 // delivered to sinks. The logger switch (SetEnabled) silences every sink except those that
 // declare themselves always on, so an error sink can outlive a configuration that turns
 // logging off.
+#include <cstdio>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -57,7 +58,9 @@ class StderrLogSink final : public LogSink {
   void Write(const LogRecord& record) override;
 };
 
-// Appends lines to a file; opened lazily, flushed per line so a crash keeps what was written.
+// Appends lines to a file, each after its UTC time stamp ("2026-01-31T08:15:02.250Z [error] ...");
+// opened lazily (or by Open), flushed per line so a crash keeps what was written. When the file
+// cannot be opened or written, one line on stderr says so and the sink stays quiet after it.
 class FileLogSink final : public LogSink {
  public:
   FileLogSink(std::string path, bool alwaysOn, LogLevel minimumLevel = LogLevel::Info);
@@ -66,13 +69,25 @@ class FileLogSink final : public LogSink {
   bool AlwaysOn() const override { return alwaysOn_; }
   const std::string& path() const { return path_; }
 
+  // Opens the file now; false (said on stderr) when it cannot be.
+  bool Open();
+  // A line of the program's own (a run marker, a fatal message), time-stamped like the rest.
+  void WriteLine(std::string_view text);
+
  private:
+  bool OpenLocked();
+  void AppendLocked(std::string_view line);
+
   std::string path_;
   bool alwaysOn_;
   LogLevel minimumLevel_;
   std::mutex mutex_;
   std::FILE* file_ = nullptr;
+  bool failed_ = false;
 };
+
+// Now as "YYYY-MM-DDTHH:MM:SS.mmmZ" (the system clock, UTC).
+std::string UtcTimeStamp();
 
 // Records lines for tests. Installs itself on construction and removes itself on destruction.
 class LogCapture {

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <regex>
+
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -38,8 +40,23 @@ TEST_F(LogTest, SwitchSilencesOrdinarySinksButNotAlwaysOnOnes) {
   std::ifstream in(path);
   std::stringstream text;
   text << in.rdbuf();
-  EXPECT_EQ(text.str(), "[error] still written\n");
+  // "2026-01-31T08:15:02.250Z [error] still written"
+  const std::regex stamped(R"(\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d\.\d{3}Z \[error\] still written\n)");
+  EXPECT_TRUE(std::regex_match(text.str(), stamped)) << text.str();
   std::filesystem::remove(path);
+}
+
+TEST_F(LogTest, AFileThatCannotBeWrittenIsSaidOnceOnStderr) {
+  const auto folder = std::filesystem::temp_directory_path() / "nv1_log_test_folder_in_place.log";
+  std::filesystem::create_directories(folder);
+  auto sink = std::make_shared<FileLogSink>(folder.string(), true, LogLevel::Error);
+  ::testing::internal::CaptureStderr();
+  EXPECT_FALSE(sink->Open());
+  sink->WriteLine("nv1: a fatal line");
+  const std::string err = ::testing::internal::GetCapturedStderr();
+  EXPECT_NE(err.find("the log file " + folder.string() + " cannot be written"), std::string::npos) << err;
+  EXPECT_EQ(err.find("cannot be written", err.find("cannot be written") + 1), std::string::npos) << "said once";
+  std::filesystem::remove_all(folder);
 }
 
 TEST_F(LogTest, CaptureKeepsLevelsAndOrder) {
