@@ -1,6 +1,12 @@
 #include "apps/nv1-pack/PackPipeline.h"
 
+#include <signal.h>
 #include <unistd.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cerrno>
+#include <optional>
 
 #include "apps/nv1-pack/AnimationCheckStep.h"
 #include "apps/nv1-pack/CollectStep.h"
@@ -27,7 +33,37 @@ bool IsReplaceable(const fs::path& out) {
   return fs::is_empty(out, ec);
 }
 
+// The process id a leftover's name ends in, when the name is ".<out>.<kind>.<pid>".
+std::optional<pid_t> LeftoverPid(const std::string& name, const std::string& prefix) {
+  if (!name.starts_with(prefix)) return std::nullopt;
+  const std::string digits = name.substr(prefix.size());
+  if (digits.empty() || digits.size() > 9 || !std::all_of(digits.begin(), digits.end(), ::isdigit)) return std::nullopt;
+  return static_cast<pid_t>(std::stol(digits));
+}
+
+bool ProcessIsGone(pid_t pid) { return pid != ::getpid() && ::kill(pid, 0) != 0 && errno == ESRCH; }
+
 }  // namespace
+
+void PackPipeline::RemoveLeftovers(const fs::path& out) {
+  std::error_code ec;
+  const fs::path folder = out.parent_path();
+  const std::string staging = "." + out.filename().string() + ".staging.";
+  const std::string old = "." + out.filename().string() + ".old.";
+  std::vector<fs::path> stale;
+  for (const auto& entry : fs::directory_iterator(folder, ec)) {
+    const std::string name = entry.path().filename().string();
+    for (const std::string& prefix : {staging, old})
+      if (auto pid = LeftoverPid(name, prefix); pid && ProcessIsGone(*pid)) stale.push_back(entry.path());
+  }
+  for (const fs::path& path : stale) {
+    if (path.filename().string().starts_with(old) && !fs::exists(out, ec)) {
+      fs::rename(path, out, ec);
+      if (!ec) continue;
+    }
+    fs::remove_all(path, ec);
+  }
+}
 
 std::vector<std::unique_ptr<PackStep>> PackPipeline::DefaultSteps() {
   std::vector<std::unique_ptr<PackStep>> steps;
@@ -59,6 +95,7 @@ PackResult PackPipeline::Run(const PackOptions& options, const std::vector<std::
     result.error = out.string() + ": exists and is not a package folder; not replacing it";
     return result;
   }
+  RemoveLeftovers(out);
   const std::string suffix = "." + std::to_string(::getpid());
   const fs::path staging = out.parent_path() / ("." + out.filename().string() + ".staging" + suffix);
   const fs::path old = out.parent_path() / ("." + out.filename().string() + ".old" + suffix);

@@ -24,6 +24,10 @@ class PackPipeline {
 
   static PackResult Run(const PackOptions& options);
   static PackResult Run(const PackOptions& options, const std::vector<std::unique_ptr<PackStep>>& steps);
+  // What runs that were killed left beside the output: their staging folders are removed, and
+  // an old package they had moved aside goes back in place when there is no package, else is
+  // removed. Folders of runs that are still going are left alone. Run calls it first.
+  static void RemoveLeftovers(const std::filesystem::path& out);
 
   // The file that marks a folder as written by nv1-pack; only such a folder (or an empty one) is
   // ever replaced.

@@ -3,6 +3,8 @@
 // installs the game (keys, component types, scenes), picks the window or the headless driver,
 // runs frames until the game quits (or --frames is reached), delivers the quit notification and
 // tears the engine down in that order.
+#include <unistd.h>
+
 #include <cstdio>
 #include <exception>
 #include <filesystem>
@@ -39,6 +41,34 @@
 
 namespace {
 
+using nv1::game::MainController;
+
+// The data folder's error log, once the folder exists.
+std::shared_ptr<nv1::FileLogSink> errorLog;
+
+// A run that cannot go on: its line on stderr and in the error log; the exit code.
+int Fail(const std::string& message) {
+  std::fprintf(stderr, "nv1: %s\n", message.c_str());
+  if (errorLog) errorLog->WriteLine("nv1: " + message);
+  return 1;
+}
+
+// The line that opens a run in the error log.
+std::string RunMarker(int argc, char** argv) {
+  std::string line = "==== nv1 ";
+  line += nv1::game::BuildVersion();
+  line += " run began (pid " + std::to_string(::getpid()) + "):";
+  for (int i = 1; i < argc; ++i) {
+    line += ' ';
+    line += argv[i];
+  }
+  return line + " ====";
+}
+
+std::filesystem::path ContentPackageFolder(const std::string& dataFolder) {
+  return std::filesystem::path(dataFolder) / "Temp" / "ContentPackage";
+}
+
 // The device language --lang stands for, as the locale a device in that language reports.
 std::string LocaleOfLanguageCode(const std::string& code) {
   nv1::game::Qx_Language_Type language{};
@@ -65,7 +95,7 @@ std::string LocaleOfLanguageCode(const std::string& code) {
 std::filesystem::path BuildContentPackage(const std::string& content, const std::string& dataFolder) {
   nv1::pack::PackOptions options;
   options.content = content;
-  options.out = std::filesystem::path(dataFolder) / "Temp" / "ContentPackage";
+  options.out = ContentPackageFolder(dataFolder);
   options.simulate = true;
   nv1::pack::PackResult result = nv1::pack::PackPipeline::Run(options);
   if (!result.ok) throw nv1::InvalidDataError("--content " + content + ": " + result.error);
@@ -75,8 +105,15 @@ std::filesystem::path BuildContentPackage(const std::string& content, const std:
   return options.out;
 }
 
+// The package folder the run reads, checked before anything is read from it.
 std::filesystem::path UsePackage(const nv1::CommandLine& cl) {
-  std::filesystem::path folder = cl.package ? std::filesystem::path(*cl.package) : nv1::PackageManager::DefaultPackageFolder();
+  const std::filesystem::path folder =
+      cl.package ? std::filesystem::path(*cl.package) : nv1::PackageManager::DefaultPackageFolder();
+  const std::string named = cl.package ? "--package " + *cl.package : "the package folder " + folder.string();
+  std::error_code ec;
+  if (!std::filesystem::is_directory(folder, ec)) throw nv1::IOError(named + ": not found");
+  if (!std::filesystem::is_regular_file(folder / "builtin" / "index.json", ec))
+    throw nv1::InvalidDataError(named + ": holds no package (builtin/index.json not found)");
   nv1::PackageManager::UsePackageFolder(folder);
   nv1::PackageManager::Initialize();
   return folder;
@@ -84,25 +121,27 @@ std::filesystem::path UsePackage(const nv1::CommandLine& cl) {
 
 // The game's side of start-up, before the start-up scene loads.
 void PrepareGame(const nv1::CommandLine& cl, const std::string& dataFolder) {
-  // Errors reach this file even when the start-up configuration switches the log off, so a
-  // failed start-up is never invisible.
-  nv1::Log::AddSink(std::make_shared<nv1::FileLogSink>(
-      (std::filesystem::path(dataFolder) / "nv1_errors.log").string(), true, nv1::LogLevel::Error));
   if (cl.lang) nv1::SystemInfo::SetLocaleOverride(LocaleOfLanguageCode(*cl.lang));
   const std::filesystem::path package =
       cl.content ? BuildContentPackage(*cl.content, dataFolder) : UsePackage(cl);
   nv1::game::Nv1GameModules::Install(package);
 }
 
-// The part every run shares once its driver and device exist: the start-up scene, the frames,
-// the quit notification, then teardown while the device still exists.
 template <class Driver>
 int RunFrames(Driver& driver, nv1::RenderDevice& device, int maxFrames,
-              const std::optional<nv1::ScreenshotOption>& screenshot) {
+              const std::optional<nv1::ScreenshotOption>& screenshot, bool stopWhenStartupFails) {
   nv1::RenderDevice::SetCurrent(&device);
-  nv1::SceneManager::LoadSceneNow(nv1::game::Nv1GameModules::kStartupScene);
+  if (!nv1::SceneManager::LoadSceneNow(nv1::game::Nv1GameModules::kStartupScene))
+    throw nv1::InvalidDataError(std::string("the start-up scene \"") + nv1::game::Nv1GameModules::kStartupScene +
+                                "\" cannot be loaded");
   if (screenshot) screenshot->Schedule();
+  // Headless, nobody sees the splash: a failed start-up ends the run at once.
+  const nv1::Engine::HookId stopOnFailure =
+      nv1::Engine::AddFramePhaseHook(nv1::FramePhase::EndOfFrame, [stop = stopWhenStartupFails] {
+        if (stop && MainController::StartupOutcome() == MainController::StartupState::Failed) nv1::Application::Quit();
+      });
   int frames = driver.Run(maxFrames);
+  nv1::Engine::RemoveFramePhaseHook(stopOnFailure);
   nv1::Application::DeliverQuit();
   nv1::Engine::Shutdown();
   nv1::RenderDevice::SetCurrent(nullptr);
@@ -120,13 +159,23 @@ int RunHeadless(const nv1::CommandLine& cl) {
   else
     device = std::make_unique<nv1::NullRenderDevice>(cl.screen.width, cl.screen.height);
   nv1::HeadlessDriver driver(std::move(options));
-  return RunFrames(driver, *device, cl.frames.value_or(nv1::CommandLine::kDefaultHeadlessFrames), cl.screenshot);
+  return RunFrames(driver, *device, cl.frames.value_or(nv1::CommandLine::kDefaultHeadlessFrames), cl.screenshot,
+                   true);
 }
 
-int RunWindow(const nv1::CommandLine& cl) {
+// The window, or nothing (said as a warning) when no display can be opened.
+std::unique_ptr<nv1::WindowDriver> OpenWindow(const nv1::CommandLine& cl) {
   nv1::WindowDriver::Options options;
   options.screen = cl.screen;
-  nv1::WindowDriver driver(std::move(options));
+  try {
+    return std::make_unique<nv1::WindowDriver>(std::move(options));
+  } catch (const nv1::InvalidOperationError& e) {
+    nv1::Log::Warning(std::string("No window (") + e.what() + "); running headless.");
+    return nullptr;
+  }
+}
+
+int RunWindow(const nv1::CommandLine& cl, nv1::WindowDriver& driver) {
   auto device = nv1::SdlRenderDevice::CreateForWindow(driver.window());
   // Sounds go to the speakers in the window (headless runs keep the silent recording mixer).
   // The speaker mixer is let go here, on every way out, before the engine's statics it hooks
@@ -135,7 +184,7 @@ int RunWindow(const nv1::CommandLine& cl) {
     SpeakerMixer() { nv1::AudioMixer::SetCurrent(nv1::SdlAudioMixer::Create()); }
     ~SpeakerMixer() { nv1::AudioMixer::SetCurrent(nullptr); }
   } speakers;
-  return RunFrames(driver, *device, cl.frames.value_or(0), cl.screenshot);
+  return RunFrames(driver, *device, cl.frames.value_or(0), cl.screenshot, false);
 }
 
 }  // namespace
@@ -153,33 +202,44 @@ int main(int argc, char** argv) {
     std::printf("nv1 %s\n%s", nv1::game::BuildVersion(), nv1::CommandLine::Usage());
     return 0;
   }
+  std::string dataFolder;
   try {
     if (cl.seed) nv1::Random::Seed(*cl.seed);
     nv1::EngineModules::Install();
-    const std::string dataFolder = nv1::DataDirectory::Prepare(cl.dataDir);
+    dataFolder = nv1::DataDirectory::Create(cl.dataDir);
+  } catch (const std::exception& e) {
+    return Fail(e.what());
+  }
+  // Errors reach this file even when the start-up configuration switches the log off, so a
+  // failed start-up is never invisible; it is open before the stored settings are read.
+  errorLog = std::make_shared<nv1::FileLogSink>((std::filesystem::path(dataFolder) / "nv1_errors.log").string(), true,
+                                                nv1::LogLevel::Error);
+  if (errorLog->Open()) errorLog->WriteLine(RunMarker(argc, argv));
+  nv1::Log::AddSink(errorLog);
+  try {
+    // What a killed --content run left below the data folder (a staging copy of the package).
+    nv1::pack::PackPipeline::RemoveLeftovers(ContentPackageFolder(dataFolder));
+    nv1::DataDirectory::Prepare(dataFolder);
     PrepareGame(cl, dataFolder);
 
-    bool headless = cl.headless || !nv1::CommandLine::DisplayAvailable();
-    if (!headless && cl.inputScript) nv1::Log::Warning("--input is read by headless runs only; the window ignores it.");
-    int frames = 0;
-    if (!headless) {
-      try {
-        frames = RunWindow(cl);
-      } catch (const nv1::InvalidOperationError& e) {
-        // A display that is set but cannot be reached: play headless rather than not at all.
-        nv1::Log::Warning(std::string("No window (") + e.what() + "); running headless.");
-        headless = true;
-      }
-    }
-    if (headless) frames = RunHeadless(cl);
-    std::printf("nv1: ran %d frames %s\n", frames, headless ? "headless" : "in a window");
-    if (cl.screenshot && nv1::RenderPipeline::screenshotPending()) {
-      std::fprintf(stderr, "nv1: the screenshot frame %d was never reached\n", cl.screenshot->frame);
-      return 1;
-    }
+    std::unique_ptr<nv1::WindowDriver> window;
+    if (!cl.headless && nv1::CommandLine::DisplayAvailable()) window = OpenWindow(cl);
+    if (window && cl.inputScript) nv1::Log::Warning("--input is read by headless runs only; the window ignores it.");
+    const bool inWindow = window != nullptr;
+    const int frames = inWindow ? RunWindow(cl, *window) : RunHeadless(cl);
+    window.reset();
+    std::printf("nv1: ran %d frames %s\n", frames, inWindow ? "in a window" : "headless");
+    if (MainController::StartupOutcome() == MainController::StartupState::Failed)
+      return Fail("start-up failed: " + MainController::StartupFailure());
+    if (MainController::StartupOutcome() == MainController::StartupState::NotBegun)
+      return Fail(std::string("start-up never began: the start-up scene \"") +
+                  nv1::game::Nv1GameModules::kStartupScene + "\" holds no working MainController");
+    if (cl.screenshot && nv1::RenderPipeline::screenshotPending())
+      return Fail("the screenshot frame " + std::to_string(cl.screenshot->frame) + " was never reached");
+    if (cl.screenshot && nv1::RenderPipeline::screenshotFailed())
+      return Fail("the screenshot " + cl.screenshot->path + " could not be written");
     return 0;
   } catch (const std::exception& e) {
-    std::fprintf(stderr, "nv1: %s\n", e.what());
-    return 1;
+    return Fail(e.what());
   }
 }

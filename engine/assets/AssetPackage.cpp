@@ -192,6 +192,9 @@ std::vector<uint8_t> AssetPackage::ReadEntryBytes(const AssetEntry& entry) const
   if (entry.root == AssetRoot::Package && bytes.size() != entry.size)
     throw InvalidDataError("[AssetPackage] " + entry.path + ": file is " + std::to_string(bytes.size()) +
                            " bytes, the manifest says " + std::to_string(entry.size));
+  // Same size is not the same bytes: a flipped or overwritten byte shows in the hash.
+  if (entry.root == AssetRoot::Package && !entry.hash.empty() && AssetManifest::HashBytes(bytes) != entry.hash)
+    throw InvalidDataError("[AssetPackage] " + entry.path + ": the file's bytes do not match the manifest's hash");
   return std::vector<uint8_t>(bytes.begin(), bytes.end());
 }
 

@@ -24,12 +24,17 @@ std::string DataDirectory::Resolve(const std::optional<std::string>& fromCommand
   throw IOError("No data folder: give --data-dir, or set NV1_DATA_DIR, XDG_DATA_HOME or HOME.");
 }
 
-std::string DataDirectory::Prepare(const std::optional<std::string>& fromCommandLine) {
+std::string DataDirectory::Create(const std::optional<std::string>& fromCommandLine) {
   std::string dir = Resolve(fromCommandLine);
   std::error_code ec;
   std::filesystem::create_directories(dir, ec);
   if (ec || !std::filesystem::is_directory(dir, ec))
     throw IOError("The data folder " + dir + " cannot be created: " + (ec ? ec.message() : "not a folder"));
+  return dir;
+}
+
+std::string DataDirectory::Prepare(const std::optional<std::string>& fromCommandLine) {
+  std::string dir = Create(fromCommandLine);
   Application::SetPersistentDataPath(dir);
   StoredSettings::Open(dir);
   return dir;

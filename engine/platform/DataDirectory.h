@@ -10,6 +10,8 @@ class DataDirectory {
  public:
   // The folder by the rule above; IOError when none can be found (no HOME either).
   static std::string Resolve(const std::optional<std::string>& fromCommandLine);
+  // Resolves and creates the folder; IOError when it cannot be created.
+  static std::string Create(const std::optional<std::string>& fromCommandLine);
   // Resolves, creates the folder, and makes it the application's persistent data path and the
   // stored settings' home. IOError when it cannot be created.
   static std::string Prepare(const std::optional<std::string>& fromCommandLine);

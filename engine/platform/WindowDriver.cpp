@@ -3,6 +3,7 @@
 #include <SDL.h>
 
 #include <chrono>
+#include <cstdlib>
 #include <thread>
 
 #include "engine/core/Application.h"
@@ -22,6 +23,15 @@ double SteadySeconds() {
 }  // namespace
 
 WindowDriver::WindowDriver(Options options) : options_(std::move(options)) {
+  // The display the environment names, and no other: left to itself SDL falls back to another
+  // video driver when that display has no server, and the window then opens where nobody can
+  // see it. A driver chosen by hint or by SDL_VIDEODRIVER still wins.
+  const char* wayland = std::getenv("WAYLAND_DISPLAY");
+  const char* x11 = std::getenv("DISPLAY");
+  const bool hasWayland = wayland && *wayland, hasX11 = x11 && *x11;
+  if (hasWayland || hasX11)
+    SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, hasWayland ? (hasX11 ? "wayland,x11" : "wayland") : "x11",
+                            SDL_HINT_DEFAULT);
   if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0)
     throw InvalidOperationError(std::string("SDL could not start its video: ") + SDL_GetError());
   // Touches stay touches and the mouse stays the mouse; the engine maps both itself.

@@ -28,6 +28,7 @@ struct State {
   std::optional<std::string> screenshotPath;
   int screenshotFrame = 0;
   int renderedFrames = 0;
+  bool screenshotFailed = false;
 };
 
 State& TheState() {
@@ -145,7 +146,7 @@ void RenderPipeline::RenderFrame() {
   device->SetClipRect(std::nullopt);
   ++state.renderedFrames;
   if (state.screenshotPath && state.renderedFrames >= state.screenshotFrame) {
-    SaveScreenshot(*state.screenshotPath);
+    state.screenshotFailed = !SaveScreenshot(*state.screenshotPath);
     state.screenshotPath.reset();
   }
   device->Present();
@@ -179,6 +180,8 @@ void RenderPipeline::RequestScreenshotAtFrame(std::string path, int frame) {
 }
 
 bool RenderPipeline::screenshotPending() { return TheState().screenshotPath.has_value(); }
+bool RenderPipeline::screenshotFailed() { return TheState().screenshotFailed; }
+
 int RenderPipeline::renderedFrames() { return TheState().renderedFrames; }
 
 void RenderPipeline::InstallFrameHook() {

@@ -49,6 +49,8 @@ class RenderPipeline {
   static void RequestScreenshotAtFrame(std::string path, int frame);
   // The screenshot still waits for its frame.
   static bool screenshotPending();
+  // The screenshot's frame came but the file could not be written (the error is logged).
+  static bool screenshotFailed();
   // Writes what the screen holds now; false (with an error logged) when it cannot.
   static bool SaveScreenshot(const std::string& path);
 

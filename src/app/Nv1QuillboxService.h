@@ -120,6 +120,8 @@ class Nv1QuillboxService {
   std::set<std::string> AssetOwnersOf(std::string_view assetPath) const;
   std::set<std::string> SubAssetsOwnersOf(std::string_view assetPath) const;
   bool IsAssetPathAvailable(std::string_view assetPath) const { return availableAssetPathSet_.contains(assetPath); }
+  // Why the last load of a listed path failed (the package's message), empty after a success.
+  const std::string& LastLoadError() const { return lastLoadError_; }
 
  private:
   using HandleTable = std::map<std::string, AssetHandle, std::less<>>;
@@ -147,6 +149,7 @@ class Nv1QuillboxService {
   OwnerTable loadedSubAssetsOwnerDic_;
   std::string activeAssetLoadScopeName_;
   std::set<std::string, std::less<>> availableAssetPathSet_;
+  std::string lastLoadError_;
   std::set<std::string, std::less<>> missingRawFileManifestLogSet_;
 
   // Waits check these after every resume: the service may be disposed or destroyed meanwhile.
@@ -169,9 +172,11 @@ bool Nv1QuillboxService::TryGetOrLoadAssetSync(std::string_view assetPath, std::
   AssetHandle handle = Package()->LoadAssetSync<T>(path);
   asset = handle.AssetObject<T>();
   if (!asset) {
+    lastLoadError_ = handle.lastError();
     if (handle.IsValid()) handle.Release();
     return false;
   }
+  lastLoadError_.clear();
   loadedAssetHandleDic_.emplace(path, handle);
   AddOwner(loadedAssetOwnerDic_, path);
   return true;

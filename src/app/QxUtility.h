@@ -426,6 +426,13 @@ class QxUtility {
     return quillboxService->TryLoadAssetSync<T>(resourcePath, asset);
   }
 
+  // Whether the package lists the path (so a failed load is damage, not absence), and why the
+  // last load of a listed path failed.
+  static bool QxIsListedRes(std::string_view resourcePath) {
+    return IsReady() && quillboxService->IsAssetPathAvailable(resourcePath);
+  }
+  static std::string QxLastLoadError() { return IsReady() ? quillboxService->LastLoadError() : std::string(); }
+
   // "Assets/QxRes/Prefabs/Nv1/" + name + ".prefab".
   static std::string QxBuildUiPrefabPath(std::string_view prefabName);
   static std::shared_ptr<Template> QxLoadUiPrefab(std::string_view prefabName);

@@ -25,7 +25,12 @@ bool TryLoad(const std::string& assetPath, std::shared_ptr<const ByteBuffer>& by
   if (assetPath.empty()) return false;
   if (const auto& loader = GetState().loader) return loader(assetPath, bytes);
   std::shared_ptr<TextAsset> text;
-  if (!QxUtility::QxTryLoadRes<TextAsset>(assetPath, text)) return false;
+  if (!QxUtility::QxTryLoadRes<TextAsset>(assetPath, text)) {
+    // Only a table the package does not hold is missing; one it holds but cannot read is damage.
+    if (QxUtility::QxIsListedRes(assetPath))
+      throw InvalidDataError("[Nv1Data] 数据表文件已损坏，无法读取，path=" + assetPath + "：" + QxUtility::QxLastLoadError());
+    return false;
+  }
   // The asset's own bytes, kept alive by the asset: no copy of the file.
   bytes = std::shared_ptr<const ByteBuffer>(text, &text->bytes());
   return true;

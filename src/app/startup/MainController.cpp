@@ -164,6 +164,8 @@ bool MainController::TryPurchaseExtraHeroSlot() {
 
 void MainController::ResetForTests() {
   controller.reset();
+  startupState = StartupState::NotBegun;
+  startupFailure.clear();
   pendingStageId = 0;
   pendingIsTutorial = false;
   pendingMainMenuIsToNormalState = false;
@@ -181,6 +183,7 @@ void MainController::Start() {
     return;
   }
   controller = this;
+  startupState = StartupState::Running;
   // The player state reaches the controller, the game service and the rate prompt through these.
   game::GameData::SetLinks({.current = [] { return MainController::GameData(); },
                             .submitAchievement = [](const std::string& id) { QxSNSGameCenter::SubmitAchievement(id); },
@@ -192,10 +195,12 @@ void MainController::Start() {
   Application::SetTargetFrameRate(60);
   if (!startupView) {
     Log::Error("[MainController] InitScene 缺少 Nv1StartupView 静态引用。", sceneObject());
+    RecordStartupFailure("InitScene 缺少 Nv1StartupView 静态引用。");
     SetEnabled(false);
     return;
   }
   if (!startupView->Initialize()) {
+    RecordStartupFailure("启动画面无法显示。");
     SetEnabled(false);
     return;
   }
@@ -217,7 +222,13 @@ Task<> MainController::RunStartGame() {
     failure = e.what();
   }
   Log::Error("Nv1 启动失败: " + failure);
+  RecordStartupFailure(failure);
   ShowStartupFailure(failure);
+}
+
+void MainController::RecordStartupFailure(const std::string& reason) {
+  startupState = StartupState::Failed;
+  startupFailure = reason;
 }
 
 Task<> MainController::StartGame() {
@@ -240,6 +251,7 @@ Task<> MainController::StartGame() {
   co_await NextFrame();
   QxInfoManager::RebuildFromDataTable();
   QxIapManager::Instance().Init();
+  startupState = StartupState::Completed;
   Log::Info("Nv1 启动完成: language=" + Nv1DataFile::CurrentLanguage() + ", money=" + std::to_string(gameData->money()) +
             ", cp=" + std::to_string(gameData->cp()) + ", joinHero=" + std::to_string(gameData->GetJoinHeroNum()));
 }

@@ -29,7 +29,8 @@
 //   13. the store catalogue                 14. the store's products
 //   15. "Nv1 启动完成: language={0}, money={1}, cp={2}, joinHero={3}"
 // A failed start-up leaves the controller live and enabled and the splash on screen; nothing
-// retries it.
+// retries it. How start-up went (StartupOutcome) is kept for the program, which ends a headless
+// run that failed with its reason.
 //
 // Main thread only, except the ApplicationResumed subscription, which is safe from any thread.
 #include <atomic>
@@ -94,6 +95,11 @@ class MainController final : public Component {
   // The fourth battle-team slot: true when bought already or paid for now (2499 money).
   static bool TryPurchaseExtraHeroSlot();
 
+  enum class StartupState { NotBegun, Running, Completed, Failed };
+  static StartupState StartupOutcome() { return startupState; }
+  // The reason of a failed start-up (steps 6, 7 and 11), empty otherwise.
+  static const std::string& StartupFailure() { return startupFailure; }
+
   static int32_t PendingStageId() { return pendingStageId; }
   static void SetPendingStageId(int32_t stageId) { pendingStageId = stageId; }
   static bool PendingIsTutorial() { return pendingIsTutorial; }
@@ -139,7 +145,10 @@ class MainController final : public Component {
   static void RaiseApplicationResumed();
   Task<> RunStartGame();
   void ShowStartupFailure(const std::string& message);
+  static void RecordStartupFailure(const std::string& reason);
 
+  static inline StartupState startupState = StartupState::NotBegun;
+  static inline std::string startupFailure;
   static inline int32_t pendingStageId = 0;
   static inline bool pendingIsTutorial = false;
   static inline std::atomic<std::shared_ptr<const Handlers>> applicationResumed;

@@ -1,6 +1,7 @@
 #include "apps/nv1-pack/PackPipeline.h"
 
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include "engine/assets/PackageFixture.h"
 #include "engine/ui/FontAssetTraits.h"
@@ -128,6 +129,27 @@ TEST_F(PackPipelineTest, BrokenSourceFailsNamingItAndLeavesTheOldPackage) {
     EXPECT_EQ(testing::ReadText(out_.path() / "package/DefaultPackage.version"), version) << c.message;
     EXPECT_TRUE(Leftovers().empty()) << c.message << ": staging folder left behind";
   }
+}
+
+// A run killed mid-way leaves ".package.staging.<pid>" (and, between its two renames,
+// ".package.old.<pid>"); the next run removes what dead runs left and nothing of a live one.
+TEST_F(PackPipelineTest, WhatKilledRunsLeftIsRemovedAndALiveRunsFoldersAreKept) {
+  constexpr const char* kDead = "999999999";  // above any process id the system hands out
+  const std::string live = std::to_string(::getppid());
+  out_.Write(std::string(".package.staging.") + kDead + "/big.bin", "half-written");
+  out_.Write(".package.staging." + live + "/busy.bin", "another run");
+  out_.Write(std::string(".package.old.") + kDead + "/DefaultPackage.version", "old");
+  out_.Write(std::string(".package.old.") + kDead + "/" + PackPipeline::kMarkerFile, "written by nv1-pack\n");
+  out_.Write(".package.staging.x1/mine.txt", "not a run's");
+  PackPipeline::RemoveLeftovers(out_.path() / "package");
+  EXPECT_FALSE(fs::exists(out_.path() / (std::string(".package.staging.") + kDead)));
+  EXPECT_TRUE(fs::exists(out_.path() / (".package.staging." + live)));
+  EXPECT_TRUE(fs::exists(out_.path() / ".package.staging.x1"));
+  // No package was in place: the old one a dead run had moved aside goes back.
+  EXPECT_EQ(testing::ReadText(out_.path() / "package/DefaultPackage.version"), "old");
+  ASSERT_TRUE(Pack().ok);
+  EXPECT_NE(testing::ReadText(out_.path() / "package/DefaultPackage.version"), "old");
+  EXPECT_TRUE(fs::exists(out_.path() / (".package.staging." + live)));
 }
 
 TEST_F(PackPipelineTest, NeverReplacesAFolderItDidNotWrite) {

@@ -194,6 +194,25 @@ TEST_F(AssetPackageTest, TruncatedFileIsDamageNotASilentShortRead) {
   EXPECT_NE(handle.lastError().find("file is 5 bytes, the manifest says 10"), std::string::npos) << handle.lastError();
 }
 
+TEST_F(AssetPackageTest, AFileOfTheRightSizeWithOtherBytesIsDamage) {
+  AssetEntry entry;
+  entry.path = "Assets/QxRes/a.bytes";
+  entry.kind = "text";
+  entry.file = "files/Assets/QxRes/a.bytes";
+  entry.size = 10;
+  entry.hash = AssetManifest::HashBytes("0123456789");
+  AddEntry(entry);
+  WritePackage();
+  folder_.Write("files/Assets/QxRes/a.bytes", "0123456788");
+  ASSERT_EQ(BringUp(), "");
+  LogCapture log;
+  AssetHandle handle = Package().LoadAssetSync<TextAsset>("Assets/QxRes/a.bytes");
+  EXPECT_FALSE(handle.Succeeded());
+  EXPECT_NE(handle.lastError().find("Assets/QxRes/a.bytes: the file's bytes do not match the manifest's hash"),
+            std::string::npos)
+      << handle.lastError();
+}
+
 TEST_F(AssetPackageTest, ReleaseNeverFreesAnAssetInUseAndUnloadDropsOnlyUnheldOnes) {
   Add("Assets/QxRes/a.txt", "text", "a");
   Add("Assets/QxRes/b.txt", "text", "b");
