@@ -6,7 +6,6 @@
 #include "src/app/QxCommon.h"
 #include "src/app/QxUtility.h"
 #include "src/battle/QxChar.h"
-#include "src/data/GameData.h"
 
 namespace nv1::game {
 
@@ -30,11 +29,6 @@ constexpr ClipAsset ClipAssets[] = {
     {STANDARD_ACTION::ACTION_FALL_DOWN, "mov_dead_2_char"},    {STANDARD_ACTION::ACTION_DEAD_HEAD_SHOT, "mov_dead_3_char"},
     {STANDARD_ACTION::ACTION_DEAD_SWORD, "mov_dead_4_char"},   {STANDARD_ACTION::ACTION_WIN, "mov_win_char"},
 };
-
-bool IsSoundOff() {
-  const auto state = GameData::Current();
-  return state && !state->isSoundOpen;
-}
 
 }  // namespace
 
@@ -111,13 +105,13 @@ bool QxChar::IsLetWorldShake() {
   return flashGo && HasCurrentElement() && flashGo->IsCurrentActionShaking();
 }
 
+// The music manager itself stays silent while the player state's sound switch is off.
 void QxChar::PlaySound(int soundId) {
-  if (soundId <= 0 || IsSoundOff()) return;
+  if (soundId <= 0) return;
   if (MusicManager* music = MusicManager::ExistingMusicManager()) music->PlaySound("sound_" + std::to_string(soundId), 0);
 }
 
 void QxChar::PlaySoundFallDown() {
-  if (IsSoundOff()) return;
   if (MusicManager* music = MusicManager::ExistingMusicManager()) music->PlaySound("Boxing_Ring_Bodyfall02", 0);
 }
 
