@@ -57,6 +57,7 @@ class Checker {
     CheckTitles();
     CheckStore();
     CheckAnimationSprites();
+    CheckBattleMarker();
   }
 
  private:
@@ -633,6 +634,16 @@ class Checker {
       const std::string name = path.substr(slash + 1, path.size() - slash - 1 - 4);
       const std::string expected = game::QxUtility::QxBuildFlashSpritePath(name);
       if (path != expected) Fail(path, "the game looks for the sprite " + name + " at " + expected);
+    }
+  }
+
+  // The target-selection marker draws its two rings from these interface images (every
+  // language falls back to the English folder for them).
+  void CheckBattleMarker() const {
+    for (const char* name : {"ring_1", "ring_2"}) {
+      const std::string path = std::string(game::QxUtility::UiImageAssetDirectory) + "/EN/" + name + ".png";
+      if (!content_.packageAssets.count(path))
+        Fail(path, "missing: the battle's target-selection marker draws its rings from it");
     }
   }
 

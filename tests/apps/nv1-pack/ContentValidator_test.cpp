@@ -11,13 +11,16 @@ namespace {
 
 using Json = nlohmann::ordered_json;
 
-// The demo content as nv1-pack sees it, with the bank pictures its art recipes generate.
+// The demo content as nv1-pack sees it, with the bank pictures and marker rings its art recipes
+// generate.
 const ContentSet& Demo() {
   static const ContentSet demo = [] {
     ContentSet content = ContentSet::Load(std::filesystem::path(NV1_SOURCE_DIR) / "content");
     for (int n = 1; n <= 5; ++n)
       for (const char* prefix : {"icon_money_", "icon_pwr_"})
         content.packageAssets.insert("Assets/QxRes/UIImage/EN/" + std::string(prefix) + std::to_string(n) + ".png");
+    for (const char* ring : {"ring_1", "ring_2"})
+      content.packageAssets.insert("Assets/QxRes/UIImage/EN/" + std::string(ring) + ".png");
     return content;
   }();
   return demo;
@@ -198,6 +201,9 @@ TEST(ContentValidatorTest, BrokenContentFailsNamingTheRowAndTheRule) {
       {"texts translated", [](ContentSet& c) { Row(Table(c, "JA", "i"), "itemId", 311102)["name"] = ""; },
        "tables/JA/i.json row 2 (itemId 311102): \"name\" is not translated"},
       {"every language has every table", [](ContentSet& c) { RemoveTable(c, "PT", "tips"); }, "tables/PT/tips.json: missing"},
+      // Battle field images.
+      {"the marker's rings", [](ContentSet& c) { c.packageAssets.erase("Assets/QxRes/UIImage/EN/ring_2.png"); },
+       "Assets/QxRes/UIImage/EN/ring_2.png: missing: the battle's target-selection marker"},
       // Animation sprites.
       {"sprites in their group's folder",
        [](ContentSet& c) { c.packageAssets.insert("Assets/QxRes/FlashRuntime_nv1/sprite/eff/eff_char3_fire.png"); },
