@@ -18,6 +18,7 @@
 #include "apps/nv1-pack/ui/TemplateCheckStep.h"
 #include "apps/nv1-pack/ui/UiImageCheckStep.h"
 #include "apps/nv1-pack/ui/UiTemplateStep.h"
+#include "apps/nv1-pack/anim/AnimGenerateStep.h"
 
 namespace nv1::pack {
 
@@ -69,8 +70,10 @@ std::vector<std::unique_ptr<PackStep>> PackPipeline::DefaultSteps() {
   std::vector<std::unique_ptr<PackStep>> steps;
   steps.push_back(std::make_unique<GenerateStep>());
   steps.push_back(std::make_unique<UiTemplateStep>());
+  steps.push_back(std::make_unique<AnimGenerateStep>());
   steps.push_back(std::make_unique<CollectStep>());
   steps.push_back(std::make_unique<FontStep>());
+  steps.push_back(std::make_unique<AnimCheckStep>());
   steps.push_back(std::make_unique<ContentValidateStep>());
   steps.push_back(std::make_unique<UiImageCheckStep>());
   steps.push_back(std::make_unique<TableStep>());

@@ -1,0 +1,16 @@
+#pragma once
+// Effects, projectiles, strikes and interface animations, each from a kind and a few
+// parameters (anim/effects.json, anim/ui.json). Every drawn element is a moving container with
+// one sprite leaf; the kinds set the containers' poses per frame.
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+namespace nv1::pack::anim {
+
+class AnimLibrary;
+
+void BuildEffects(const nlohmann::ordered_json& doc, AnimLibrary& library, const std::string& where);
+void BuildInterface(const nlohmann::ordered_json& doc, AnimLibrary& library, const std::string& where);
+
+}  // namespace nv1::pack::anim
