@@ -73,7 +73,7 @@ std::vector<std::unique_ptr<PackStep>> PackPipeline::DefaultSteps() {
   steps.push_back(std::make_unique<AnimGenerateStep>());
   steps.push_back(std::make_unique<CollectStep>());
   steps.push_back(std::make_unique<FontStep>());
-  steps.push_back(std::make_unique<AnimCheckStep>());
+  steps.push_back(std::make_unique<AnimRulesStep>());
   steps.push_back(std::make_unique<ContentValidateStep>());
   steps.push_back(std::make_unique<UiImageCheckStep>());
   steps.push_back(std::make_unique<TableStep>());

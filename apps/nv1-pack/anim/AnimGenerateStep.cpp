@@ -30,7 +30,8 @@ std::vector<std::string> DrawSprites(const std::map<std::string, anim::SpriteIma
       for (size_t i = t; i < list.size(); i += threads) {
         int w = 0, h = 0;
         const std::string where = "anim sprite " + list[i]->first;
-        png[i] = ArtGenerator::EncodePng(ArtGenerator::DrawImage(list[i]->second.recipe, where, w, h), w, h);
+        const std::vector<uint8_t> pixels = ArtGenerator::DrawImage(list[i]->second.recipe, where, w, h);
+        png[i] = ArtGenerator::EncodePng(pixels, w, h);
       }
     }));
   for (auto& job : jobs) job.get();
@@ -39,10 +40,14 @@ std::vector<std::string> DrawSprites(const std::map<std::string, anim::SpriteIma
 
 }  // namespace
 
+bool AnimGenerateStep::HasRecipes(const PackContext& context) {
+  std::error_code ec;
+  return std::filesystem::is_regular_file(context.content() / kFolder / "rigs.json", ec);
+}
+
 void AnimGenerateStep::Run(PackContext& context) {
   const std::filesystem::path folder = context.content() / kFolder;
-  std::error_code ec;
-  if (!std::filesystem::is_directory(folder, ec)) return;
+  if (!HasRecipes(context)) return;
   anim::AnimLibrary library = anim::AnimLibrary::Load(folder);
 
   const std::vector<std::string> png = DrawSprites(library.sprites);
@@ -70,9 +75,8 @@ void AnimGenerateStep::Run(PackContext& context) {
                  std::to_string(sounds) + " sound effects");
 }
 
-void AnimCheckStep::Run(PackContext& context) {
-  std::error_code ec;
-  if (!context.options().validate || !std::filesystem::is_directory(context.content() / AnimGenerateStep::kFolder, ec)) return;
+void AnimRulesStep::Run(PackContext& context) {
+  if (!context.options().validate || !AnimGenerateStep::HasRecipes(context)) return;
   const anim::Requirements required = anim::AnimContentCheck::Require(TableSources::Load(context.content()));
   std::set<std::string> paths;
   for (const AssetEntry& entry : context.manifest().entries()) paths.insert(entry.path);
