@@ -143,7 +143,9 @@ int ContactSheet::Write(const AnimLibrary& library, const std::filesystem::path&
   for (const CharacterInfo& character : library.characters) {
     std::vector<const AnimDoc*> docs;
     for (const std::string& name : character.templates) docs.push_back(library.Find(name));
-    Sheet(library, sprites, docs, 170, 1.0f, 0.78f, folder / (character.prefix + ".png"));
+    // Big characters are drawn smaller so a raised arm or a hat stays inside its cell.
+    const float height = docs.empty() ? 0 : docs.front()->contentHeight;
+    Sheet(library, sprites, docs, 170, height > 110 ? 110 / height : 1.0f, 0.78f, folder / (character.prefix + ".png"));
     ++written;
   }
   std::vector<const AnimDoc*> effects, ui;
