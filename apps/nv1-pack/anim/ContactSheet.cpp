@@ -110,6 +110,24 @@ std::vector<int> Columns(const AnimDoc& doc) {
   return frames;
 }
 
+// The box (x0, y0, x1, y1, y up) every drawn part covers at the given frames.
+std::array<float, 4> Bounds(Sprites& sprites, const AnimDoc& doc, const std::vector<int>& frames) {
+  std::array<float, 4> box{1e9f, 1e9f, -1e9f, -1e9f};
+  for (int frame : frames)
+    for (size_t n = 0; n < doc.nodes.size(); ++n) {
+      if (doc.nodes[n].sprite.empty()) continue;
+      const Image& image = sprites.Get(doc.nodes[n].sprite);
+      const Affine m = doc.WorldMatrix(int(n), frame);
+      const float hw = float(image.w) / 2, hh = float(image.h) / 2;
+      for (const auto& [lx, ly] : {std::pair{-hw, -hh}, std::pair{hw, -hh}, std::pair{hw, hh}, std::pair{-hw, hh}}) {
+        const float x = m.m00 * lx + m.m01 * ly + m.m03, y = m.m10 * lx + m.m11 * ly + m.m13;
+        box = {std::min(box[0], x), std::min(box[1], y), std::max(box[2], x), std::max(box[3], y)};
+      }
+    }
+  return box;
+}
+
+// scale <= 0 frames each row to its own drawn box (effects and interface animations of any size).
 void Sheet(const AnimLibrary& library, Sprites& sprites, const std::vector<const AnimDoc*>& docs, int cell, float scale,
            float baseline, const std::filesystem::path& png) {
   constexpr int kGap = 4;
@@ -120,14 +138,22 @@ void Sheet(const AnimLibrary& library, Sprites& sprites, const std::vector<const
     const AnimDoc& doc = *docs[r];
     names << doc.name << "\n";
     const std::vector<int> frames = Columns(doc);
+    float rowScale = scale, originX = float(cell) / 2, originY = float(cell) * baseline;
+    if (scale <= 0) {
+      const std::array<float, 4> box = Bounds(sprites, doc, frames);
+      const float w = std::max(1.0f, box[2] - box[0]), h = std::max(1.0f, box[3] - box[1]);
+      rowScale = std::min({1.5f, float(cell) * 0.9f / w, float(cell) * 0.9f / h});
+      originX = float(cell) / 2 - (box[0] + box[2]) / 2 * rowScale;
+      originY = float(cell) / 2 + (box[1] + box[3]) / 2 * rowScale;
+    }
     for (int c = 0; c < ContactSheet::kColumns; ++c) {
       const int x0 = kGap + c * (cell + kGap), y0 = kGap + int(r) * (cell + kGap);
       canvas.Fill(x0, y0, x0 + cell, y0 + cell, 92, 98, 110);
       canvas.Fill(x0, y0 + int(float(cell) * baseline), x0 + cell, y0 + int(float(cell) * baseline) + 1, 70, 74, 84);
       const bool hit = std::find(doc.collisions.begin(), doc.collisions.end(), frames[size_t(c)]) != doc.collisions.end();
       if (hit) canvas.Fill(x0, y0 + cell - 4, x0 + cell, y0 + cell, 220, 40, 40);
-      DrawFrame(canvas, sprites, doc, frames[size_t(c)], float(x0) + float(cell) / 2, float(y0) + float(cell) * baseline, scale, x0, y0,
-                x0 + cell, y0 + cell);
+      DrawFrame(canvas, sprites, doc, frames[size_t(c)], float(x0) + originX, float(y0) + originY, rowScale, x0, y0, x0 + cell,
+                y0 + cell);
     }
   }
   (void)library;
@@ -145,7 +171,7 @@ int ContactSheet::Write(const AnimLibrary& library, const std::filesystem::path&
     for (const std::string& name : character.templates) docs.push_back(library.Find(name));
     // Big characters are drawn smaller so a raised arm or a hat stays inside its cell.
     const float height = docs.empty() ? 0 : docs.front()->contentHeight;
-    Sheet(library, sprites, docs, 170, height > 110 ? 110 / height : 1.0f, 0.78f, folder / (character.prefix + ".png"));
+    Sheet(library, sprites, docs, 170, height > 100 ? 100 / height : 1.0f, 0.78f, folder / (character.prefix + ".png"));
     ++written;
   }
   std::vector<const AnimDoc*> effects, ui;
@@ -161,10 +187,10 @@ int ContactSheet::Write(const AnimLibrary& library, const std::filesystem::path&
   constexpr size_t kRows = 12;
   for (size_t page = 0; page * kRows < effects.size(); ++page) {
     const std::vector<const AnimDoc*> rows(effects.begin() + long(page * kRows), effects.begin() + long(std::min(effects.size(), (page + 1) * kRows)));
-    Sheet(library, sprites, rows, 170, 0.8f, 0.7f, folder / ("effects_" + std::to_string(page + 1) + ".png"));
+    Sheet(library, sprites, rows, 170, 0, 0.7f, folder / ("effects_" + std::to_string(page + 1) + ".png"));
     ++written;
   }
-  Sheet(library, sprites, ui, 200, 0.17f, 0.85f, folder / "ui.png");
+  Sheet(library, sprites, ui, 200, 0, 0.85f, folder / "ui.png");
   return written + 1;
 }
 

@@ -436,7 +436,10 @@ void Interface(Effect& fx, const std::string& kind, const Json& p, const std::st
         Pose q; q.y = 110; q.rot = 14 * std::sin(t * 2 * kPi); return q; }));
     fx.Element("glow", named("glow", "mov_loading_glow"), [&](Sketch& k) { Icon("glow", 70, "#ffd860", k); }, fx.Frames([&](int, float t) {
       Pose q; q.y = 56; q.x = 14 * std::sin(t * 2 * kPi) * 0.9f; q.sx = q.sy = 1 + 0.1f * std::sin(t * 4 * kPi); return Fade(q, 0.7f); }));
-    fx.Element("text", named("text", "loading_text"), [&](Sketch& k) { Text(k, "LOADING", 0, 0, 34, "#ffffff", "#2a1a08"); },
+    // The box is the size of the language images that replace it (generate/anim_text_images.json).
+    fx.Element("text", named("text", "loading_text"), [&](Sketch& k) {
+      k.Rect(-130, -24, 130, 24, 0, "#00000000");
+      Text(k, "LOADING", 0, 0, 34, "#ffffff", "#2a1a08"); },
                fx.Frames([&](int, float) { Pose q; q.y = -30; return q; }));
     for (int i = 0; i < 3; ++i)
       fx.Element("dot" + std::to_string(i), named("dot", "mov_loading_dot"), [&](Sketch& k) { Icon("dot", 5, "#ffffff", k); },
