@@ -73,19 +73,43 @@ const AnimationClip* Animator::CurrentClip() const {
 void Animator::Rebind() {
   stateIndex_ = 0;
   stateTime_ = 0;
-  boundState_ = -1;
-  bindings_.clear();
+  boundState_ = -1;  // the bindings are looked up again (and kept when they still hold)
   needsEvaluation_ = true;
 }
 
+Animator::CurveTarget Animator::ResolveCurveTarget(const AnimationClipCurve& c, SceneObject& root) {
+  CurveTarget resolved;
+  SceneObject* target = c.binding.path.empty() ? &root : root.Find(c.binding.path);
+  resolved.object = target;
+  if (target && !(c.binding.componentType == AnimationClip::kSceneObjectType && c.binding.field == AnimationClip::kActiveField))
+    resolved.component = FindComponentByType(*target, c.binding.componentType);
+  return resolved;
+}
+
+bool Animator::BindingsStillHold(const AnimationClip& clip, SceneObject& root) const {
+  if (&clip != boundClip_.get() || curveTargets_.size() != clip.curves().size()) return false;
+  for (size_t i = 0; i < curveTargets_.size(); ++i) {
+    const CurveTarget now = ResolveCurveTarget(clip.curves()[i], root);
+    if (now.object.get() != curveTargets_[i].object.get() || now.component.get() != curveTargets_[i].component.get())
+      return false;
+  }
+  return true;
+}
+
 void Animator::Bind() {
-  bindings_.clear();
   boundState_ = stateIndex_;
   const AnimationClip* clip = CurrentClip();
   SceneObject* root = sceneObject();
+  // Actions restart often: a rebind whose curves still reach the same objects and components
+  // keeps its setters rather than building them again (which allocates).
+  if (clip && root && BindingsStillHold(*clip, *root)) return;
+  bindings_.clear();
+  curveTargets_.clear();
+  boundClip_ = clip ? controller_->animationClips()[size_t(stateIndex_)] : nullptr;
   if (!clip || !root) return;
   for (const AnimationClipCurve& c : clip->curves()) {
-    SceneObject* target = c.binding.path.empty() ? root : root->Find(c.binding.path);
+    curveTargets_.push_back(ResolveCurveTarget(c, *root));
+    SceneObject* target = curveTargets_.back().object.get();
     if (!target) continue;  // a missing node animates nothing
     BoundCurve bound;
     bound.curve = &c.curve;
@@ -95,7 +119,7 @@ void Animator::Bind() {
       bound.write = [life](float v) {
         if (SceneObject* o = life.get(); o && o->activeSelf() != (v > 0.5f)) o->SetActive(v > 0.5f);
       };
-    } else if (Component* component = FindComponentByType(*target, c.binding.componentType)) {
+    } else if (Component* component = curveTargets_.back().component.get()) {
       bound.write = FieldBinding::Bind(*component, c.binding.field);
     }
     if (bound.write) bindings_.push_back(std::move(bound));

@@ -48,7 +48,8 @@ class Animator final : public Component {
   float speed() const { return speed_; }
   void SetSpeed(float speed) { speed_ = speed; }
 
-  // Back to the default state at its start; bindings are looked up again. Writes nothing.
+  // Back to the default state at its start; bindings are looked up again (setters whose curves
+  // still reach the same objects and components are kept). Writes nothing.
   void Rebind();
   // Advances by deltaTime x speed and writes the fields (0 evaluates in place). An animator at
   // speed 0 (or a zero step) whose state and time have not changed since its last evaluation
@@ -87,7 +88,14 @@ class Animator final : public Component {
     std::function<void(float)> write;
     Ref<SceneObject> target;
   };
+  // What one curve of the bound clip reaches: its object and, for a field curve, the component.
+  struct CurveTarget {
+    Ref<SceneObject> object;
+    Ref<Component> component;
+  };
   const AnimationClip* CurrentClip() const;
+  static CurveTarget ResolveCurveTarget(const AnimationClipCurve& curve, SceneObject& root);
+  bool BindingsStillHold(const AnimationClip& clip, SceneObject& root) const;
   void Bind();
   void Evaluate();
 
@@ -97,6 +105,8 @@ class Animator final : public Component {
   float stateTime_ = 0;
   int boundState_ = -1;  // state the bindings were made for; -1 after Rebind
   std::vector<BoundCurve> bindings_;
+  std::shared_ptr<AnimationClip> boundClip_;  // the clip bindings_ were made for (held: they point into it)
+  std::vector<CurveTarget> curveTargets_;     // per curve of that clip, in order
   bool needsEvaluation_ = true;  // a state, time or binding change since the last evaluation
   std::vector<SceneObject*> written_;
 };

@@ -178,5 +178,20 @@ TEST_F(AnimatorTest, AFrozenAnimatorWritesNothingUntilItsStateChanges) {
   EXPECT_EQ(dial->notices, frozen + 3);
 }
 
+TEST_F(AnimatorTest, ARebindReachesANodeMadeAgain) {
+  Animator* a = Build();
+  a->Update(0.35f);
+  EXPECT_EQ(dial->value, 3);
+  a->Rebind();
+  a->Update(0.25f);
+  EXPECT_EQ(dial->value, 2) << "the same nodes: written through the kept setters";
+  // The needle is made again under the same name: the rebind must find the new dial.
+  Object::DestroyImmediate(dial->sceneObject());
+  Dial* fresh = SceneObject::Create("needle", root)->AddComponent<Dial>();
+  a->Rebind();
+  a->Update(0.45f);
+  EXPECT_EQ(fresh->value, 4);
+}
+
 }  // namespace
 }  // namespace nv1
