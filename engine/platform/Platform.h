@@ -20,4 +20,5 @@
 #include "engine/platform/Input.h"
 #include "engine/platform/SecureRandom.h"
 #include "engine/platform/SecureWipe.h"
+#include "engine/platform/UrlOpener.h"
 #include "engine/platform/Utf8.h"

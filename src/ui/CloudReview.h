@@ -3,9 +3,17 @@
 // run has already had its one chance (isRateRemindThisTime). Start-up reads the stored settings
 // once, before the player state is loaded; the player state and the battle results then set
 // isCanRate directly.
+#include <functional>
 #include <string_view>
 
+namespace nv1 {
+class RectTransform;
+class SceneObject;
+}  // namespace nv1
+
 namespace nv1::game {
+
+class Nv1RateViewController;
 
 class CloudReview {
  public:
@@ -24,6 +32,17 @@ class CloudReview {
   // Raises nothing.
   static void Initialize();
   static void SetCanRate(bool canRate) { isCanRate = canRate; }
+
+  static constexpr std::string_view RateViewPrefabName = "Nv1RateView";
+  static constexpr std::string_view StoreLinkPrefix = "market://details?id=";
+  static constexpr std::string_view ApplicationIdSetting = "NV1_APPLICATION_ID";
+
+  // Asks once per run, when the player may be asked and has not said never: the rate popup
+  // under `uiLayer`, fitted to `safeViewportRect` (two buttons the first time, the never button
+  // from the second prompt on, which also saves its time and so holds the prompt off for the rest
+  // of that local day). Null when it does not ask or the popup cannot be made.
+  static Nv1RateViewController* ReviewFor(SceneObject* uiLayer, RectTransform* safeViewportRect,
+                                          std::function<void()> ownerOnClosed);
 
   static void ResetForTests();
 };

@@ -8,10 +8,10 @@ namespace nv1::pack {
 using game::Nv1LocalizedImageContract;
 
 const std::vector<std::string>& UiImageRequirements::FixedNames() {
-  // The shared dialog's panel, coin and combat-point icons, and the tutorial pointer's bubble and
-  // pointers.
-  static const std::vector<std::string> names = {"info", "icon_coin", "icon_pow", "tips_pop", "icon_point_1",
-                                                 "icon_point_2"};
+  // The shared dialog's panel, coin and combat-point icons, the popups' close and rate buttons, and
+  // the tutorial pointer's bubble and pointers.
+  static const std::vector<std::string> names = {"info", "icon_coin", "icon_pow", "bt_x", "bt_rate", "tips_pop",
+                                                 "icon_point_1", "icon_point_2"};
   return names;
 }
 

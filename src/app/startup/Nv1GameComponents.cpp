@@ -12,9 +12,14 @@
 #include "src/app/Nv1ArabicTextAdapter.h"
 #include "src/app/startup/Nv1StartupView.h"
 #include "src/online/QxNetworkManagerV2.h"
+#include "src/ui/Nv1CreditsViewController.h"
 #include "src/ui/Nv1DialogView.h"
 #include "src/ui/Nv1MainMenuModalBackgroundLayout.h"
 #include "src/ui/Nv1PopAnimationView.h"
+#include "src/ui/Nv1RateViewController.h"
+#include "src/ui/Nv1ReadyMessagePopupController.h"
+#include "src/ui/Nv1RefundRewardPopupController.h"
+#include "src/ui/Nv1SocialViewController.h"
 #include "src/ui/Nv1ZoomAnimationView.h"
 #include "src/ui/Nv1CameraAdapter.h"
 #include "src/ui/Nv1SafeAreaBackdropController.h"
@@ -37,6 +42,11 @@ void Nv1GameComponents::Register() {
   ComponentRegistry::Register<Nv1DialogView>();
   ComponentRegistry::Register<Nv1MainMenuModalBackgroundLayout>();
   ComponentRegistry::Register<Nv1PopAnimationView>();
+  ComponentRegistry::Register<Nv1RateViewController>();
+  ComponentRegistry::Register<Nv1ReadyMessagePopupController>();
+  ComponentRegistry::Register<Nv1RefundRewardPopupController>();
+  ComponentRegistry::Register<Nv1SocialViewController>();
+  ComponentRegistry::Register<Nv1CreditsViewController>();
   ComponentRegistry::Register<Nv1ZoomAnimationView>();
   ComponentRegistry::Register<Nv1SafeAreaProjectionLayer>();
   ComponentRegistry::Register<Nv1SafeAreaBackdropController>();
