@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "src/app/QxCommon.h"
+#include "src/battle/GameViewController.h"
 
 namespace nv1::game {
 
@@ -147,6 +148,17 @@ void QxChar::AddBuffer(const std::shared_ptr<QxBuffer>& newBuffer, bool isStack)
 
   ApplyBufferBonus(*newBuffer);
   switch (kind) {
+    case BUFFER_TYPE::BUFFER_TYPE_CHANGE_DEF:
+      if (newBuffer->bufferInfo.value < 0) {
+        if (GameViewController* controller = GameViewController::ShareGameViewController()) {
+          controller->AddEffectToTarget(DefenceDownEffectId, *this);
+        }
+      }
+      break;
+    case BUFFER_TYPE::BUFFER_TYPE_CHANGE_ATK_SPD:
+    case BUFFER_TYPE::BUFFER_TYPE_CHANGE_MOV_SPD:
+      RefreshCurrentAnimationSpdByBonus();
+      break;
     case BUFFER_TYPE::BUFFER_SKILL_RESET:
       for (const auto& info : skillInfoArray) {
         if (!info || !info->skill || info->skill->IsHaveBuffer(BUFFER_TYPE::BUFFER_SKILL_RESET)) continue;
@@ -157,6 +169,7 @@ void QxChar::AddBuffer(const std::shared_ptr<QxBuffer>& newBuffer, bool isStack)
       for (const auto& info : skillInfoArray) {
         if (info) info->cooldownTimeLeft -= newBuffer->bufferInfo.value;
       }
+      RefreshCurrentAnimationSpdByBonus();
       break;
     default:
       break;
@@ -203,7 +216,12 @@ void QxChar::RemoveBuffer(const std::shared_ptr<QxBuffer>& buffer) {
   if (held == bufferDic_.end()) return;
   DisposeRegularBufferVisual(*buffer);
   bufferDic_.erase(held);
-  ResetBufferBonus(buffer->bufferInfo.bufferType);
+  const BUFFER_TYPE kind = buffer->bufferInfo.bufferType;
+  ResetBufferBonus(kind);
+  if (kind == BUFFER_TYPE::BUFFER_TYPE_CHANGE_ATK_SPD || kind == BUFFER_TYPE::BUFFER_TYPE_CHANGE_MOV_SPD ||
+      kind == BUFFER_TYPE::BUFFER_TYPE_CRAZY) {
+    RefreshCurrentAnimationSpdByBonus();
+  }
 }
 
 void QxChar::DoBufferLogic(GameData*, float delta, QxWorld* world) {

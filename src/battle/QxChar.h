@@ -182,6 +182,8 @@ class QxChar : public QxFlashActor {
   static constexpr int SortingBattleBufferBack = 900;
   static constexpr int SortingBattleBufferFront = 2000;
   static constexpr int SortingBattleHaloBuffer = 2200;
+  // The effect a lowered defence shows when it lands.
+  static constexpr int DefenceDownEffectId = 26;
   // The red hit flash lasts this long in unscaled seconds.
   static constexpr float BeHitColorSeconds = 4.0f / 30.0f;
 

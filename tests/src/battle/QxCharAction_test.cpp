@@ -221,5 +221,33 @@ TEST_F(QxCharActionTest, AHealAtItsCollisionFrameHealsPlaysTheEffectAndMarksTheG
   EXPECT_EQ(healer->dir, DIR::DIR_RIGHT);
 }
 
+TEST_F(QxCharActionTest, SpeedBuffersSetTheClipRateAndALoweredDefenceShowsItsEffect) {
+  auto c = AddFighter(6, Vector2(300, 200));
+  c->SetAction_Move();
+  c->AddBufferByBufferInfo(Buffer(BUFFER_TYPE::BUFFER_TYPE_CHANGE_MOV_SPD, 25, 1), false);
+  EXPECT_FLOAT_EQ(c->flashGo->currentActionPlaybackSpeed(), 2.0f);  // scale 1 - 2 x 0.25
+  c->AddBufferByBufferInfo(Buffer(BUFFER_TYPE::BUFFER_TYPE_CHANGE_MOV_SPD, 60, 1), false);
+  EXPECT_NEAR(c->flashGo->currentActionPlaybackSpeed(), 1 / 0.3f, 1e-4);  // never faster than 1 / 0.3
+  c->RemoveBuffer(c->GetBufferByBufferType(BUFFER_TYPE::BUFFER_TYPE_CHANGE_MOV_SPD));
+  EXPECT_FLOAT_EQ(c->flashGo->currentActionPlaybackSpeed(), 1.0f);
+  c->AddBufferByBufferInfo(Buffer(BUFFER_TYPE::BUFFER_TYPE_CHANGE_DEF, 20, 3), false);
+  c->AddBufferByBufferInfo(Buffer(BUFFER_TYPE::BUFFER_TYPE_CHANGE_DEF, -20, 3), false);
+  EXPECT_EQ(screen_.calls, std::vector<std::string>{"effect 26 on 6"});
+}
+
+TEST_F(QxCharActionTest, TheTouchRectangleIncludesItsLeftAndBottomEdgesOnly) {
+  auto c = AddFighter(1, Vector2(300, 200));  // 60 x 150 from its stand template
+  const float half = (60 + 30) / 2.0f;
+  EXPECT_TRUE(c->IsHit(Vector2(300 - half, 200)));
+  EXPECT_FALSE(c->IsHit(Vector2(300 + half, 200)));
+  EXPECT_TRUE(c->IsHit(Vector2(300, 150)));
+  EXPECT_FALSE(c->IsHit(Vector2(300, 350)));
+  const Rect body = c->GetCollisonRect();
+  EXPECT_EQ(body.x, 270);
+  EXPECT_EQ(body.y, 175);
+  EXPECT_EQ(body.width, 60);
+  EXPECT_EQ(body.height, 50);
+}
+
 }  // namespace
 }  // namespace nv1::game
