@@ -3,12 +3,31 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <fstream>
+#include <iterator>
 
 #include "engine/core/Errors.h"
 #include "engine/core/Log.h"
 #include "engine/platform/FontFace.h"
 
 namespace nv1 {
+
+std::shared_ptr<Font> Font::FromFilePaths(std::string name, const std::vector<std::string>& paths) {
+  std::vector<std::shared_ptr<FontFile>> files;
+  for (const std::string& path : paths) {
+    std::ifstream in(path, std::ios::binary);
+    if (!in) continue;
+    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    if (bytes.empty()) continue;
+    try {
+      files.push_back(FontFile::FromBytes(std::move(bytes), path));
+    } catch (const std::exception&) {
+      // Not a font FreeType opens: the next path may be.
+    }
+  }
+  if (files.empty()) return nullptr;
+  return std::make_shared<Font>(std::move(name), std::move(files));
+}
 namespace {
 
 // Code points that format text rather than show it: no face is expected to draw them, and a

@@ -30,6 +30,9 @@ class Font : public TextMeasurer {
 
   // `files` holds the font's own file first; empty or null entries are an ArgumentError.
   Font(std::string name, std::vector<std::shared_ptr<FontFile>> files);
+  // A font over the files at these paths that can be read and opened, in that order; null
+  // when none can. For text that must show when no package font is there.
+  static std::shared_ptr<Font> FromFilePaths(std::string name, const std::vector<std::string>& paths);
 
   const std::string& name() const override { return name_; }
   const std::vector<std::shared_ptr<FontFile>>& files() const { return files_; }

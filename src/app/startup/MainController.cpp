@@ -272,7 +272,10 @@ void MainController::RemoveStartupView() {
 
 void MainController::ShowStartupFailure(const std::string& message) {
   if (!startupView) return;
-  startupView->ShowFailure("Start-up failed: " + message, Nv1LanguageFontService::currentFont());
+  std::shared_ptr<TextMeasurer> font = Nv1LanguageFontService::currentFont();
+  // A package broken enough to fail start-up may hold no font at all: the system's serve then.
+  if (!font) font = Nv1StartupView::SystemFallbackFont();
+  startupView->ShowFailure("Start-up failed: " + message, font);
 }
 
 // ---- pause, resume and quit -----------------------------------------------------------------

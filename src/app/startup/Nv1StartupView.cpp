@@ -7,6 +7,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Screen.h"
 #include "engine/core/SceneObject.h"
+#include "engine/ui/Font.h"
 #include "engine/ui/TextMeasurerAsset.h"
 
 namespace nv1::game {
@@ -40,6 +41,16 @@ void Nv1StartupView::ShowFailure(const std::string& message, std::shared_ptr<Tex
   if (!failureText->font() && font) failureText->SetFont(std::move(font));
   failureText->SetText(message);
   failureText->sceneObject()->SetActive(true);
+}
+
+std::shared_ptr<TextMeasurer> Nv1StartupView::SystemFallbackFont() {
+  static const std::vector<std::string> kFiles = {
+      "/usr/share/fonts/truetype/liberation2/LiberationSans-Regular.ttf",
+      "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf",
+      "/usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc",
+      "/usr/share/fonts/truetype/noto/NotoSansArabic-Regular.ttf",
+  };
+  return Font::FromFilePaths("SystemFallback", kFiles);
 }
 
 void Nv1StartupView::Reflect(Reflector& r) {

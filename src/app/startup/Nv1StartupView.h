@@ -33,6 +33,9 @@ class Nv1StartupView final : public Component {
   // Shows the text on the failure line when the view has one; `font` serves when the line has
   // none of its own. Nothing is drawn without any font.
   void ShowFailure(const std::string& message, std::shared_ptr<TextMeasurer> font);
+  // Latin, CJK and Arabic faces from the system's font packages (the ones nv1-pack copies
+  // into the package), for a failure line when the package gives no font; null without them.
+  static std::shared_ptr<TextMeasurer> SystemFallbackFont();
 
   void Reflect(Reflector& r) override;
 
