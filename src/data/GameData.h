@@ -13,6 +13,8 @@
 #include <deque>
 #include <functional>
 #include <memory>
+#include <optional>
+#include <set>
 #include <span>
 #include <string>
 #include <string_view>
@@ -21,12 +23,14 @@
 #include "engine/core/Math.h"
 #include "src/battle/JOB.h"
 #include "src/data/BattleRecord.h"
+#include "src/data/Nv1IapRewardQuote.h"
 #include "src/data/Nv1ProtectedInt.h"
 #include "src/data/Nv1ReadyViewRequest.h"
 #include "src/data/OrderedDictionary.h"
 #include "src/data/QxAchievement.h"
 #include "src/data/QxHero.h"
 #include "src/data/QxItemInfo.h"
+#include "src/data/QxPayRecord.h"
 #include "src/data/TUTORIAL_RECORD.h"
 
 namespace nv1::game {
@@ -62,6 +66,14 @@ class GameData {
     std::function<std::shared_ptr<GameData>()> current;
     std::function<void(const std::string& gcAchievementId)> submitAchievement;
     std::function<void(bool canRate)> setCanRate;
+    // The store catalogue: a product by catalogue id, the first by store product id.
+    std::function<std::optional<Nv1IapProduct>(int64_t iapId)> iapInfoById;
+    std::function<std::optional<Nv1IapProduct>(const std::string& productId)> iapInfoByProductId;
+    // The reports of credited purchases that the pay server has not confirmed yet.
+    std::function<void(const std::string& purchaseData)> reportGoogleBill;
+    std::function<void(const std::vector<std::string>& transactionIds)> reportAppleBill;
+    // Seconds since 1970: the pay server's time when known, else the device's.
+    std::function<int64_t()> currentServerTime;
   };
   static void SetLinks(Links newLinks) { links = std::move(newLinks); }
   static void ResetLinks() { links = {}; }
@@ -206,6 +218,57 @@ class GameData {
   // fame tutorial due. Returns how many opened.
   int32_t CheckAndQueueAchievements();
 
+  // ---- purchase bookkeeping (GameData_Iap.cpp) ----------------------------------------------
+  // Started purchases: appended when the id is at least 0 and the product id not empty; the
+  // newest of an id removed; the oldest of a store product id found (-1).
+  void AddBuyIapOrderInfo(int64_t iapId, const std::string& productId);
+  void RemoveBuyIapOrderInfoByIapId(int64_t iapId);
+  int64_t GetFirstIapIdByProductForOrder(const std::string& productId) const;
+  std::optional<Nv1IapProduct> GetIapInfoWithRelativeMatch(const std::string& productId) const;
+  // What the product grants now: its money and CP, and its first-purchase bonus while unused.
+  Nv1IapRewardQuote GetIapRewardQuote(int64_t iapId) const;
+  // MONEY_REACH_TOP, else CP_REACH_TOP, when the reward would lift that currency past the cap.
+  BUY_IAP_ERR_CODE GetIapCurrencyLimitErrCode(int32_t rewardMoney, int32_t rewardCp) const;
+  bool TryValidateIapPurchaseBeforeBuy(int32_t rewardMoney, int32_t rewardCp, std::string& localeKey) const;
+  bool TryValidateIapPurchaseBeforeBuy(int64_t iapId, std::string& localeKey) const;
+  // "STR_CP_REACH_TOP", "STR_MONEY_REACH_TOP", or "" for the other codes.
+  static std::string GetIapPurchaseLimitLocaleKey(BUY_IAP_ERR_CODE code);
+  BUY_IAP_ERR_CODE IsCanBuyIap(int64_t iapId) const;
+  bool IsBoughtByIapId(int64_t iapId) const;
+  bool IsBillFinish(const std::string& billNo) const { return !billNo.empty() && payRecordDic.ContainsKey(billNo); }
+  // Credits a verified purchase once per bill: true without a grant for a bill the ledger holds;
+  // false for an empty bill number or a product neither the id nor the store id names. The
+  // product it booked (the catalogue's entry for the store product id when the id names another)
+  // comes back in `resolved`. It does not record the bill: AddPayRecord does, right after.
+  bool ExchangeIap(const std::string& productId, int64_t iapId, const std::string& billNo,
+                   std::vector<std::shared_ptr<QxItem>>& items, std::optional<Nv1IapProduct>& resolved);
+  // The ledger entry under its bill number, and its history entry; false (nothing stored) for an
+  // invalid record.
+  bool AddPayRecord(const QxPayRecord& record);
+  void BroadcastAfterExchangeIap() {}
+
+  enum class CreditResult { Credited, AlreadyCredited, Refused, SaveFailed };
+  // The whole crediting of a verified purchase, so that a paid purchase counts exactly once: the
+  // ledger record is checked before anything is granted, the grant and the record happen together
+  // and the state is saved before the caller confirms or announces anything (Credited). A crash
+  // before the save leaves neither on disk, so the store's redelivery credits it then; a bill the
+  // ledger holds gives AlreadyCredited without a grant. `receipt` carries what the store said
+  // (time, pay type, ...); the bill, product, catalogue id and price are filled in here.
+  static CreditResult CreditVerifiedPurchase(const std::shared_ptr<GameData>& state, const std::string& productId,
+                                             int64_t iapId, const std::string& billNo, QxPayRecord receipt);
+
+  void AddGooglePurchaseData(const std::string& purchaseData);
+  void RemoveGooglePurchaseData(const std::string& purchaseData);
+  void AddAppleTransactionIdList(const std::vector<std::string>& transactionIds);
+  void RemoveAppleTransactionIdList(const std::vector<std::string>& transactionIds);
+  static bool AppleTransactionIdListsEqual(const std::vector<std::string>* a, const std::vector<std::string>* b);
+  void DebugLog_ReportIapSuccessOrderList() {}
+  // After a save was read: every kept receipt is reported again, in kept order.
+  void ReportAllIapSuccessOrderListWhenFinishReadGameData() const;
+  // The purchase keys of the save, read leniently; a malformed element raises InvalidDataError.
+  void ReadIapExtensionFromJson(const nlohmann::ordered_json* doc);
+  void WriteIapExtensionToJson(nlohmann::ordered_json& doc) const;
+
   // ---- scores, progress and the refund compensation ----------------------------------------
   // The passed non-arena stage with the highest id.
   std::shared_ptr<QxStage> GetFarestStage() const;
@@ -247,6 +310,11 @@ class GameData {
   bool isAlreadyNoticeToTP = false;
   std::vector<std::shared_ptr<PayRecord>> payRecordArray;
   bool isRefund = true;  // the refund compensation was given; false while it is due
+  std::vector<QxBuyIapOrderInfo> buyIapOrderInfoList;  // oldest first
+  OrderedDictionary<std::string, QxPayRecord> payRecordDic;  // the ledger, by bill number
+  std::set<int64_t> firstPurchaseDoubleConsumedIapIdSet;
+  std::vector<std::string> googlePay_purchaseDataList;
+  std::vector<std::vector<std::string>> applePay_transactionIdList;
 
  private:
   static std::string MoveAsideUnreadable(const std::string& path);

@@ -148,6 +148,7 @@ Json GameData::ToJson() const {
   Json pays = Json::array();
   for (const auto& record : payRecordArray) pays.push_back(record->ToJson());
   doc["payRecord"] = std::move(pays);
+  WriteIapExtensionToJson(doc);
   return doc;
 }
 
@@ -220,6 +221,8 @@ void GameData::FromJson(const Json& doc) {
       payRecordArray.push_back(std::move(record));
     }
   }
+  ReadIapExtensionFromJson(&doc);
+  ReportAllIapSuccessOrderListWhenFinishReadGameData();
 }
 
 // ---- storage ----------------------------------------------------------------------------------

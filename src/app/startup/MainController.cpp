@@ -16,6 +16,7 @@
 #include "src/app/Nv1LanguageSettings.h"
 #include "src/app/Nv1QuillboxService.h"
 #include "src/app/startup/Nv1StartupView.h"
+#include "src/app/startup/QxMainController.h"
 #include "src/app/QxCSharpSingleton.h"
 #include "src/app/QxDefine.h"
 #include "src/app/QxUtility.h"
@@ -36,6 +37,14 @@ namespace nv1::game {
 namespace {
 
 constexpr int32_t kExtraHeroSlotPrice = 2499;
+
+// The catalogue product as the player state's bookkeeping reads it.
+std::optional<Nv1IapProduct> ToIapProduct(const std::shared_ptr<QxIapInfo>& info) {
+  if (!info) return std::nullopt;
+  return Nv1IapProduct{info->iapId,    info->productId, info->costDollar, info->gotMoney, info->gotCp,
+                       info->isOnceTimeBuy, info->isFirstPurchaseDouble, info->firstPurchaseBonusMoney,
+                       info->firstPurchaseBonusCp};
+}
 
 }  // namespace
 
@@ -187,7 +196,14 @@ void MainController::Start() {
   // The player state reaches the controller, the game service and the rate prompt through these.
   game::GameData::SetLinks({.current = [] { return MainController::GameData(); },
                             .submitAchievement = [](const std::string& id) { QxSNSGameCenter::SubmitAchievement(id); },
-                            .setCanRate = [](bool canRate) { CloudReview::SetCanRate(canRate); }});
+                            .setCanRate = [](bool canRate) { CloudReview::SetCanRate(canRate); },
+                            .iapInfoById = [](int64_t id) { return ToIapProduct(QxInfoManager::GetIapInfoById(id)); },
+                            .iapInfoByProductId =
+                                [](const std::string& productId) {
+                                  auto all = QxInfoManager::GetAllIapInfoByProductId(productId);
+                                  return ToIapProduct(all.empty() ? nullptr : all.front());
+                                },
+                            .currentServerTime = [] { return QxMainController::GetCurrentServerTime(); }});
   Object::DontDestroyOnLoad(sceneObject());
   QxDefine::LoadAndApplyInitInfo();
   QxNetworkManagerV2::Init();

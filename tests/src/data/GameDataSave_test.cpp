@@ -122,7 +122,9 @@ TEST_F(GameDataSaveTest, TheDocumentRoundTripsWithItsKeysInOrder) {
                       "totalIdentifyNum", "iapCostCashNum", "totalRebornNum", "currentAchievement", "tutorial_record",
                       "is_buy_slot", "last_street_id", "lastTpHeroId", "sound", "isAleadyNoticeToTP",
                       "isAleadyNoticeToShop", "isRefund", "pass_stage_result", "achivementRecord", "hero", "item",
-                      "shop", "battle_record", "payRecord"}));
+                      "shop", "battle_record", "payRecord", "buyIapOrderInfoList", "iapPayRecordList",
+                      "firstPurchaseDoubleConsumedIapIds", "googlePay_purchaseDataList",
+                      "applePay_transactionIdList"}));
   EXPECT_EQ(doc["pass_stage_result"].dump(), R"({"101":1,"205":17})");
   EXPECT_EQ(doc["achivementRecord"].dump(), "[1,3]");
   EXPECT_EQ(doc["item"].dump(), R"({"3":{"itemId":311101,"isIdentify":false}})");
