@@ -1,0 +1,119 @@
+// Four lay-outs of the shared dialog drawn on the software device from the real package, in
+// English and in Arabic, each in its own words, images and font as the game shows them.
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+#include "engine/EngineModules.h"
+#include "engine/core/Screen.h"
+#include "engine/render/ImageCompare.h"
+#include "engine/render/SoftwareRenderDevice.h"
+#include "engine/render/Sprite.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/CanvasDrawing.h"
+#include "engine/ui/CanvasScaler.h"
+#include "engine/ui/UISystem.h"
+#include "src/app/Nv1LanguageFontService.h"
+#include "src/app/Nv1LanguageSettings.h"
+#include "src/app/QxGameLocaleString.h"
+#include "src/app/startup/Nv1GameComponents.h"
+#include "src/data/Nv1DataFile.h"
+#include "src/ui/Nv1DialogView.h"
+#include "support/EngineFixture.h"
+#include "support/QuillboxTestService.h"
+
+namespace nv1::game {
+namespace {
+
+struct Language {
+  Qx_Language_Type type;
+  const char* code;
+};
+
+class Nv1DialogViewGoldenTest : public nv1::testing::EngineFixture, public ::testing::WithParamInterface<Language> {
+ protected:
+  void SetUp() override {
+    EngineFixture::SetUp();
+    EngineModules::Install();
+    Nv1GameComponents::Register();
+    service_ = testing::StartQuillboxService(NV1_DEMO_PACKAGE);
+    ASSERT_TRUE(service_->IsInitialized());
+    Nv1LanguageSettings::ApplyResolvedLanguage(GetParam().type, "test");
+    QxGameLocaleString::ResetForTests();
+    ASSERT_TRUE(Nv1LanguageFontService::Initialize(GetParam().type));
+    Screen::SetSize(667, 375);
+    SceneObject* canvas = SceneObject::Create("Canvas", nullptr, TransformKind::Rect);
+    canvas->AddComponent<Canvas>();
+    auto* scaler = canvas->AddComponent<CanvasScaler>();
+    scaler->SetUiScaleMode(ScaleMode::ScaleWithScreenSize);
+    scaler->SetReferenceResolution({1334, 750});
+    auto prefab = QxUtility::QxLoadUiPrefab("Nv1DialogView");
+    ASSERT_NE(prefab, nullptr);
+    dialog_ = QxUtility::QxInstantiateUiPrefab(prefab.get(), canvas)->GetComponent<Nv1DialogView>();
+    ASSERT_TRUE(dialog_->Initialize());
+  }
+  void TearDown() override {
+    Nv1LanguageFontService::ResetRuntimeState();
+    Nv1LanguageSettings::ResetForTests();
+    QxGameLocaleString::ResetForTests();
+    QxUtility::Configure(nullptr);
+    service_.reset();
+    EngineFixture::TearDown();
+  }
+  static std::string T(const char* key) { return QxGameLocaleString::GetLocaleString(key); }
+
+  void ExpectGolden(const std::string& layout) {
+    StepFrames();
+    auto device = SoftwareRenderDevice::Create(667, 375);
+    device->Clear(Color(0.2f, 0.3f, 0.35f, 1));
+    CanvasDrawing::DrawAll(*device);
+    auto actual = device->ReadPixels(nullptr);
+    const std::string name = "dialog_" + layout + "_" + GetParam().code + ".png";
+    const std::string out = ::testing::TempDir() + "/nv1_" + name;
+    actual->SavePng(out);
+    const std::string golden = std::string(NV1_FIXTURES_DIR) + "/ui/" + name;
+    if (std::getenv("NV1_UPDATE_GOLDEN")) {
+      std::filesystem::create_directories(std::filesystem::path(golden).parent_path());
+      std::filesystem::copy_file(out, golden, std::filesystem::copy_options::overwrite_existing);
+    }
+    auto expected = Texture::LoadFile(golden);
+    ASSERT_NE(expected, nullptr) << golden;
+    ImageCompareResult result = CompareImages(*actual, *expected);
+    EXPECT_TRUE(result.matches) << result.Describe() << " (actual: " << out << ")";
+  }
+
+  std::shared_ptr<Nv1QuillboxService> service_;
+  Nv1DialogView* dialog_ = nullptr;
+};
+
+TEST_P(Nv1DialogViewGoldenTest, Notice) {
+  dialog_->ShowNotice(T("MMV_TIP_WAREHOUSE_FULL_TITLE"), T("MMV_TIP_WAREHOUSE_FULL_DETAILS"));
+  ExpectGolden("notice");
+}
+
+TEST_P(Nv1DialogViewGoldenTest, Bribe) {
+  dialog_->ShowConfirm(T("TIP_BRIBE_TITLE"), T("TIP_BRIBE_DETAILS"), 800, nullptr, "", [] {}, [] {});
+  ExpectGolden("bribe");
+}
+
+TEST_P(Nv1DialogViewGoldenTest, ItemPreview) {
+  std::shared_ptr<Sprite> icon;
+  ASSERT_TRUE(QxUtility::QxTryLoadUiSprite("icon_money_3", icon));
+  dialog_->ShowConfirm(T("CV_BUYORSELL_VIEW_BUY"), "", 120, icon, T("RPV_HP"), [] {}, [] {}, true,
+                       Nv1DialogLayoutMode::ItemBuy, 3);
+  ExpectGolden("preview");
+}
+
+TEST_P(Nv1DialogViewGoldenTest, NotEnough) {
+  dialog_->ShowNotEnoughCurrency(T("CV_NO_ENOUGH_MONEY_VIEW_TITLE"), T("CV_NO_ENOUGH_TITLE_VIEW_YOU_NNED"),
+                                 T("CV_NO_ENOUGH_TITLE_VIEW_DETAILS"), 500, Nv1BankCurrencyType::Money, [] {});
+  ExpectGolden("notenough");
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, Nv1DialogViewGoldenTest,
+                         ::testing::Values(Language{Qx_Language_Type::English, "EN"}, Language{Qx_Language_Type::Arabic, "AR"}),
+                         [](const ::testing::TestParamInfo<Language>& info) { return std::string(info.param.code); });
+
+}  // namespace
+}  // namespace nv1::game
