@@ -20,8 +20,11 @@ void RectTransform::Recalculate() {
   Vector2 size = Vector2::Scale(parentRect.size(), anchorMax_ - anchorMin_) + sizeDelta_;
   Rect rect{-pivot_.x * size.x, -pivot_.y * size.y, size.x, size.y};
   Vector2 local = AnchorReference(parentRect) + anchoredPosition_;
-  localPosition_.x = local.x;
-  localPosition_.y = local.y;
+  if (local.x != localPosition_.x || local.y != localPosition_.y) {
+    localPosition_.x = local.x;
+    localPosition_.y = local.y;
+    MarkWorldDirty();
+  }
   if (rect == rect_) return;
   rect_ = rect;
   SceneObject* self = sceneObject();
@@ -78,7 +81,10 @@ void RectTransform::SetSizeWithCurrentAnchors(Axis axis, float size) {
 
 void RectTransform::SetLocalPosition(Vector3 position) {
   anchoredPosition_ = position.xy() - AnchorReference(ParentRect());
-  localPosition_.z = position.z;
+  if (position.z != localPosition_.z) {
+    localPosition_.z = position.z;
+    MarkWorldDirty();
+  }
   Recalculate();
 }
 

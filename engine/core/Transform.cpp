@@ -34,27 +34,47 @@ Placement Decompose(const Affine2D& m, bool preferMirroredX) {
 
 }  // namespace
 
-void Transform::SetLocalPosition(Vector3 position) { localPosition_ = position; }
+void Transform::SetLocalPosition(Vector3 position) {
+  if (position == localPosition_) return;
+  localPosition_ = position;
+  MarkWorldDirty();
+}
+
+void Transform::MarkWorldDirty() {
+  if (worldDirty_) return;
+  worldDirty_ = true;
+  SceneObject* o = sceneObject();
+  if (!o) return;
+  for (size_t i = 0, n = o->childCount(); i < n; ++i) {
+    if (Transform* child = o->GetChild(i)->transform()) child->MarkWorldDirty();
+  }
+}
+
+const Transform::World& Transform::CachedWorld() const {
+  if (!worldDirty_) return world_;
+  if (const Transform* p = parent()) {
+    const World& up = p->CachedWorld();
+    world_.matrix = up.matrix * LocalMatrix();
+    world_.z = up.z + up.zScale * localPosition_.z;
+    world_.zScale = up.zScale * localScale_.z;
+  } else {
+    world_.matrix = LocalMatrix();
+    world_.z = localPosition_.z;
+    world_.zScale = localScale_.z;
+  }
+  worldDirty_ = false;
+  return world_;
+}
 
 Affine2D Transform::LocalMatrix() const {
   return Affine2D::TRS(localPosition_.xy(), localRotation_, localScale_.xy());
 }
 
-Affine2D Transform::LocalToWorldMatrix() const {
-  Affine2D m = LocalMatrix();
-  for (const Transform* p = parent(); p; p = p->parent()) m = p->LocalMatrix() * m;
-  return m;
-}
-
-float Transform::WorldZScale() const {
-  float s = localScale_.z;
-  for (const Transform* p = parent(); p; p = p->parent()) s *= p->localScale_.z;
-  return s;
-}
+Affine2D Transform::LocalToWorldMatrix() const { return CachedWorld().matrix; }
 
 Vector3 Transform::position() const {
-  const Transform* p = parent();
-  return p ? p->TransformPoint(localPosition_) : localPosition_;
+  const World& w = CachedWorld();
+  return {w.matrix.tx, w.matrix.ty, w.z};
 }
 
 void Transform::SetPosition(Vector3 worldPosition) {
@@ -71,13 +91,13 @@ float Transform::rotation() const {
 void Transform::SetRotation(float worldDegrees) {
   const Transform* p = parent();
   if (!p) {
-    localRotation_ = worldDegrees;
+    SetLocalRotation(worldDegrees);
     return;
   }
   // Under a mirroring parent a local turn shows the other way round.
   float parentRotation = p->rotation();
-  localRotation_ = p->LocalToWorldMatrix().Determinant() < 0 ? parentRotation - worldDegrees
-                                                             : worldDegrees - parentRotation;
+  SetLocalRotation(p->LocalToWorldMatrix().Determinant() < 0 ? parentRotation - worldDegrees
+                                                             : worldDegrees - parentRotation);
 }
 
 Vector3 Transform::lossyScale() const {
@@ -107,6 +127,7 @@ Vector3 Transform::InverseTransformVector(Vector3 worldVector) const {
 }
 
 void Transform::OnParentChanged(bool worldPositionStays, const Affine2D& world, float worldZ, float worldZScale) {
+  MarkWorldDirty();
   if (!worldPositionStays) return;
   const Transform* p = parent();
   Affine2D parentWorld = p ? p->LocalToWorldMatrix() : Affine2D{};
@@ -115,6 +136,7 @@ void Transform::OnParentChanged(bool worldPositionStays, const Affine2D& world, 
   float parentZScale = p ? p->WorldZScale() : 1.0f;
   localRotation_ = local.rotation;
   localScale_ = {local.scale.x, local.scale.y, SafeDivide(worldZScale, parentZScale)};
+  MarkWorldDirty();
   SetLocalPosition({local.position.x, local.position.y, SafeDivide(worldZ - parentZ, parentZScale)});
 }
 
@@ -122,6 +144,7 @@ void Transform::CopyPlacementFrom(const Transform& other) {
   localPosition_ = other.localPosition_;
   localRotation_ = other.localRotation_;
   localScale_ = other.localScale_;
+  MarkWorldDirty();
 }
 
 Transform* Transform::parent() const {

@@ -19,9 +19,17 @@ class Transform : public Component {
   // Virtual so that a RectTransform keeps its anchored position in step.
   virtual void SetLocalPosition(Vector3 position);
   float localRotation() const { return localRotation_; }
-  void SetLocalRotation(float degrees) { localRotation_ = degrees; }
+  void SetLocalRotation(float degrees) {
+    if (degrees == localRotation_) return;
+    localRotation_ = degrees;
+    MarkWorldDirty();
+  }
   Vector3 localScale() const { return localScale_; }
-  void SetLocalScale(Vector3 scale) { localScale_ = scale; }
+  void SetLocalScale(Vector3 scale) {
+    if (scale == localScale_) return;
+    localScale_ = scale;
+    MarkWorldDirty();
+  }
 
   Vector3 position() const;
   void SetPosition(Vector3 worldPosition);
@@ -53,6 +61,11 @@ class Transform : public Component {
 
  protected:
   friend class SceneObject;
+  // The world placement is cached and recomputed on the next read after this or an ancestor
+  // changed. Invariant: a transform whose cache is stale has only stale descendants, so a
+  // change stops descending where it meets one. Everything that writes the local placement
+  // calls this.
+  void MarkWorldDirty();
   // Called after the object moved to another parent; world is the world placement it had
   // before (used when the world placement is to stay).
   virtual void OnParentChanged(bool worldPositionStays, const Affine2D& world, float worldZ, float worldZScale);
@@ -64,7 +77,16 @@ class Transform : public Component {
   Vector3 localScale_{1, 1, 1};
 
  private:
-  float WorldZScale() const;
+  struct World {
+    Affine2D matrix;
+    float z = 0;
+    float zScale = 1;
+  };
+  const World& CachedWorld() const;
+  float WorldZScale() const { return CachedWorld().zScale; }
+
+  mutable World world_;
+  mutable bool worldDirty_ = true;
 };
 
 }  // namespace nv1

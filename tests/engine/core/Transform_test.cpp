@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <utility>
+
+#include "engine/core/RectTransform.h"
 #include "engine/core/SceneObject.h"
 #include "support/EngineFixture.h"
 
@@ -84,6 +88,47 @@ TEST_F(TransformTest, ReparentingKeepsTheWorldPlacementOrTheLocalOneAsAsked) {
 
   k->SetParent(from, false);
   ExpectNear(k->transform()->localPosition(), to->transform()->InverseTransformPoint(before[0]), "local kept");
+}
+
+// World placements are cached: every change below reaches the cache of the transform and of
+// everything under it, whatever was read before. The reference is the chain composed afresh.
+TEST_F(TransformTest, CachedWorldPlacementFollowsEveryChangeUpTheChain) {
+  SceneObject* a = SceneObject::Create("a");
+  SceneObject* b = SceneObject::Create("b", a);
+  SceneObject* c = SceneObject::Create("c", b);
+  SceneObject* other = SceneObject::Create("other");
+  other->transform()->SetLocalPosition({-7, 3, 2});
+  other->transform()->SetLocalRotation(-40);
+  RectTransform* rect = SceneObject::Create("rect", c, TransformKind::Rect)->rectTransform();
+  auto fresh = [](Transform* t) {
+    Affine2D m = t->LocalMatrix();
+    float z = t->localPosition().z;
+    for (Transform* p = t->parent(); p; p = p->parent()) {
+      m = p->LocalMatrix() * m;
+      z = p->localPosition().z + p->localScale().z * z;
+    }
+    return Vector3{m.tx, m.ty, z};
+  };
+  const std::pair<const char*, std::function<void()>> steps[] = {
+      {"root moved", [&] { a->transform()->SetLocalPosition({5, 6, 1}); }},
+      {"middle turned", [&] { b->transform()->SetLocalRotation(30); }},
+      {"middle scaled", [&] { b->transform()->SetLocalScale({2, -1, 3}); }},
+      {"leaf moved in world", [&] { c->transform()->SetPosition({1, 1, 1}); }},
+      {"leaf turned in world", [&] { c->transform()->SetRotation(75); }},
+      {"middle moved under another root", [&] { b->SetParent(other, true); }},
+      {"that root turned", [&] { other->transform()->SetLocalRotation(10); }},
+      {"middle moved back, local kept", [&] { b->SetParent(a, false); }},
+      {"rect's anchored position", [&] { rect->SetAnchoredPosition({4, -2}); }},
+      {"root scaled", [&] { a->transform()->SetLocalScale({0.5f, 0.5f, 2}); }},
+  };
+  for (const auto& [what, step] : steps) {
+    // Read everything first so that every cache is filled before the change.
+    for (Transform* t : {a->transform(), b->transform(), c->transform(), static_cast<Transform*>(rect)})
+      (void)t->position();
+    step();
+    for (Transform* t : {a->transform(), b->transform(), c->transform(), static_cast<Transform*>(rect)})
+      ExpectNear(t->position(), fresh(t), what);
+  }
 }
 
 }  // namespace
