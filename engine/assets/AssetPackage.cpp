@@ -7,16 +7,24 @@
 #include "engine/assets/PackageManager.h"
 #include "engine/assets/PackagePath.h"
 #include "engine/assets/TextAsset.h"
+#include "engine/core/FileDescriptor.h"
 #include "engine/core/Log.h"
 
 namespace nv1 {
 
 namespace {
 
-std::string ReadWholeFile(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) throw IOError("[AssetPackage] cannot read " + path.string());
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+std::vector<uint8_t> ReadWholeFile(const std::filesystem::path& path) {
+  try {
+    return FileDescriptor::ReadFile(path.string());
+  } catch (const IOError&) {
+    throw IOError("[AssetPackage] cannot read " + path.string());
+  }
+}
+
+std::string ReadWholeText(const std::filesystem::path& path) {
+  const std::vector<uint8_t> bytes = ReadWholeFile(path);
+  return std::string(bytes.begin(), bytes.end());
 }
 
 std::string Trim(std::string text) {
@@ -115,7 +123,7 @@ std::shared_ptr<AssetOperation> AssetPackage::RequestPackageVersionAsync(bool /*
         const std::filesystem::path file = folder_ / (name_ + ".version");
         std::error_code ec;
         if (!std::filesystem::is_regular_file(file, ec)) return "version file not found: " + file.string();
-        std::string version = Trim(ReadWholeFile(file));
+        std::string version = Trim(ReadWholeText(file));
         if (version.empty()) return "version file is empty: " + file.string();
         op.set_packageVersion(version);
         return {};
@@ -134,7 +142,7 @@ std::shared_ptr<AssetOperation> AssetPackage::UpdatePackageManifestAsync(const s
         const std::filesystem::path file = folder_ / (name_ + ".manifest.json");
         std::error_code ec;
         if (!std::filesystem::is_regular_file(file, ec)) return "manifest not found: " + file.string();
-        AssetManifest manifest = AssetManifest::Parse(ReadWholeFile(file), file.string());
+        AssetManifest manifest = AssetManifest::Parse(ReadWholeText(file), file.string());
         if (manifest.packageName() != name_)
           return "manifest " + file.string() + " belongs to package " + manifest.packageName();
         if (manifest.version() != version)
@@ -187,15 +195,16 @@ std::filesystem::path AssetPackage::RootFor(const AssetEntry& entry) const {
 
 std::vector<uint8_t> AssetPackage::ReadEntryBytes(const AssetEntry& entry) const {
   const std::filesystem::path file = PackagePath::ResolveInside(RootFor(entry), entry.file);
-  std::string bytes = ReadWholeFile(file);
+  std::vector<uint8_t> bytes = ReadWholeFile(file);
   // Files of a simulated build's content folder change while the game runs; built files not.
   if (entry.root == AssetRoot::Package && bytes.size() != entry.size)
     throw InvalidDataError("[AssetPackage] " + entry.path + ": file is " + std::to_string(bytes.size()) +
                            " bytes, the manifest says " + std::to_string(entry.size));
   // Same size is not the same bytes: a flipped or overwritten byte shows in the hash.
-  if (entry.root == AssetRoot::Package && !entry.hash.empty() && AssetManifest::HashBytes(bytes) != entry.hash)
+  if (entry.root == AssetRoot::Package && !entry.hash.empty() && AssetManifest::HashBytes(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size())) !=
+                                                                    entry.hash)
     throw InvalidDataError("[AssetPackage] " + entry.path + ": the file's bytes do not match the manifest's hash");
-  return std::vector<uint8_t>(bytes.begin(), bytes.end());
+  return bytes;
 }
 
 AssetHandle AssetPackage::LoadRawFileSync(std::string_view path) {
@@ -231,8 +240,9 @@ AssetHandle AssetPackage::Load(const AssetTypeInfo& type, std::string_view path,
   }
   AssetDependencies dependencies(this, entry->path);
   try {
-    std::vector<uint8_t> bytes = ReadEntryBytes(*entry);
-    AssetLoadRequest request{*entry, bytes, dependencies};
+    std::vector<uint8_t> bytes;
+    if (type.readsBytes) bytes = ReadEntryBytes(*entry);
+    AssetLoadRequest request{*entry, bytes, dependencies, &bytes};
     provider->loaded = type.load(request, withSubAssets);
     if (!provider->loaded.object) provider->error = "the loader gave nothing";
   } catch (const std::exception& e) {

@@ -93,6 +93,8 @@ class AssetPackage {
   // The file's bytes, whatever its kind: handle.AssetObject<RawFileAsset>().
   AssetHandle LoadRawFileSync(std::string_view path);
   AssetHandle Load(const AssetTypeInfo& type, std::string_view path, bool withSubAssets);
+  // Expires when the package is destroyed: for loaders that load more later.
+  std::weak_ptr<int> aliveToken() const { return alive_; }
 
   std::vector<AssetInfo> GetAllAssetInfos() const;
   // Listed and valid in the active manifest.

@@ -7,9 +7,12 @@
 //     static std::shared_ptr<MyType> Load(const AssetLoadRequest&);   // throws on bad data
 //     // optional: the list LoadSubAssetsSync gives (else the main object alone)
 //     static std::vector<std::shared_ptr<MyType>> LoadSubAssets(const AssetLoadRequest&);
+//     // optional: false when Load never looks at the file's bytes (they are then not read)
+//     static constexpr bool kReadsBytes = false;
 //   };
 //
-// Load gets the file's exact bytes and the manifest entry (kind, "import" settings). It may
+// Load gets the file's exact bytes and the manifest entry (kind, "import" settings); a loader
+// that keeps the bytes whole can take them over with TakeBytes() instead of copying them. It may
 // load other assets through `dependencies`; they stay loaded while this one is.
 // Errors thrown by Load (InvalidDataError and kin) fail the load with their message; they never
 // leave the package.
@@ -32,6 +35,14 @@ struct AssetLoadRequest {
   const AssetEntry& entry;
   std::span<const uint8_t> bytes;
   AssetDependencies& dependencies;
+  std::vector<uint8_t>* ownedBytes = nullptr;  // the buffer behind `bytes`, when it may be taken
+
+  // The bytes as a buffer of the loader's own: the package's buffer itself where there is one
+  // (`bytes` keeps viewing it), else a copy.
+  std::vector<uint8_t> TakeBytes() const {
+    if (ownedBytes) return std::move(*ownedBytes);
+    return std::vector<uint8_t>(bytes.begin(), bytes.end());
+  }
 };
 
 template <class T>
@@ -55,12 +66,19 @@ struct LoadedAsset {
   std::vector<std::shared_ptr<void>> subAssets;
 };
 
+template <class T>
+constexpr bool ReadsBytes() {
+  if constexpr (requires { AssetTraits<T>::kReadsBytes; }) return AssetTraits<T>::kReadsBytes;
+  else return true;
+}
+
 // A type-erased loader: the package calls it without knowing T.
 struct AssetTypeInfo {
   std::type_index type;
   std::string_view typeName;
   bool (*acceptsKind)(std::string_view kind);
   LoadedAsset (*load)(const AssetLoadRequest& request, bool withSubAssets);
+  bool readsBytes = true;
 };
 
 template <LoadableAsset T>
@@ -80,7 +98,8 @@ const AssetTypeInfo& AssetTypeInfoOf() {
         loaded.object = object;
         if (withSubAssets && object) loaded.subAssets.push_back(object);
         return loaded;
-      }};
+      },
+      ReadsBytes<T>()};
   return info;
 }
 

@@ -50,8 +50,8 @@ float SizeScale(int size) {
 
 }  // namespace
 
-Font::Font(std::string name, std::vector<std::shared_ptr<FontFile>> files)
-    : name_(std::move(name)), files_(std::move(files)), atlas_(name_) {
+Font::Font(std::string name, std::vector<std::shared_ptr<FontFile>> files, std::vector<LazyFallback> lazy)
+    : name_(std::move(name)), files_(std::move(files)), lazy_(std::move(lazy)), atlas_(name_) {
   if (files_.empty()) throw ArgumentError("[Font] " + name_ + ": a font needs at least its own file");
   for (const auto& file : files_)
     if (!file) throw ArgumentError("[Font] " + name_ + ": a file of its chain is null");
@@ -62,6 +62,14 @@ int Font::FileIndexFor(char32_t codePoint) {
   int found = -1;
   for (size_t i = 0; i < files_.size() && found < 0; ++i)
     if (files_[i]->HasGlyph(codePoint)) found = int(i);
+  // Open the fallbacks still closed, in order, until one holds it. Indices cached so far stay
+  // right: opened files only ever join the end of the chain.
+  while (found < 0 && nextLazy_ < lazy_.size()) {
+    std::shared_ptr<FontFile> file = lazy_[nextLazy_++].open();
+    if (!file) continue;
+    files_.push_back(std::move(file));
+    if (files_.back()->HasGlyph(codePoint)) found = int(files_.size() - 1);
+  }
   fileFor_.emplace(codePoint, found);
   if (found < 0 && !IsFormatting(codePoint) && reportedMissing_.insert(codePoint).second)
     Log::Warning("[Font] " + name_ + ": no face of the font draws " + CodePointName(codePoint));

@@ -11,6 +11,7 @@
 // measures the same at every canvas scale; glyph images are drawn for the density asked,
 // up to kMaximumRasterPixels, and scaled beyond it.
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -28,14 +29,25 @@ class Font : public TextMeasurer {
   // Glyph images are drawn at most this many pixels per em.
   static constexpr int kMaximumRasterPixels = 256;
 
-  // `files` holds the font's own file first; empty or null entries are an ArgumentError.
-  Font(std::string name, std::vector<std::shared_ptr<FontFile>> files);
+  // A fallback opened only when a text first needs a code point the files before it lack (a
+  // Latin font need not hold a 16 MB CJK file until a Chinese name shows). `open` gives null
+  // when the file cannot be had; the chain then goes on without it.
+  struct LazyFallback {
+    std::string name;
+    std::function<std::shared_ptr<FontFile>()> open;
+  };
+
+  // `files` holds the font's own file first, then fallbacks already open; `lazy` the
+  // fallbacks after them. Empty or null files are an ArgumentError.
+  Font(std::string name, std::vector<std::shared_ptr<FontFile>> files, std::vector<LazyFallback> lazy = {});
   // A font over the files at these paths that can be read and opened, in that order; null
   // when none can. For text that must show when no package font is there.
   static std::shared_ptr<Font> FromFilePaths(std::string name, const std::vector<std::string>& paths);
 
   const std::string& name() const override { return name_; }
+  // The files opened so far, in chain order.
   const std::vector<std::shared_ptr<FontFile>>& files() const { return files_; }
+  size_t unopenedFallbacks() const { return lazy_.size() - nextLazy_; }
   // The index in files() of the file that draws the code point; -1 when none holds it.
   int FileIndexFor(char32_t codePoint);
 
@@ -61,6 +73,8 @@ class Font : public TextMeasurer {
 
   std::string name_;
   std::vector<std::shared_ptr<FontFile>> files_;
+  std::vector<LazyFallback> lazy_;
+  size_t nextLazy_ = 0;
   GlyphAtlas atlas_;
   std::unordered_map<char32_t, int> fileFor_;
   std::unordered_map<uint64_t, float> advances_;

@@ -187,7 +187,7 @@ TEST_F(PackPipelineTest, FontsCarryTheirFallbacksIntoThePackage) {
   AssetHandle handle = Package().LoadAssetSync<Font>("Assets/QxRes/Font/LiberationSans.ttf");
   auto font = handle.AssetObject<Font>();
   ASSERT_NE(font, nullptr) << handle.lastError();
-  ASSERT_EQ(font->files().size(), 2u);
+  EXPECT_EQ(font->files().size() + font->unopenedFallbacks(), 2u);
   EXPECT_EQ(font->FileIndexFor(U'\u0628'), 1);
   auto arabic = Package().LoadAssetSync<Font>("Assets/QxRes/Font/NotoSansArabic-Regular.ttf").AssetObject<Font>();
   ASSERT_NE(arabic, nullptr);

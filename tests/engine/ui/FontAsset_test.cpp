@@ -36,14 +36,20 @@ TEST_F(FontAssetTest, FontsChainTheirFallbacksAndShareFiles) {
   auto latin = latinHandle.AssetObject<Font>();
   ASSERT_NE(latin, nullptr) << latinHandle.lastError();
   EXPECT_EQ(latin->name(), "LiberationSans");
+  // The fallback opens when a code point first needs it, not before.
+  ASSERT_EQ(latin->files().size(), 1u);
+  EXPECT_EQ(latin->FileIndexFor(U'A'), 0);
+  EXPECT_EQ(latin->files().size(), 1u);
+  EXPECT_EQ(latin->FileIndexFor(U'\uFEB3'), 1);
   ASSERT_EQ(latin->files().size(), 2u);
   EXPECT_EQ(latin->files()[0]->name(), kLatin);
   EXPECT_EQ(latin->files()[1]->name(), kArabic);
-  EXPECT_EQ(latin->FileIndexFor(U'\uFEB3'), 1);
+  EXPECT_EQ(latin->unopenedFallbacks(), 0u);
 
   auto arabic = Package().LoadAssetSync<Font>(kArabic).AssetObject<Font>();
   ASSERT_NE(arabic, nullptr);
   EXPECT_EQ(arabic->FileIndexFor(U'A'), 1);
+  ASSERT_EQ(arabic->files().size(), 2u);
   // One file in memory for both chains.
   EXPECT_EQ(arabic->files()[0], latin->files()[1]);
   EXPECT_EQ(arabic->files()[1], latin->files()[0]);
@@ -62,9 +68,10 @@ TEST_F(FontAssetTest, DamagedFontEntriesFailOrLoseOnlyTheirFallback) {
   ASSERT_EQ(BringUp(), "");
   LogCapture log;
 
-  // A fallback that does not load is left out; naming itself changes nothing.
+  // A fallback that does not load is left out when first needed; naming itself changes nothing.
   auto font = Package().LoadAssetSync<Font>(kLatin).AssetObject<Font>();
   ASSERT_NE(font, nullptr);
+  EXPECT_EQ(font->FileIndexFor(U'\u4E2D'), -1);
   EXPECT_EQ(font->files().size(), 1u);
   EXPECT_TRUE(log.Contains(LogLevel::Warning, "[Font] " + kLatin + ": fallback Assets/QxRes/Font/Missing.ttf left out"));
 
