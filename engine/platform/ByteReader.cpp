@@ -7,22 +7,10 @@
 
 namespace nv1 {
 
-const uint8_t* ByteReader::Take(size_t count) {
-  if (count > Remaining()) {
-    throw EndOfStreamError("Unable to read beyond the end of the data: " + std::to_string(count) +
-                           " byte(s) needed at offset " + std::to_string(position_) + " of " +
-                           std::to_string(data_.size()) + ".");
-  }
-  const uint8_t* p = data_.data() + position_;
-  position_ += count;
-  return p;
-}
-
-uint8_t ByteReader::ReadUInt8() { return *Take(1); }
-
-uint32_t ByteReader::ReadUInt32LittleEndian() {
-  const uint8_t* p = Take(4);
-  return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
+void ByteReader::ThrowEndOfStream(size_t count) const {
+  throw EndOfStreamError("Unable to read beyond the end of the data: " + std::to_string(count) +
+                         " byte(s) needed at offset " + std::to_string(position_) + " of " +
+                         std::to_string(data_.size()) + ".");
 }
 
 uint64_t ByteReader::ReadUInt64LittleEndian() {

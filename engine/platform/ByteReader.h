@@ -25,11 +25,14 @@ class ByteReader {
   size_t Remaining() const { return data_.size() - position_; }
   bool AtEnd() const { return position_ == data_.size(); }
 
-  uint8_t ReadUInt8();
+  uint8_t ReadUInt8() { return *Take(1); }
   // One byte; 0 is false and every other value true.
   bool ReadBoolean() { return ReadUInt8() != 0; }
   int32_t ReadInt32LittleEndian() { return static_cast<int32_t>(ReadUInt32LittleEndian()); }
-  uint32_t ReadUInt32LittleEndian();
+  uint32_t ReadUInt32LittleEndian() {
+    const uint8_t* p = Take(4);
+    return uint32_t(p[0]) | uint32_t(p[1]) << 8 | uint32_t(p[2]) << 16 | uint32_t(p[3]) << 24;
+  }
   int64_t ReadInt64LittleEndian() { return static_cast<int64_t>(ReadUInt64LittleEndian()); }
   uint64_t ReadUInt64LittleEndian();
   float ReadFloatLittleEndian();
@@ -51,7 +54,14 @@ class ByteReader {
   std::string ReadLengthPrefixedString();
 
  private:
-  const uint8_t* Take(size_t count);
+  // Tables read millions of small values: the check and the step stay inline.
+  const uint8_t* Take(size_t count) {
+    if (count > Remaining()) ThrowEndOfStream(count);
+    const uint8_t* p = data_.data() + position_;
+    position_ += count;
+    return p;
+  }
+  [[noreturn]] void ThrowEndOfStream(size_t count) const;
 
   ByteSpan data_;
   size_t position_ = 0;

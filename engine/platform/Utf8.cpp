@@ -66,6 +66,8 @@ std::string Utf8::DecodeStrict(ByteSpan bytes) {
 }
 
 std::string Utf8::DecodeLenient(ByteSpan bytes) {
+  // Almost every text is well-formed: then it is its own decoding, copied once.
+  if (!FindInvalid(bytes)) return std::string(reinterpret_cast<const char*>(bytes.data()), bytes.size());
   std::string out;
   out.reserve(bytes.size());
   size_t pos = 0;

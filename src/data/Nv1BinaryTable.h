@@ -1,11 +1,14 @@
 #pragma once
 // Reads a whole table body: an int32 row count (0..1,000,000), then that many rows in the row
 // type's field order, and nothing after the last row. Rows are shared objects, as the game
-// data repository hands the same row to every caller.
+// data repository hands the same row to every caller. They are made kRowsPerBlock at a time
+// in one allocation each; a row keeps its block alive (a damaged count allocates at most one
+// block ahead of what the body backs).
 //
 // Errors (InvalidDataError unless noted): a count out of range; a failing row, named by its
 // 1-based number and type with the row's own error nested inside (std::nested_exception); bytes
 // left after the last row. A body too short for its count raises nv1::EndOfStreamError.
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -27,6 +30,8 @@ class Nv1BinaryTable {
   // The unqualified name of a type ("QxHero" for nv1::game::QxHero).
   static std::string ShortTypeName(const std::type_info& type);
 
+  static constexpr size_t kRowsPerBlock = 256;
+
  private:
   static int ReadRowCount(Nv1BinaryReader& reader, const std::string& tableName);
   [[noreturn]] static void FailRow(const std::string& tableName, int rowIndex, const std::string& typeName);
@@ -41,9 +46,12 @@ std::vector<std::shared_ptr<T>> Nv1BinaryTable::Read(ByteSpan bytes, std::string
   const int count = ReadRowCount(reader, table);
   std::vector<std::shared_ptr<T>> rows;
   rows.reserve(static_cast<size_t>(count));
+  std::shared_ptr<std::vector<T>> block;
   for (int i = 0; i < count; ++i) {
+    const size_t inBlock = size_t(i) % kRowsPerBlock;
+    if (inBlock == 0) block = std::make_shared<std::vector<T>>(std::min(kRowsPerBlock, size_t(count - i)));
     try {
-      auto row = std::make_shared<T>();
+      std::shared_ptr<T> row(block, &(*block)[inBlock]);
       row->InitFromBinaryReader(reader);
       rows.push_back(std::move(row));
     } catch (...) {
