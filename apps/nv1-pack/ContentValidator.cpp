@@ -58,6 +58,7 @@ class Checker {
     CheckStore();
     CheckAnimationSprites();
     CheckBattleMarker();
+    CheckSkillIcons();
   }
 
  private:
@@ -644,6 +645,16 @@ class Checker {
       const std::string path = std::string(game::QxUtility::UiImageAssetDirectory) + "/EN/" + name + ".png";
       if (!content_.packageAssets.count(path))
         Fail(path, "missing: the battle's target-selection marker draws its rings from it");
+    }
+  }
+
+  // A skill button shows skill_icon_{iconId}; without it the button keeps its template's picture.
+  void CheckSkillIcons() const {
+    const TableSource& skill = En("skill");
+    for (size_t i = 0; i < skill.rows.size(); ++i) {
+      const std::string path = std::string(game::QxUtility::UiImageAssetDirectory) + "/EN/skill_icon_" +
+                               std::to_string(Int(skill.rows[i], "iconId")) + ".png";
+      if (!content_.packageAssets.count(path)) FailRow(skill, i, "the icon " + path + " is not in the package");
     }
   }
 

@@ -11,6 +11,8 @@
 #include "src/app/startup/MainController.h"
 #include "src/app/Nv1ArabicTextAdapter.h"
 #include "src/app/startup/Nv1StartupView.h"
+#include "src/battle_ui/Nv1BattleHpBarView.h"
+#include "src/battle_ui/Nv1BattleSkillButtonView.h"
 #include "src/online/QxNetworkManagerV2.h"
 #include "src/ui/Nv1CreditsViewController.h"
 #include "src/ui/Nv1DialogView.h"
@@ -51,6 +53,8 @@ void Nv1GameComponents::Register() {
   ComponentRegistry::Register<Nv1SafeAreaProjectionLayer>();
   ComponentRegistry::Register<Nv1SafeAreaBackdropController>();
   ComponentRegistry::Register<Nv1CameraAdapter>();
+  ComponentRegistry::Register<Nv1BattleHpBarView>();
+  ComponentRegistry::Register<Nv1BattleSkillButtonView>();
 }
 
 }  // namespace nv1::game

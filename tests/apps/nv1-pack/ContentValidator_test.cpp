@@ -11,8 +11,8 @@ namespace {
 
 using Json = nlohmann::ordered_json;
 
-// The demo content as nv1-pack sees it, with the bank pictures and marker rings its art recipes
-// generate.
+// The demo content as nv1-pack sees it, with the bank pictures, marker rings and skill icons its
+// art recipes generate.
 const ContentSet& Demo() {
   static const ContentSet demo = [] {
     ContentSet content = ContentSet::Load(std::filesystem::path(NV1_SOURCE_DIR) / "content");
@@ -21,6 +21,9 @@ const ContentSet& Demo() {
         content.packageAssets.insert("Assets/QxRes/UIImage/EN/" + std::string(prefix) + std::to_string(n) + ".png");
     for (const char* ring : {"ring_1", "ring_2"})
       content.packageAssets.insert("Assets/QxRes/UIImage/EN/" + std::string(ring) + ".png");
+    for (const Json& skill : content.tables.Find("EN", "skill")->rows)
+      content.packageAssets.insert("Assets/QxRes/UIImage/EN/skill_icon_" + std::to_string(skill.at("iconId").get<int>()) +
+                                   ".png");
     return content;
   }();
   return demo;
@@ -202,6 +205,8 @@ TEST(ContentValidatorTest, BrokenContentFailsNamingTheRowAndTheRule) {
        "tables/JA/i.json row 2 (itemId 311102): \"name\" is not translated"},
       {"every language has every table", [](ContentSet& c) { RemoveTable(c, "PT", "tips"); }, "tables/PT/tips.json: missing"},
       // Battle field images.
+      {"skill icons", [](ContentSet& c) { c.packageAssets.erase("Assets/QxRes/UIImage/EN/skill_icon_23.png"); },
+       "the icon Assets/QxRes/UIImage/EN/skill_icon_23.png is not in the package"},
       {"the marker's rings", [](ContentSet& c) { c.packageAssets.erase("Assets/QxRes/UIImage/EN/ring_2.png"); },
        "Assets/QxRes/UIImage/EN/ring_2.png: missing: the battle's target-selection marker"},
       // Animation sprites.

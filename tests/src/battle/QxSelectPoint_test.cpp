@@ -7,26 +7,18 @@
 #include <string>
 #include <vector>
 
-#include "engine/EngineModules.h"
-#include "engine/render/RenderPipeline.h"
-#include "engine/render/SoftwareRenderDevice.h"
-#include "src/app/startup/Nv1GameComponents.h"
 #include "src/data/QxEnemy.h"
 #include "src/data/QxHero.h"
-#include "support/EngineFixture.h"
+#include "support/DemoPackageFixture.h"
 #include "support/GoldenImage.h"
-#include "support/QuillboxTestService.h"
 
 namespace nv1::game {
 namespace {
 
-class QxSelectPointTest : public nv1::testing::EngineFixture {
+class QxSelectPointTest : public nv1::testing::DemoPackageFixture {
  protected:
   void SetUp() override {
-    EngineFixture::SetUp();
-    EngineModules::Install();
-    Nv1GameComponents::Register();
-    service_ = testing::StartQuillboxService(NV1_DEMO_PACKAGE);
+    DemoPackageFixture::SetUp();
     root_ = SceneObject::Create("BattleFlashRoot");
     hero_ = std::make_shared<QxHero>();
     hero_->currentPos = {300, 200};
@@ -36,10 +28,8 @@ class QxSelectPointTest : public nv1::testing::EngineFixture {
   }
   void TearDown() override {
     marker_.reset();
-    QxUtility::Configure(nullptr);
-    service_.reset();
     Shader::ResetForTests();
-    EngineFixture::TearDown();
+    DemoPackageFixture::TearDown();
   }
   QxSelectPoint& Make() {
     marker_ = std::make_unique<QxSelectPoint>(root_->transform());
@@ -61,7 +51,6 @@ class QxSelectPointTest : public nv1::testing::EngineFixture {
     EXPECT_EQ(actual, expected) << what << ": " << actual.r << " " << actual.g << " " << actual.b;
   }
 
-  std::shared_ptr<Nv1QuillboxService> service_;
   SceneObject* root_ = nullptr;
   std::shared_ptr<QxHero> hero_;
   std::shared_ptr<QxEnemy> enemy_;
@@ -279,15 +268,7 @@ TEST_F(QxSelectPointTest, DisposeDestroysWhatTheMarkerMade) {
 // the ground (green, line 4), a drag onto an enemy at its widest line (red, line 16), and a
 // move order's pulse at its peak (1.5).
 TEST_F(QxSelectPointTest, GoldenImageOfTheMarkerStates) {
-  auto device = SoftwareRenderDevice::Create(568, 320);
-  RenderDevice::SetCurrent(device.get());
-  RenderPipeline::ResetForTests();
-  SceneObject* camObject = SceneObject::Create("Main Camera");
-  camObject->transform()->SetLocalPosition({568, 320, -10});
-  auto* camera = camObject->AddComponent<Camera>();
-  camera->SetOrthographicSize(320);
-  camera->SetBackgroundColor(Color::FromBytes(70, 64, 58));
-  camera->SetMainCamera(true);
+  nv1::testing::GoldenScreen screen(568, 320, {568, 320}, 320, Color::FromBytes(70, 64, 58));
 
   auto hero = [](Vector2 at) {
     auto h = std::make_shared<QxHero>();
@@ -318,11 +299,7 @@ TEST_F(QxSelectPointTest, GoldenImageOfTheMarkerStates) {
   ASSERT_NEAR(attack.TargetLineRenderer()->startWidth(), 16, 1e-4);
   ASSERT_NEAR(RingScale(move), 1.5f, 1e-5);
 
-  const std::string out = ::testing::TempDir() + "/nv1_select_point.png";
-  RenderPipeline::RequestScreenshot(out);
-  RenderPipeline::RenderFrame();
-  nv1::testing::ExpectMatchesGolden(out, "render/golden_select_point.png");
-  RenderDevice::SetCurrent(nullptr);
+  screen.ExpectFrameMatches("render/golden_select_point.png");
 }
 
 }  // namespace

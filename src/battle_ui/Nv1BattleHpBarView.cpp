@@ -1,0 +1,95 @@
+#include "src/battle_ui/Nv1BattleHpBarView.h"
+
+#include <algorithm>
+
+#include "engine/assets/Assets.h"
+#include "src/app/QxUtility.h"
+
+namespace nv1::game {
+
+int Nv1BattleHpBarView::ClipRightLocalXPropertyId() {
+  static const int id = Shader::PropertyToID("_ClipRightLocalX");
+  return id;
+}
+
+Nv1BattleHpBarView* Nv1BattleHpBarView::Create(SceneObject* parent, float topOffsetY, float delayedPercent,
+                                               float targetPercent, int sortingOrder) {
+  if (!parent) {
+    Log::Error("[Nv1BattleHpBarView] 缺少角色血条宿主节点。");
+    return nullptr;
+  }
+  std::shared_ptr<Template> prefab = QxUtility::QxLoadUiPrefab(PrefabName);
+  if (!prefab) {
+    Log::Error("[Nv1BattleHpBarView] 无法加载 Nv1BattleHpBar prefab。");
+    return nullptr;
+  }
+  const SceneObject* prefabRoot = prefab->root();
+  if (!prefabRoot || !prefabRoot->GetComponent<Nv1BattleHpBarView>()) {
+    Log::Error("[Nv1BattleHpBarView] prefab 缺少 Nv1BattleHpBarView 控制器。");
+    return nullptr;
+  }
+  SceneObject* instance = QxUtility::QxInstantiateUiPrefab(prefab.get(), parent, false);
+  Nv1BattleHpBarView* view = instance ? instance->GetComponent<Nv1BattleHpBarView>() : nullptr;
+  if (!view) return nullptr;
+  instance->transform()->SetLocalPosition({0, topOffsetY, 0});
+  if (!view->Initialize(delayedPercent, targetPercent, sortingOrder)) {
+    Object::Destroy(instance);
+    return nullptr;
+  }
+  return view;
+}
+
+bool Nv1BattleHpBarView::Initialize(float delayedPercent, float targetPercent, int sortingOrder) {
+  redMaterialProperties = MaterialPropertyBlock();
+  greenMaterialProperties = MaterialPropertyBlock();
+  if (!sortingGroup || !backgroundRenderer || !redFillRenderer || !greenFillRenderer) {
+    Log::Error("[Nv1BattleHpBarView] prefab 固定引用不完整: " + sceneObject()->name(), sceneObject());
+    return false;
+  }
+  SetSortingOrder(sortingOrder);
+  SetHealthPercent(delayedPercent, targetPercent);
+  return true;
+}
+
+void Nv1BattleHpBarView::SetSortingOrder(int sortingOrder) {
+  SortingGroup* group = sortingGroup.get();
+  if (group && group->sortingOrder() != sortingOrder) group->SetSortingOrder(sortingOrder);
+}
+
+void Nv1BattleHpBarView::SetHealthPercent(float delayedPercent, float targetPercent) {
+  const float delayed = std::clamp(delayedPercent, 0.0f, 1.0f);
+  const float target = std::clamp(targetPercent, 0.0f, 1.0f);
+  if (!Approximately(delayed, lastDelayedPercent)) {
+    SetLayerPercent(redFillRenderer.get(), redMaterialProperties, delayed);
+    lastDelayedPercent = delayed;
+  }
+  if (!Approximately(target, lastTargetPercent)) {
+    SetLayerPercent(greenFillRenderer.get(), greenMaterialProperties, target);
+    lastTargetPercent = target;
+  }
+}
+
+void Nv1BattleHpBarView::SetLayerPercent(SpriteRenderer* renderer, MaterialPropertyBlock& block, float percent) {
+  if (!renderer || !renderer->sprite()) return;
+  const bool shown = percent > 0;
+  renderer->SetEnabled(shown);
+  if (!shown) return;
+  const Sprite& sprite = *renderer->sprite();
+  renderer->GetPropertyBlock(block);
+  block.SetFloat(ClipRightLocalXPropertyId(), (sprite.rect().width * percent - sprite.pivot().x) / sprite.pixelsPerUnit());
+  renderer->SetPropertyBlock(block);
+}
+
+void Nv1BattleHpBarView::SetVisible(bool visible) {
+  SceneObject* o = sceneObject();
+  if (o->activeSelf() != visible) o->SetActive(visible);
+}
+
+void Nv1BattleHpBarView::Reflect(Reflector& r) {
+  r.Field("sortingGroup", sortingGroup);
+  r.Field("backgroundRenderer", backgroundRenderer);
+  r.Field("redFillRenderer", redFillRenderer);
+  r.Field("greenFillRenderer", greenFillRenderer);
+}
+
+}  // namespace nv1::game
