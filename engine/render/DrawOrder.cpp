@@ -4,17 +4,17 @@
 
 namespace nv1 {
 
-bool DrawsBefore(const SortKey& a, const SortKey& b) {
-  const size_t n = std::min(a.steps.size(), b.steps.size());
+bool DrawsBefore(std::span<const SortStep> a, std::span<const SortStep> b) {
+  const size_t n = std::min(a.size(), b.size());
   for (size_t i = 0; i < n; ++i) {
-    const SortStep& x = a.steps[i];
-    const SortStep& y = b.steps[i];
+    const SortStep& x = a[i];
+    const SortStep& y = b[i];
     if (x.order != y.order) return x.order < y.order;
     if (x.depth != y.depth) return x.depth > y.depth;
     if (x.sequence != y.sequence) return x.sequence < y.sequence;
   }
   // Equal so far: only the same renderer, or a malformed key; keep the order strict and weak.
-  return a.steps.size() < b.steps.size();
+  return a.size() < b.size();
 }
 
 }  // namespace nv1

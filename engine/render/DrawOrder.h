@@ -6,6 +6,7 @@
 // world z) first; then hierarchy order (depth-first, parents before children, siblings in
 // order, scene roots in order), which makes every tie deterministic.
 #include <cstdint>
+#include <span>
 #include <vector>
 
 namespace nv1 {
@@ -22,6 +23,7 @@ struct SortKey {
 };
 
 // True when a draws before (under) b.
-bool DrawsBefore(const SortKey& a, const SortKey& b);
+bool DrawsBefore(std::span<const SortStep> a, std::span<const SortStep> b);
+inline bool DrawsBefore(const SortKey& a, const SortKey& b) { return DrawsBefore(a.steps, b.steps); }
 
 }  // namespace nv1

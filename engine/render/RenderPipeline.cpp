@@ -1,6 +1,7 @@
 #include "engine/render/RenderPipeline.h"
 
 #include <algorithm>
+#include <span>
 #include <optional>
 
 #include "engine/core/Engine.h"
@@ -68,45 +69,58 @@ bool Overlaps(const Bounds& b, const Rect& view) {
 
 }  // namespace
 
-std::vector<std::pair<Renderer*, SortKey>> RenderPipeline::CollectSortedKeys() {
-  std::vector<std::pair<Renderer*, SortKey>> items;
-  std::vector<SortStep> groups;
-  uint32_t sequence = 0;
-  auto visit = [&](SceneObject* object, const std::vector<SortStep>& path, uint32_t seq, float z) {
-    for (Renderer* r : object->GetComponents<Renderer>()) {
-      if (!r->isActiveAndEnabled() || !r->HasContent()) continue;
-      SortKey key{path};
-      key.steps.push_back({r->sortingOrder(), z, seq});
-      items.emplace_back(r, std::move(key));
-    }
-  };
-  for (SceneObject* root : RootsInOrder()) Walk(root, groups, sequence, visit);
-  std::stable_sort(items.begin(), items.end(),
-                   [](const auto& a, const auto& b) { return DrawsBefore(a.second, b.second); });
-  return items;
-}
+namespace {
 
-std::vector<Renderer*> RenderPipeline::CollectDrawList() {
-  std::vector<Renderer*> list;
-  for (auto& [r, key] : CollectSortedKeys()) list.push_back(r);
-  return list;
-}
-
-std::vector<Camera*> RenderPipeline::CamerasByDepth() {
+// What one walk of the scene finds: the cameras and the renderers with their sort keys. The
+// keys lie back to back in one list of steps; the lists keep their storage from frame to frame.
+struct DrawItem {
+  Renderer* renderer;
+  uint32_t firstStep;
+  uint32_t stepCount;
+};
+struct SceneLists {
+  std::vector<SortStep> steps;
+  std::vector<DrawItem> items;
   std::vector<Camera*> cameras;
   std::vector<SortStep> groups;
+  std::span<const SortStep> KeyOf(const DrawItem& item) const { return {steps.data() + item.firstStep, item.stepCount}; }
+};
+
+void Gather(SceneLists& lists) {
+  lists.steps.clear();
+  lists.items.clear();
+  lists.cameras.clear();
+  lists.groups.clear();
   uint32_t sequence = 0;
-  auto visit = [&](SceneObject* object, const std::vector<SortStep>&, uint32_t, float) {
-    for (Camera* c : object->GetComponents<Camera>()) {
-      if (c->isActiveAndEnabled()) cameras.push_back(c);
+  auto visit = [&lists](SceneObject* object, const std::vector<SortStep>& path, uint32_t seq, float z) {
+    for (size_t i = 0, n = object->componentCount(); i < n; ++i) {
+      Component* component = object->GetComponentAt(i);
+      if (!component->IsAlive()) continue;
+      if (auto* r = dynamic_cast<Renderer*>(component)) {
+        if (!r->isActiveAndEnabled() || !r->HasContent()) continue;
+        const uint32_t first = uint32_t(lists.steps.size());
+        lists.steps.insert(lists.steps.end(), path.begin(), path.end());
+        lists.steps.push_back({r->sortingOrder(), z, seq});
+        lists.items.push_back({r, first, uint32_t(path.size() + 1)});
+      } else if (auto* c = dynamic_cast<Camera*>(component)) {
+        if (c->isActiveAndEnabled()) lists.cameras.push_back(c);
+      }
     }
   };
-  for (SceneObject* root : RootsInOrder()) Walk(root, groups, sequence, visit);
-  std::stable_sort(cameras.begin(), cameras.end(), [](Camera* a, Camera* b) { return a->depth() < b->depth(); });
-  return cameras;
+  for (SceneObject* root : RootsInOrder()) Walk(root, lists.groups, sequence, visit);
+  std::stable_sort(lists.items.begin(), lists.items.end(), [&lists](const DrawItem& a, const DrawItem& b) {
+    return DrawsBefore(lists.KeyOf(a), lists.KeyOf(b));
+  });
+  std::stable_sort(lists.cameras.begin(), lists.cameras.end(),
+                   [](Camera* a, Camera* b) { return a->depth() < b->depth(); });
 }
 
-void RenderPipeline::RenderCamera(Camera& camera, RenderDevice& device) {
+SceneLists& FrameLists() {
+  static SceneLists lists;
+  return lists;
+}
+
+void DrawCamera(Camera& camera, RenderDevice& device, const SceneLists& lists) {
   RenderTexture* target = camera.targetTexture().get();
   if (target && !target->IsCreated() && !target->Create()) return;
   device.SetRenderTarget(target);
@@ -117,7 +131,8 @@ void RenderPipeline::RenderCamera(Camera& camera, RenderDevice& device) {
   const Affine2D worldToDevice = projection.WorldToDevice();
   const Rect view = camera.WorldViewRect();
   const int mask = camera.cullingMask();
-  for (auto& [renderer, key] : CollectSortedKeys()) {
+  for (const DrawItem& item : lists.items) {
+    Renderer* renderer = item.renderer;
     const int layer = renderer->sceneObject()->layer();
     if (layer >= 0 && layer < 32 && (mask & (1 << layer)) == 0) continue;
     if (!Overlaps(renderer->bounds(), view)) continue;
@@ -127,6 +142,39 @@ void RenderPipeline::RenderCamera(Camera& camera, RenderDevice& device) {
   device.SetRenderTarget(nullptr);
 }
 
+}  // namespace
+
+std::vector<std::pair<Renderer*, SortKey>> RenderPipeline::CollectSortedKeys() {
+  SceneLists lists;
+  Gather(lists);
+  std::vector<std::pair<Renderer*, SortKey>> out;
+  for (const DrawItem& item : lists.items) {
+    const auto key = lists.KeyOf(item);
+    out.emplace_back(item.renderer, SortKey{{key.begin(), key.end()}});
+  }
+  return out;
+}
+
+std::vector<Renderer*> RenderPipeline::CollectDrawList() {
+  SceneLists lists;
+  Gather(lists);
+  std::vector<Renderer*> list;
+  for (const DrawItem& item : lists.items) list.push_back(item.renderer);
+  return list;
+}
+
+std::vector<Camera*> RenderPipeline::CamerasByDepth() {
+  SceneLists lists;
+  Gather(lists);
+  return lists.cameras;
+}
+
+void RenderPipeline::RenderCamera(Camera& camera, RenderDevice& device) {
+  SceneLists lists;
+  Gather(lists);
+  DrawCamera(camera, device, lists);
+}
+
 void RenderPipeline::RenderFrame() {
   RenderDevice* device = RenderDevice::Current();
   if (!device) return;
@@ -134,7 +182,10 @@ void RenderPipeline::RenderFrame() {
   device->SetRenderTarget(nullptr);
   device->SetClipRect(std::nullopt);
   device->Clear(Color::Black());
-  for (Camera* camera : CamerasByDepth()) RenderCamera(*camera, *device);
+  // One walk of the scene a frame: the cameras and every camera's renderers come from it.
+  SceneLists& lists = FrameLists();
+  Gather(lists);
+  for (Camera* camera : lists.cameras) DrawCamera(*camera, *device, lists);
   std::vector<Overlay> overlays = state.overlays;
   std::stable_sort(overlays.begin(), overlays.end(), [](const Overlay& a, const Overlay& b) { return a.order < b.order; });
   for (const Overlay& overlay : overlays) {
