@@ -15,6 +15,7 @@
 #include "src/data/Nv1DataFile.h"
 #include "src/data/Nv1SaveCodec.h"
 #include "src/data/QxDataManager.h"
+#include "tests/support/PackageTables.h"
 
 namespace nv1::game::bench {
 
@@ -31,20 +32,10 @@ inline bool OpenDemoRepository(const std::string& folder) {
   drain(*version);
   drain(*package.UpdatePackageManifestAsync(version->packageVersion()));
   if (!package.IsValid()) return false;
-  Nv1DataCodec::SetKeys({PackageSettings::GetString("NV1_TABLE_ENCRYPTION_MASTER_KEY", ""),
-                         PackageSettings::GetString("NV1_TABLE_AUTHENTICATION_MASTER_KEY", ""),
-                         PackageSettings::GetString("NV1_TABLE_ENCRYPTION_DOMAIN", ""),
-                         PackageSettings::GetString("NV1_TABLE_AUTHENTICATION_DOMAIN", "")});
+  testing::InstallTableKeysFromSettings();
   Nv1SaveCodec::SetKeys({PackageSettings::GetString("NV1_SAVE_ENCRYPTION_KEY", ""),
                          PackageSettings::GetString("NV1_SAVE_AUTHENTICATION_KEY", "")});
-  Nv1DataFile::SetAssetLoader([](const std::string& path, std::shared_ptr<const ByteBuffer>& bytes) {
-    AssetHandle handle = PackageManager::CreatePackage("DefaultPackage").LoadAssetSync<TextAsset>(path);
-    auto text = handle.AssetObject<TextAsset>();
-    if (!text) return false;
-    bytes = std::make_shared<const ByteBuffer>(text->bytes());
-    handle.Release();
-    return true;
-  });
+  testing::ReadTablesFromDefaultPackage();
   QxDataManager::ResetShareDataManager();
   QxDataManager::ShareDataManager()->InitAllData();
   return true;

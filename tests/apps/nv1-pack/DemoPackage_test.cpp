@@ -7,6 +7,7 @@
 #include "engine/assets/BuiltinResources.h"
 #include "engine/assets/PackageManager.h"
 #include "engine/assets/PackageSettings.h"
+#include "support/PackageTables.h"
 #include "support/TempDirectory.h"
 #include "engine/assets/TextAsset.h"
 #include "engine/core/Random.h"
@@ -44,18 +45,8 @@ class DemoPackageTest : public ::testing::Test {
     Drain(*package.UpdatePackageManifestAsync(version->packageVersion()));
     ASSERT_TRUE(package.IsValid()) << "the demo package did not come up";
     // The game reads its table keys from the package's settings, as here.
-    Nv1DataCodec::SetKeys({PackageSettings::GetString("NV1_TABLE_ENCRYPTION_MASTER_KEY", ""),
-                           PackageSettings::GetString("NV1_TABLE_AUTHENTICATION_MASTER_KEY", ""),
-                           PackageSettings::GetString("NV1_TABLE_ENCRYPTION_DOMAIN", ""),
-                           PackageSettings::GetString("NV1_TABLE_AUTHENTICATION_DOMAIN", "")});
-    Nv1DataFile::SetAssetLoader([](const std::string& path, std::shared_ptr<const ByteBuffer>& bytes) {
-      AssetHandle handle = PackageManager::CreatePackage("DefaultPackage").LoadAssetSync<TextAsset>(path);
-      auto text = handle.AssetObject<TextAsset>();
-      if (!text) return false;
-      bytes = std::make_shared<const ByteBuffer>(text->bytes());
-      handle.Release();
-      return true;
-    });
+    game::testing::InstallTableKeysFromSettings();
+    game::testing::ReadTablesFromDefaultPackage();
   }
   void TearDown() override {
     QxDataManager::ResetShareDataManager();

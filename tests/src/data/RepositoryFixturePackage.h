@@ -17,6 +17,7 @@
 #include "src/data/Nv1DataFile.h"
 #include "src/data/QxDataManager.h"
 #include "support/EngineFixture.h"
+#include "support/PackageTables.h"
 #include "support/QuillboxTestService.h"
 
 namespace nv1::game::testing {
@@ -29,10 +30,7 @@ class RepositoryFixturePackageTest : public nv1::testing::EngineFixture {
     QxDataManager::ResetShareDataManager();
     service_ = StartQuillboxService(PackageFolder());
     ASSERT_TRUE(service_->IsInitialized()) << "the fixture package did not come up";
-    Nv1DataCodec::SetKeys({PackageSettings::GetString("NV1_TABLE_ENCRYPTION_MASTER_KEY", ""),
-                           PackageSettings::GetString("NV1_TABLE_AUTHENTICATION_MASTER_KEY", ""),
-                           PackageSettings::GetString("NV1_TABLE_ENCRYPTION_DOMAIN", ""),
-                           PackageSettings::GetString("NV1_TABLE_AUTHENTICATION_DOMAIN", "")});
+    InstallTableKeysFromSettings();
     nv1::Random::Seed(7);
   }
   void TearDown() override {
