@@ -16,6 +16,7 @@
 #include "src/online/QxNetworkManagerV2.h"
 #include "src/ui/Nv1CreditsViewController.h"
 #include "src/ui/Nv1DialogView.h"
+#include "src/ui/Nv1LanguageSelectionView.h"
 #include "src/ui/Nv1MainMenuModalBackgroundLayout.h"
 #include "src/ui/Nv1PopAnimationView.h"
 #include "src/ui/Nv1RateViewController.h"
@@ -53,6 +54,8 @@ void Nv1GameComponents::Register() {
   ComponentRegistry::Register<Nv1SafeAreaProjectionLayer>();
   ComponentRegistry::Register<Nv1SafeAreaBackdropController>();
   ComponentRegistry::Register<Nv1CameraAdapter>();
+  ComponentRegistry::Register<Nv1LanguageOptionView>();
+  ComponentRegistry::Register<Nv1LanguageSelectionView>();
   ComponentRegistry::Register<Nv1BattleHpBarView>();
   ComponentRegistry::Register<Nv1BattleSkillButtonView>();
 }
