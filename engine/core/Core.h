@@ -29,3 +29,4 @@
 #include "engine/core/Transform.h"
 #include "engine/core/TypeName.h"
 #include "engine/core/Waits.h"
+#include "engine/core/WhenAll.h"

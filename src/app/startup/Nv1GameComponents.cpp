@@ -13,6 +13,8 @@
 #include "src/app/startup/Nv1StartupView.h"
 #include "src/battle_ui/Nv1BattleHpBarView.h"
 #include "src/battle_ui/Nv1BattleSkillButtonView.h"
+#include "src/battle_ui/Nv1BattleWinViewController.h"
+#include "src/battle_ui/Nv1BattleFailedViewController.h"
 #include "src/online/QxNetworkManagerV2.h"
 #include "src/ui/Nv1CreditsViewController.h"
 #include "src/ui/Nv1DialogView.h"
@@ -58,6 +60,8 @@ void Nv1GameComponents::Register() {
   ComponentRegistry::Register<Nv1LanguageSelectionView>();
   ComponentRegistry::Register<Nv1BattleHpBarView>();
   ComponentRegistry::Register<Nv1BattleSkillButtonView>();
+  ComponentRegistry::Register<Nv1BattleWinViewController>();
+  ComponentRegistry::Register<Nv1BattleFailedViewController>();
 }
 
 }  // namespace nv1::game

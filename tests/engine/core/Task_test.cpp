@@ -11,6 +11,7 @@
 #include "engine/core/TaskCompletionSource.h"
 #include "engine/core/TaskScheduler.h"
 #include "engine/core/Time.h"
+#include "engine/core/WhenAll.h"
 #include "support/EngineFixture.h"
 
 namespace nv1 {
@@ -310,6 +311,64 @@ TEST_F(TaskTest, ARoutineStoppedDuringTheContinuationPassEndsAtOnce) {
   StepFrames(1);
   // The stopped routine must not wait for the next frame: by then its owner is freed.
   EXPECT_EQ(log, (std::vector<std::string>{"destroying in frame 1", "stopped in frame 1"}));
+}
+
+// Each task ends after its frames, with its outcome; WhenAll ends with the last of them.
+TEST_F(TaskTest, WhenAllEndsWithTheLastTaskAndReportsTheFirstFailureElseACancellation) {
+  enum class End { Ok, Fail, Cancel };
+  auto after = [](int frames, End end, std::string what) -> Task<> {
+    for (int i = 0; i < frames; ++i) co_await NextFrame();
+    if (end == End::Fail) throw InvalidDataError(what);
+    if (end == End::Cancel) throw OperationCanceledError();
+  };
+  struct Case {
+    std::vector<std::pair<int, End>> tasks;
+    int doneAtFrame;
+    std::string outcome;  // "ok", "canceled" or the failure's text
+  };
+  const std::vector<Case> cases = {
+      {{{3, End::Ok}, {1, End::Ok}}, 3, "ok"},
+      {{{0, End::Ok}, {0, End::Ok}}, 0, "ok"},
+      {{{1, End::Cancel}, {4, End::Ok}}, 4, "canceled"},
+      {{{2, End::Fail}, {1, End::Fail}, {3, End::Cancel}}, 3, "task 0"},
+      {{{1, End::Cancel}, {2, End::Fail}}, 2, "task 1"},
+  };
+  for (size_t c = 0; c < cases.size(); ++c) {
+    LogCapture log;
+    const int start = Time::frameCount();
+    std::vector<Task<>> tasks;
+    for (size_t i = 0; i < cases[c].tasks.size(); ++i)
+      tasks.push_back(after(cases[c].tasks[i].first, cases[c].tasks[i].second, "task " + std::to_string(i)));
+    std::string outcome;
+    int doneAt = -1;
+    auto awaitAll = [&]() -> Task<> {
+      try {
+        co_await WhenAll(std::move(tasks));
+        outcome = "ok";
+      } catch (const OperationCanceledError&) {
+        outcome = "canceled";
+      } catch (const InvalidDataError& e) {
+        outcome = e.what();
+      }
+      doneAt = Time::frameCount() - start;
+    };
+    Task<> t = awaitAll();
+    StepFrames(5);
+    EXPECT_EQ(doneAt, cases[c].doneAtFrame) << "case " << c;
+    EXPECT_EQ(outcome, cases[c].outcome) << "case " << c;
+    t = {};
+    EXPECT_TRUE(log.Messages(LogLevel::Error).empty()) << "case " << c;  // every failure observed
+  }
+  // The variadic form takes the tasks as they are called.
+  int done = 0;
+  auto both = [&]() -> Task<> {
+    co_await WhenAll(after(2, End::Ok, ""), after(1, End::Ok, ""));
+    done = Time::frameCount();
+  };
+  const int start = Time::frameCount();
+  Task<> t = both();
+  StepFrames(3);
+  EXPECT_EQ(done, start + 2);
 }
 
 }  // namespace
