@@ -2,8 +2,10 @@
 // Base of everything that lives on the battle field: characters, projectiles, field effects and
 // effect animations. The world (QxWorld) owns the objects it holds and calls these hooks once
 // per step and per rendered frame; an object releases its own animations in OnRemovedFromWorld,
-// which the world calls exactly once when it drops the object.
+// which the world calls exactly once when it drops the object. Objects live in shared handles,
+// so one that spawns another (a projectile, a field effect) can name itself as its owner.
 #include <cstdint>
+#include <memory>
 
 #include "engine/core/Math.h"
 
@@ -12,7 +14,7 @@ namespace nv1::game {
 class GameData;
 class QxWorld;
 
-class QxObject {
+class QxObject : public std::enable_shared_from_this<QxObject> {
  public:
   QxObject() = default;
   virtual ~QxObject() = default;

@@ -47,6 +47,12 @@ void QxSkill::ReadAndAppendBufferInfo(Nv1BinaryReader& reader) {
   bufferInfoArray.push_back(info);
 }
 
+Rect QxSkill::GetAttackRect(Vector2 bottomCenterPos, DIR dir) const {
+  const float left = bottomCenterPos.x - static_cast<float>(dir == DIR::DIR_LEFT ? rangeFront : rangeBehind);
+  return Rect(left, bottomCenterPos.y - static_cast<float>(rangeDown), static_cast<float>(rangeFront + rangeBehind),
+              static_cast<float>(rangeUp + rangeDown));
+}
+
 bool QxSkill::IsHaveBuffer(BUFFER_TYPE bufferType) const {
   return std::any_of(bufferInfoArray.begin(), bufferInfoArray.end(),
                      [bufferType](const BUFFER_INFO& info) { return info.bufferType == bufferType; });

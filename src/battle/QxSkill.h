@@ -5,9 +5,11 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/Math.h"
 #include "src/battle/AGGRO_INFO.h"
 #include "src/battle/BUFFER_INFO.h"
 #include "src/battle/DEAD_TYPE.h"
+#include "src/battle/DIR.h"
 #include "src/battle/FLY_ITEM_INFO.h"
 #include "src/battle/RANGE_TYPE.h"
 #include "src/battle/SKILL_TYPE.h"
@@ -46,6 +48,8 @@ class QxSkill : public IQxInfo {
   // One entry of four int32; appended unless its type is negative.
   void ReadAndAppendBufferInfo(Nv1BinaryReader& reader);
 
+  // The skill's reach around the user's feet: the front extent lies on the side the user faces.
+  Rect GetAttackRect(Vector2 bottomCenterPos, DIR dir) const;
   bool IsHaveBuffer(BUFFER_TYPE bufferType) const;
   // Every type but SKILL_TYPE_MELEE_ATTACK.
   bool IsRemoteSkill() const { return skillType != SKILL_TYPE::SKILL_TYPE_MELEE_ATTACK; }

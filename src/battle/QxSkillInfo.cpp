@@ -3,6 +3,8 @@
 #include <algorithm>
 
 #include "src/battle/QxChar.h"
+#include "src/data/GameData.h"
+#include "src/data/QxAchievement.h"
 
 namespace nv1::game {
 
@@ -46,13 +48,27 @@ float QxSkillInfo::GetCoolDownTime(const QxChar& owner) const {
   if (!skill) return 0;
   float reduce = owner.cooldownReduceValue;
   if (const auto reset = owner.GetBufferByBufferType(BUFFER_TYPE::BUFFER_SKILL_RESET)) reduce += reset->bufferInfo.value;
-  return (skill->coolDownTime + cooldownBonus) * (1 - reduce / 100);
+  float t = (skill->coolDownTime + cooldownBonus) * (1 - reduce / 100);
+  if (skill->skillType == SKILL_TYPE::SKILL_TYPE_REBORN) {
+    if (const auto state = GameData::Current(); state && state->currentAchievement) {
+      const QxAchievement& title = *state->currentAchievement;
+      if (title.addRebornSkillCollDown != 0 && (title.bufferTarget == JOB::JOB_ALL || title.bufferTarget == owner.job)) {
+        t *= 1 - title.addRebornSkillCollDown / 100;
+      }
+    }
+  }
+  return std::max(t, 0.0f);
 }
 
 float QxSkillInfo::GetCoolDownPercent(const QxChar& owner) const {
   const float full = GetCoolDownTime(owner);
-  if (full == 0) return 1;
+  if (!(full > 0)) return 1;
   return std::clamp(1 - cooldownTimeLeft / full, 0.0f, 1.0f);
+}
+
+std::string QxSkillInfo::GetSkillAniKey(DIR dir) const {
+  if (!skill) return {};
+  return QxFlashActor::GetAniNameByAction(static_cast<STANDARD_ACTION>(skill->aniId + 13), dir);
 }
 
 }  // namespace nv1::game

@@ -3,8 +3,10 @@
 // and the bonuses they add. The owner holds its instances; an instance never outlives it.
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
+#include "src/battle/DIR.h"
 #include "src/battle/QxSkill.h"
 
 namespace nv1::game {
@@ -39,7 +41,10 @@ class QxSkillInfo {
   void ApplyBelongSkillBonus(const QxSkill& belongSkill, int sign);
 
   // Full cooldown in seconds: (coolDownTime + cooldownBonus) x (1 - reduce / 100), reduce being
-  // the owner's cooldownReduceValue plus its SKILL_RESET buffer's value.
+  // the owner's cooldownReduceValue plus its SKILL_RESET buffer's value (own or lent); the worn
+  // fame title's revival cut then shortens a revival skill of a job it covers. Never below 0:
+  // reductions of 100 % or more make the skill ready at once instead of turning the count
+  // negative.
   float GetCoolDownTime(const QxChar& owner) const;
   void ResetCooldownTimeLeft(const QxChar& owner) { cooldownTimeLeft = GetCoolDownTime(owner); }
   // Counts down while above 0, unclamped (it may end slightly below 0).
@@ -50,6 +55,10 @@ class QxSkillInfo {
   void CoolDownAtOnce() { cooldownTimeLeft = 0; }
   // 1 = ready; 1 when the full cooldown is 0.
   float GetCoolDownPercent(const QxChar& owner) const;
+  // Seconds a halo of this skill lasts.
+  float GetLastTime() const { return (skill ? skill->lastTime : 0) + static_cast<float>(haloLastTimeBonus); }
+  // The clip key of the skill's action (aniId + 13) in that facing.
+  std::string GetSkillAniKey(DIR dir) const;
 };
 
 }  // namespace nv1::game
