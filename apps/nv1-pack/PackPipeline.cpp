@@ -13,6 +13,7 @@
 #include "apps/nv1-pack/ContentValidateStep.h"
 #include "apps/nv1-pack/FontStep.h"
 #include "apps/nv1-pack/GenerateStep.h"
+#include "apps/nv1-pack/LegacySaveStep.h"
 #include "apps/nv1-pack/ManifestStep.h"
 #include "apps/nv1-pack/TableStep.h"
 #include "apps/nv1-pack/ui/TemplateCheckStep.h"
@@ -77,6 +78,7 @@ std::vector<std::unique_ptr<PackStep>> PackPipeline::DefaultSteps() {
   steps.push_back(std::make_unique<ContentValidateStep>());
   steps.push_back(std::make_unique<UiImageCheckStep>());
   steps.push_back(std::make_unique<TableStep>());
+  steps.push_back(std::make_unique<LegacySaveStep>());
   steps.push_back(std::make_unique<ManifestStep>());
   steps.push_back(std::make_unique<AnimationCheckStep>());
   steps.push_back(std::make_unique<TemplateCheckStep>());

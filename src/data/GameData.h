@@ -103,7 +103,8 @@ class GameData {
   // the repository's shared objects. A damaged document raises InvalidDataError part-way.
   void FromJson(const nlohmann::ordered_json& doc);
 
-  // Start-up: removes temporary files a killed writer left, then loads the save, else its
+  // Start-up: removes temporary files a killed writer left, runs the one-time import of the
+  // earlier edition's save (Nv1LegacySaveMigrationService), then loads the save, else its
   // backup, else its temporary file; the first that loads is written back as the save when it
   // was not the save itself (or was plain JSON). A candidate that does not load is moved aside
   // (kept) and the repository is rebuilt before the next. Never none: a new state when none loads.
@@ -120,6 +121,18 @@ class GameData {
                                    bool writeAuthenticatedBackup);
   // After a failed candidate: the rate prompt is forbidden again and the repository rebuilt.
   static void ResetSharedDataAfterLoadFailure();
+  // Whether the loader would load the file, tested as it loads one but with none of a load's
+  // effects: no purchase is reported, the rate prompt is left alone and the repository is
+  // rebuilt afterwards. NotRead: the file could not be read at all (it may be good).
+  enum class CandidateProbe { Loads, Refused, NotRead };
+  static CandidateProbe ProbeGameDataCandidate(const std::string& candidatePath, std::string& errorMessage);
+  // Renames a file the loader cannot read to its path + UNREADABLE_SUFFIX (numbered when taken),
+  // logs it and returns the new path. Raises when the rename fails.
+  static std::string MoveAsideUnreadable(const std::string& path);
+  // Deletes the save, its backup and its temporary file, after marking the import's state file
+  // so the earlier edition's save is never imported again; nothing is deleted when that fails.
+  static void RemoveGameData();
+  static void DeleteSaveFileIfExists(const std::string& path);
 
   // ---- money and CP (guarded; reads raise InvalidDataError after tampering) ----------------
   int32_t money() const { return protectedMoney.ReadValidatedValue(); }
@@ -317,7 +330,6 @@ class GameData {
   std::vector<std::vector<std::string>> applePay_transactionIdList;
 
  private:
-  static std::string MoveAsideUnreadable(const std::string& path);
   // TryLoadGameDataCandidate, also telling a file that could not be read at all (which may be
   // good) from one that was read and refused (damaged).
   static bool LoadCandidate(const std::string& candidatePath, std::shared_ptr<GameData>& state, bool& isLegacyJson,

@@ -14,6 +14,7 @@
 #include "src/battle/QxStage.h"
 #include "src/battle/QxStreet.h"
 #include "src/data/GameData.h"
+#include "src/data/Nv1LegacySaveMigrationService.h"
 #include "src/data/Nv1SaveCodec.h"
 #include "src/data/Nv1SaveFileSystem.h"
 #include "src/data/Nv1SaveJsonValueReader.h"
@@ -319,6 +320,34 @@ void GameData::ResetSharedDataAfterLoadFailure() {
   QxDataManager::ShareDataManager()->InitAllData();
 }
 
+GameData::CandidateProbe GameData::ProbeGameDataCandidate(const std::string& candidatePath, std::string& errorMessage) {
+  // A load reports kept purchases and allows the rate prompt; a test of the file must do neither.
+  struct MutedLinks {
+    Links kept = links;
+    MutedLinks() {
+      links.submitAchievement = nullptr;
+      links.setCanRate = nullptr;
+      links.reportGoogleBill = nullptr;
+      links.reportAppleBill = nullptr;
+    }
+    ~MutedLinks() { links = std::move(kept); }
+  };
+  std::shared_ptr<GameData> state;
+  bool isLegacyJson = false, isReadFailure = false, loaded = false;
+  {
+    MutedLinks muted;
+    loaded = LoadCandidate(candidatePath, state, isLegacyJson, errorMessage, isReadFailure);
+    state.reset();
+  }
+  // Stage results and opened titles went onto the shared objects: back to the table values.
+  if (!isReadFailure) {
+    QxDataManager::ResetShareDataManager();
+    QxDataManager::ShareDataManager()->InitAllData();
+  }
+  if (loaded) return CandidateProbe::Loads;
+  return isReadFailure ? CandidateProbe::NotRead : CandidateProbe::Refused;
+}
+
 void GameData::RemoveStrayTemporaries() {
   Nv1SaveFileSystem& files = Nv1SaveFileSystem::Current();
   const std::string directory = GetGameDataSaveDirectory();
@@ -342,6 +371,7 @@ std::shared_ptr<GameData> GameData::LoadGameData() {
   Nv1SaveFileSystem& files = Nv1SaveFileSystem::Current();
   RemoveStrayTemporaries();
   const std::string save = GetGameDataSavePath();
+  const Nv1LegacySaveMigrationResult migration = Nv1LegacySaveMigrationService::PrepareMigration(save);
   const std::string candidates[] = {save, GetGameDataBackupPath(), GetGameDataTemporaryPath()};
   const char* recoveredTexts[] = {nullptr, "备用存档已恢复", "临时存档已恢复"};
   bool anyExisted = false;
@@ -367,9 +397,16 @@ std::shared_ptr<GameData> GameData::LoadGameData() {
           Log::Error(std::string("[GameData] 存档恢复成功但写回认证格式失败：") + e.what());
         }
       }
+      if (i == 0) {
+        std::string markError;
+        if (!Nv1LegacySaveMigrationService::MarkMigrationCompleted(save, migration, markError)) {
+          Log::Error("[GameData] 旧档迁移完成状态写入失败：" + markError);
+        }
+      }
       return state;
     }
     Log::Error("[GameData] 读档候选失败：path=" + path + ", error=" + error);
+    if (i == 0) Nv1LegacySaveMigrationService::MarkMigrationReadFailed(save, migration, error);
     if (isReadFailure) {
       isSaveReadFailure |= i == 0;
     } else {
@@ -386,6 +423,24 @@ std::shared_ptr<GameData> GameData::LoadGameData() {
     Log::Error("[GameData] Vireo 正式档、备用档与临时档均未能恢复，将使用可正常保存的新档；原平台旧档未改动。");
   }
   return std::make_shared<GameData>();
+}
+
+void GameData::DeleteSaveFileIfExists(const std::string& path) {
+  Nv1SaveFileSystem& files = Nv1SaveFileSystem::Current();
+  if (files.Exists(path)) files.Remove(path);
+}
+
+void GameData::RemoveGameData() {
+  const std::string save = GetGameDataSavePath();
+  std::string error;
+  if (!Nv1LegacySaveMigrationService::TryMarkSaveRemoved(save, error)) {
+    Log::Error("[GameData] 主动删档前无法写入旧档放弃标记，已取消删除：" + error);
+    return;
+  }
+  DeleteSaveFileIfExists(save);
+  DeleteSaveFileIfExists(GetGameDataBackupPath());
+  DeleteSaveFileIfExists(GetGameDataTemporaryPath());
+  Nv1LegacySaveMigrationService::DeleteTemporaryArtifacts(save);
 }
 
 }  // namespace nv1::game
