@@ -432,6 +432,9 @@ class Checker {
       if (street < 1 || id / 100 != street || id % 100 == 0) FailRow(world, i, "stage ids are the street id x 100 + 1 to 99");
       if (Int(stage, "startGroupIndex") != -1) FailRow(world, i, "startGroupIndex must be -1 (a battle starts at the first wave)");
       if (type < 0 || type > kStageArena2) FailRow(world, i, "stageType must be 0 to 4");
+      // A win grants these through the player state, which refuses a negative grant: the battle
+      // would end without its reward or its save.
+      if (Int(stage, "moneyReward") < 0 || Int(stage, "cpReward") < 0) FailRow(world, i, "rewards must not be negative");
       const int x = Int(stage, "x"), y = Int(stage, "y");
       if (x < 0 || x > 7 || y < 0 || y > 2) FailRow(world, i, "the stage lies outside the 8 x 3 street map");
       if (!cells[street].emplace(std::make_pair(x, y), i).second) FailRow(world, i, "two stages share this cell of the map");

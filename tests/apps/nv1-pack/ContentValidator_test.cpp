@@ -115,6 +115,8 @@ TEST(ContentValidatorTest, BrokenContentFailsNamingTheRowAndTheRule) {
        "(charId 9): an enemy id must not be a hero or summon id"},
       {"enemy 111 exists", [](ContentSet& c) { InEveryLanguage(c, "enemy", "charId", 111, [](Json& r) { r["charId"] = 119; }); },
        "enemy 111 is missing"},
+      {"rewards not negative", [](ContentSet& c) { InEveryLanguage(c, "world", "stageId", 102, [](Json& r) { r["moneyReward"] = -5; }); },
+       "tables/EN/world.json row 2 (stageId 102): rewards must not be negative"},
       {"tutorial boss is not 111", [](ContentSet& c) { InEveryLanguage(c, "world", "stageId", 101, [](Json& r) { r["bossId"] = 111; }); },
        "tables/EN/world.json row 1 (stageId 101): the tutorial stage's boss must not be enemy 111"},
       {"no halo for enemies", [](ContentSet& c) { InEveryLanguage(c, "enemy", "charId", 112, [](Json& r) { r["skillId1"] = 303; }); },
