@@ -1,5 +1,6 @@
 #include "src/battle/QxEnemyGroup.h"
 
+#include "src/battle/QxStage.h"
 #include "src/data/QxDataManager.h"
 
 namespace nv1::game {
@@ -8,6 +9,8 @@ QxEnemyInfo QxEnemyInfo::FromIds(int32_t enemyId, int32_t regionId) {
   const auto repository = QxDataManager::ShareDataManager();
   return {repository->GetEnemyById(enemyId), repository->GetAppearRegionById(regionId)};
 }
+
+QxEnemyInfo QxEnemyInfo::Clone() const { return {enemy ? enemy->Clone() : nullptr, appearRegion}; }
 
 void QxEnemyGroup::InitFromBinaryReader(Nv1BinaryReader& reader) {
   id = reader.ReadInt32();
@@ -23,6 +26,32 @@ void QxEnemyGroup::InitFromBinaryReader(Nv1BinaryReader& reader) {
     if (!entry.enemy || !entry.appearRegion) continue;
     enemyInfoArray.push_back(std::move(entry));
   }
+}
+
+std::shared_ptr<QxEnemyGroup> QxEnemyGroup::Clone() const {
+  auto copy = std::make_shared<QxEnemyGroup>();
+  copy->id = id;
+  copy->fieldId = fieldId;
+  copy->groupId = groupId;
+  copy->lastWaveLeftNum = lastWaveLeftNum;
+  copy->delay = delay;
+  copy->enemyInfoArray.reserve(enemyInfoArray.size());
+  for (const QxEnemyInfo& entry : enemyInfoArray) copy->enemyInfoArray.push_back(entry.Clone());
+  return copy;
+}
+
+bool QxEnemyGroup::IsMatch(const QxStage& stage) const {
+  if (groupId == 1) return true;
+  const auto current = stage.GetCurrentEnemyGroup();
+  return current && current->GetLiveEnemyNum() <= lastWaveLeftNum;
+}
+
+int32_t QxEnemyGroup::GetLiveEnemyNum() const {
+  int32_t living = 0;
+  for (const QxEnemyInfo& entry : enemyInfoArray) {
+    if (entry.enemy && !entry.enemy->IsDead()) ++living;
+  }
+  return living;
 }
 
 }  // namespace nv1::game

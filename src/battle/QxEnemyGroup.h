@@ -18,7 +18,11 @@ struct QxEnemyInfo {
   // A fresh copy of the shared repository's enemy and its region; either is none when the
   // repository lacks it.
   static QxEnemyInfo FromIds(int32_t enemyId, int32_t regionId);
+  // A fresh copy of this entry's enemy over the same region.
+  QxEnemyInfo Clone() const;
 };
+
+class QxStage;
 
 class QxEnemyGroup : public IQxInfo {
  public:
@@ -36,6 +40,16 @@ class QxEnemyGroup : public IQxInfo {
   // the region (an entry cannot spawn without both), so the enemy and region tables must be
   // loaded first.
   void InitFromBinaryReader(Nv1BinaryReader& reader) override;
+
+  // The same wave with every entry's enemy copied afresh.
+  std::shared_ptr<QxEnemyGroup> Clone() const;
+  // Whether this wave may start now: a wave of group 1 may start at once; any other waits until
+  // the stage's current wave has at most lastWaveLeftNum living enemies (never without one).
+  bool IsMatch(const QxStage& stage) const;
+  // Entries whose enemy exists and lives.
+  int32_t GetLiveEnemyNum() const;
+  // No entry's enemy lives (entries without an enemy are skipped).
+  bool IsAllEnemyDead() const { return GetLiveEnemyNum() == 0; }
 };
 
 }  // namespace nv1::game

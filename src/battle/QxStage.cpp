@@ -1,5 +1,6 @@
 #include "src/battle/QxStage.h"
 
+#include <string>
 #include <tuple>
 #include <utility>
 
@@ -42,6 +43,105 @@ void QxStage::InitFromBinaryReader(Nv1BinaryReader& reader) {
   isLinkRight = reader.ReadBoolean();
   stageType = static_cast<STAGE_TYPE>(reader.ReadInt32());
   currentEnemyGroupIndex = startGroupIndex;
+}
+
+std::shared_ptr<QxStage> QxStage::Clone() const {
+  auto copy = std::make_shared<QxStage>();
+  copy->name = name;
+  copy->details = details;
+  copy->stageId = stageId;
+  copy->streetId = streetId;
+  copy->aniId = aniId;
+  copy->nextGroupDelay = nextGroupDelay;
+  copy->x = x;
+  copy->y = y;
+  copy->isLinkDown = isLinkDown;
+  copy->isLinkRight = isLinkRight;
+  copy->cpReward = cpReward;
+  copy->moneyReward = moneyReward;
+  copy->stageType = stageType;
+  copy->bestResult = bestResult;
+  copy->timeLevelSValue = timeLevelSValue;
+  copy->timePerLevel = timePerLevel;
+  copy->hurtLevelSValue = hurtLevelSValue;
+  copy->hurtPerLevel = hurtPerLevel;
+  copy->rewardOrigin = rewardOrigin;
+  copy->rewardStep = rewardStep;
+  copy->startGroupIndex = startGroupIndex;
+  copy->bossId = bossId;
+  copy->bgmId = bgmId;
+  copy->equipmentRewardIdArray = equipmentRewardIdArray;
+  copy->shopRefreshIdArray = shopRefreshIdArray;
+  copy->totalEnemyGroup.reserve(totalEnemyGroup.size());
+  for (const auto& wave : totalEnemyGroup) copy->totalEnemyGroup.push_back(wave ? wave->Clone() : nullptr);
+  return copy;
+}
+
+void QxStage::Reset() {
+  ForEachWaveEnemy([](QxEnemy& enemy) { enemy.Recover(); });
+  currentEnemyArray.clear();
+  nextGroupDelay = -1;
+  currentEnemyGroupIndex = startGroupIndex;
+}
+
+std::shared_ptr<QxEnemyGroup> QxStage::GetCurrentEnemyGroup() const {
+  if (currentEnemyGroupIndex < 0 || currentEnemyGroupIndex >= static_cast<int32_t>(totalEnemyGroup.size())) {
+    return nullptr;
+  }
+  return totalEnemyGroup[static_cast<size_t>(currentEnemyGroupIndex)];
+}
+
+void QxStage::InitFirstTimeAnimations(Transform* ownerBattleFlashRoot) {
+  battleFlashRoot = ownerBattleFlashRoot;
+  InitEnemyAnimationsByGroupIndex(currentEnemyGroupIndex + 1);
+  InitEnemyAnimationsByGroupIndex(currentEnemyGroupIndex + 2);
+}
+
+void QxStage::InitEnemyAnimationsByGroupIndex(int32_t groupIndex) {
+  if (groupIndex < 0 || groupIndex >= static_cast<int32_t>(totalEnemyGroup.size()) || !battleFlashRoot) return;
+  const auto& wave = totalEnemyGroup[static_cast<size_t>(groupIndex)];
+  if (!wave) return;
+  for (const QxEnemyInfo& entry : wave->enemyInfoArray) {
+    QxEnemy* enemy = entry.enemy.get();
+    if (!enemy) continue;
+    enemy->CreateFlashGo(battleFlashRoot, "enemy_" + std::to_string(enemy->charId), Vector3{0, 0, 0}, Vector3{1, 1, 1},
+                         EnemySortingOffset);
+    enemy->InitAnimation();
+    enemy->isHide = true;
+    enemy->SyncRender();
+  }
+}
+
+void QxStage::InitAllEnemyAnimations(Transform* ownerBattleFlashRoot) {
+  battleFlashRoot = ownerBattleFlashRoot;
+  for (int32_t i = 0; i < static_cast<int32_t>(totalEnemyGroup.size()); ++i) {
+    if (!totalEnemyGroup[static_cast<size_t>(i)]) continue;
+    for (const QxEnemyInfo& entry : totalEnemyGroup[static_cast<size_t>(i)]->enemyInfoArray) {
+      if (entry.enemy) entry.enemy->Recover();
+    }
+    InitEnemyAnimationsByGroupIndex(i);
+  }
+}
+
+void QxStage::CleanAllEnemyAnimations() {
+  ForEachWaveEnemy([](QxEnemy& enemy) {
+    enemy.CleanAnimation();
+    enemy.DisposeAttachedBattleVisuals();
+    enemy.DisposeFlashGo();
+  });
+  battleFlashRoot = nullptr;
+}
+
+float QxStage::GetRewardPercent(int32_t maxHeroCp) const {
+  if (rewardOrigin >= maxHeroCp) return 1;
+  float factor = 1;
+  int64_t threshold = rewardOrigin;  // six steps of a table's int32 may pass the int32 range
+  for (int n = RewardReductionSteps; n >= 1; --n) {
+    threshold += rewardStep;
+    if (maxHeroCp < threshold) break;
+    factor = n == 1 ? 0.0f : factor - 1.0f / RewardReductionSteps;
+  }
+  return factor;
 }
 
 }  // namespace nv1::game

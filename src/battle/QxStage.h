@@ -7,16 +7,28 @@
 #include <string>
 #include <vector>
 
+#include "src/battle/BATTLE_RESULT.h"
 #include "src/battle/BATTLE_RESULT_LEVEL.h"
 #include "src/battle/QxEnemyGroup.h"
 #include "src/battle/STAGE_TYPE.h"
 #include "src/data/IQxInfo.h"
 #include "src/data/QxEnemy.h"
 
+namespace nv1 {
+class Transform;
+}
+
 namespace nv1::game {
+
+class QxWorld;
 
 class QxStage : public IQxInfo {
  public:
+  // Enemy players draw above the field's bottom band.
+  static constexpr int EnemySortingOffset = 1000;
+  // The replay reward falls in this many steps.
+  static constexpr int RewardReductionSteps = 6;
+
   int32_t aniId = 0;  // background "bg_{0}"
   std::string name;
   int32_t stageId = 0;
@@ -40,10 +52,51 @@ class QxStage : public IQxInfo {
   BATTLE_RESULT_LEVEL bestResult = BATTLE_RESULT_LEVEL::BATTLE_RESULT_LEVEL_NONE;
   std::vector<std::shared_ptr<QxEnemy>> currentEnemyArray;  // spawned enemies not yet dropped
   float nextGroupDelay = -1;  // seconds until the pending wave spawns; -1 when none is pending
+  Transform* battleFlashRoot = nullptr;  // the battle's animation root, kept while enemy animations exist
+  // The worn title's enemy bonus is on this copy's enemies. A restart resets the same copy, and
+  // the enemies keep their changed stats through Reset, so the bonus goes on only once.
+  bool isEnemyBonusApplied = false;
 
   // The row's 20 fields. A pair array gives its first and second element (0 when missing); a
   // restock row counts only with two elements, a group id other than -1 and a count above 0.
   void InitFromBinaryReader(Nv1BinaryReader& reader) override;
+
+  // The copy a battle fights: the definition, every wave with enemies of its own, no wave
+  // started, nothing live and no animation root. The two id lists are never written, so the
+  // copy's are plain copies of the repository's.
+  std::shared_ptr<QxStage> Clone() const;
+  // Prepares this copy for another battle: every wave's enemies recover, the live list empties,
+  // no wave is pending and the waves start over from startGroupIndex.
+  void Reset();
+
+  // Calls f(QxEnemy&) for the enemy of every entry of every wave, in order.
+  template <typename F>
+  void ForEachWaveEnemy(F&& f) const {
+    for (const auto& wave : totalEnemyGroup) {
+      if (!wave) continue;
+      for (const QxEnemyInfo& entry : wave->enemyInfoArray) {
+        if (entry.enemy) f(*entry.enemy);
+      }
+    }
+  }
+
+  // The wave at currentEnemyGroupIndex; none outside the list.
+  std::shared_ptr<QxEnemyGroup> GetCurrentEnemyGroup() const;
+
+  // Keeps the root and prepares the animations of the next two waves, hidden.
+  void InitFirstTimeAnimations(Transform* ownerBattleFlashRoot);
+  // Every entry of the wave gets its player "enemy_{charId}" under the root and its clips, and
+  // waits hidden. Nothing outside the wave list or without a root.
+  void InitEnemyAnimationsByGroupIndex(int32_t groupIndex);
+  // Keeps the root; every wave's enemies recover and get their animations.
+  void InitAllEnemyAnimations(Transform* ownerBattleFlashRoot);
+  // Every enemy of every wave lets go of its clips, attached visuals and player; the root is
+  // forgotten.
+  void CleanAllEnemyAnimations();
+
+  // The replay reward factor for the team's largest combat-point cost: 1 up to rewardOrigin,
+  // then 1/6 less for each further rewardStep reached, exactly 0 at the sixth.
+  float GetRewardPercent(int32_t maxHeroCp) const;
 
   // Won at least once (for an arena: played).
   bool IsStagePass() const { return bestResult != BATTLE_RESULT_LEVEL::BATTLE_RESULT_LEVEL_NONE; }

@@ -201,6 +201,10 @@ int32_t GameData::GetMaxHeroCostCPWithoutSkill(const std::vector<std::shared_ptr
   return hero ? hero->GetCostCPWithoutSkill() : 0;
 }
 
+bool GameData::IsCanGetReward(const QxStage* stage) const {
+  return stage != nullptr && stage->GetRewardPercent(GetMaxHeroCostCP(GetBattleHeroArray())) > 0;
+}
+
 void GameData::SetTutorialLearn(TUTORIAL_RECORD bit, bool isLearn) {
   if (isLearn) {
     tutorialRecord |= Bit(bit);

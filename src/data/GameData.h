@@ -195,6 +195,9 @@ class GameData {
   static std::shared_ptr<QxHero> GetHeroWhichCostCpMaxWithoutSkill(const std::vector<std::shared_ptr<QxHero>>& heroes);
   static int32_t GetMaxHeroCostCP(const std::vector<std::shared_ptr<QxHero>>& heroes);
   static int32_t GetMaxHeroCostCPWithoutSkill(const std::vector<std::shared_ptr<QxHero>>& heroes);
+  // Whether a win of the stage still pays for the battle team's strongest hero (its replay
+  // reward factor is above 0); false for no stage.
+  bool IsCanGetReward(const QxStage* stage) const;
 
   // ---- tutorial bits and plain values -----------------------------------------------------
   bool IsTutorialLearn(TUTORIAL_RECORD bit) const { return (tutorialRecord & Bit(bit)) != 0; }

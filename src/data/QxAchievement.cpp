@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 
+#include "src/app/QxGameLocaleString.h"
 #include "src/battle/QxStage.h"
 #include "src/battle/QxStreet.h"
 #include "src/data/GameData.h"
@@ -48,7 +49,8 @@ bool QxAchievement::IsReached(const GameData& state) const {
     return true;
   };
   switch (conditionType) {
-    case C::CONDITION_TYPE_TARGET_WIN_NUM: return has1 && has2 && state.GetHeroPassStageNum(subject) >= threshold;
+    // Conditions that name a hero are false while the roster lacks it; the others never look.
+    case C::CONDITION_TYPE_TARGET_WIN_NUM: return has2 && hero && state.GetHeroPassStageNum(subject) >= threshold;
     case C::CONDITION_TYPE_LEARN_SKILL:
       if (!has1 || !has2 || !hero) return false;
       for (int32_t skillId : conditionValue2) {
@@ -110,6 +112,56 @@ void QxAchievement::AddValue(QxHero* hero) const {
     hero->AddBufferByBufferInfo(BUFFER_INFO(BUFFER_TYPE::BUFFER_TYPE_REBORN, addRebornTime, 0, BUFFER_OR_DEBUFFER::BUFFER),
                                 true, true);
   }
+}
+
+void QxAchievement::AddEnemyValue(QxStage& stage) const {
+  if (bufferTarget != JOB::JOB_ENEMY || stage.isEnemyBonusApplied) return;
+  const int32_t percent = TruncateToInt32(stage.IsArena() ? addArenaEnemyPro : addEnemyPro);
+  if (percent == 0) return;
+  const float stronger = 1 + static_cast<float>(percent) / 100.0f;
+  const float faster = 1 - static_cast<float>(percent) / 100.0f;
+  stage.ForEachWaveEnemy([&](QxEnemy& enemy) {
+    enemy.maxHp = enemy.maxHp * stronger;
+    enemy.atkInterval = enemy.atkInterval * faster;
+    enemy.atk = TruncateToInt32(static_cast<float>(enemy.atk) * stronger);
+    enemy.def = TruncateToInt32(static_cast<float>(enemy.def) * stronger);
+    enemy.moveSpeed = enemy.moveSpeed * stronger;
+    enemy.Recover();
+  });
+  stage.isEnemyBonusApplied = true;
+}
+
+std::string QxAchievement::GetBufferTargetString() const {
+  switch (bufferTarget) {
+    case JOB::JOB_DOG: return QxGameLocaleString::GetLocaleString("AV_DOG_STR");
+    case JOB::JOB_ENEMY: return QxGameLocaleString::GetLocaleString("AV_ENEMY_STR");
+    case JOB::JOB_ALL: return QxGameLocaleString::GetLocaleString("AV_ALL_STR");
+    default: break;
+  }
+  const auto state = GameData::Current();
+  const auto hero = state ? state->GetHeroByJob(bufferTarget) : nullptr;
+  return hero ? hero->name : "-";
+}
+
+void QxAchievement::AddBufferEntry(std::vector<QxAchievementBufferEntry>& entries, HERO_PRO_TYPE propertyType,
+                                   float sourceValue, bool isPercent) {
+  const int32_t value = TruncateToInt32(sourceValue);
+  if (value > 0) entries.emplace_back(propertyType, value, isPercent);
+}
+
+std::vector<QxAchievementBufferEntry> QxAchievement::GetBufferEntries() const {
+  using P = HERO_PRO_TYPE;
+  std::vector<QxAchievementBufferEntry> entries;
+  AddBufferEntry(entries, P::HERO_PRO_HP, addHp, false);
+  AddBufferEntry(entries, P::HERO_PRO_AP, addAp, false);
+  AddBufferEntry(entries, P::HERO_PRO_DP, addDp, false);
+  AddBufferEntry(entries, P::HERO_PRO_CRI, addCri, true);
+  AddBufferEntry(entries, P::HERO_PRO_ATKSPEED, addAtkSpd, true);
+  AddBufferEntry(entries, P::HERO_PRO_CRIDMG, addCriDmg, true);
+  AddBufferEntry(entries, P::HERO_PRO_HP_PERCENT, addHpPercent, true);
+  AddBufferEntry(entries, P::HERO_PRO_AP_PERCENT, addApPercent, true);
+  AddBufferEntry(entries, P::HERO_PRO_DP_PERCENT, addDpPercent, true);
+  return entries;
 }
 
 }  // namespace nv1::game

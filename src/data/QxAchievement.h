@@ -7,6 +7,7 @@
 
 #include "src/battle/JOB.h"
 #include "src/data/CONDITION_TYPE.h"
+#include "src/data/HERO_PRO_TYPE.h"
 #include "src/data/IQxInfo.h"
 
 namespace nv1::game {
@@ -14,6 +15,18 @@ namespace nv1::game {
 class GameData;
 class QxChar;
 class QxHero;
+class QxStage;
+
+// One bonus of a title as the fame screen lists it.
+struct QxAchievementBufferEntry {
+  HERO_PRO_TYPE propertyType{};
+  int32_t value = 0;
+  bool isPercent = false;
+
+  QxAchievementBufferEntry(HERO_PRO_TYPE propertyType_, int32_t value_, bool isPercent_)
+      : propertyType(propertyType_), value(value_), isPercent(isPercent_) {}
+  bool operator==(const QxAchievementBufferEntry&) const = default;
+};
 
 class QxAchievement : public IQxInfo {
  public:
@@ -51,6 +64,22 @@ class QxAchievement : public IQxInfo {
   // points and defence (absolute, then percent), crit, crit damage, attack speed, cooldown,
   // and its forever healing and revival buffers. Nothing for a hero it is not for.
   void AddValue(QxHero* hero) const;
+  // An enemy title's strength change (the arena's on an arena, else the other) on every enemy of
+  // a stage copy, which then recovers at its new maximum. A copy takes it once: a restart that
+  // resets the copy and applies the worn title again leaves the enemies as the first battle had
+  // them.
+  void AddEnemyValue(QxStage& stage) const;
+
+  // Who the bonuses go to, for the fame screen: the dog, the enemies, the whole gang, or the
+  // roster's first hero of the job ("-" without one).
+  std::string GetBufferTargetString() const;
+  // Hit points, attack and defence as amounts, then crit, attack speed, crit damage and the three
+  // percent bonuses; only those whose truncated value is above 0.
+  std::vector<QxAchievementBufferEntry> GetBufferEntries() const;
+  static void AddBufferEntry(std::vector<QxAchievementBufferEntry>& entries, HERO_PRO_TYPE propertyType,
+                             float sourceValue, bool isPercent);
+  bool IsConditionValue1Null() const { return conditionValue1.empty(); }
+  bool IsConditionValue2Null() const { return conditionValue2.empty(); }
 };
 
 }  // namespace nv1::game

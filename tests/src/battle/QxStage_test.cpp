@@ -5,8 +5,12 @@
 
 #include "src/battle/QxAppearRegion.h"
 #include "src/battle/QxEnemyGroup.h"
+#include "src/battle/QxStreet.h"
+#include "src/data/GameData.h"
 #include "src/data/GameDataTestPackage.h"
 #include "src/data/Nv1BinaryTable.h"
+#include "src/data/QxAchievement.h"
+#include "src/data/QxDataManager.h"
 
 namespace nv1::game {
 namespace {
@@ -133,6 +137,198 @@ TEST_F(QxStageTest, AWaveKeepsOnlyEntriesWithAKnownEnemyAndRegion) {
   const auto pair = QxEnemyInfo::FromIds(111, 9);
   EXPECT_NE(pair.enemy, nullptr);
   EXPECT_EQ(pair.appearRegion, nullptr);
+}
+
+// A repository stage 301 of street 3 with two waves: wave 1 (group 1) holds enemies 111 and 112,
+// wave 2 (group 2, two left, delay 3) holds 112 twice.
+class QxStageCopyTest : public QxStageTest {
+ protected:
+  void SetUp() override {
+    QxStageTest::SetUp();
+    Put<RegionSpec>("region", {{.regionId = 1, .x = 960, .y = 40, .width = 60, .height = 300}});
+    Put<EnemySpec>("enemy", {{.charId = 111, .maxHp = 100, .atk = 10, .def = 5, .moveSpeed = 8, .atkInterval = 1.0f},
+                             {.charId = 112, .maxHp = 60, .atk = 7, .def = 3, .moveSpeed = 10, .atkInterval = 2.0f}});
+    Put<StageSpec>("world", {{.stageId = 301, .streetId = 3, .name = "Drying Racks", .startGroupIndex = -1,
+                              .rewardPair = {100, 50}, .equipmentRewardIdArray = {4, 3}, .shopRestock = {{2, 1}},
+                              .stageType = 1},
+                             {.stageId = 305, .streetId = 3, .stageType = 3},
+                             {.stageId = 304, .streetId = 3, .stageType = 2}});
+    Put<WaveSpec>("battle", {{.id = 1, .fieldId = 301, .groupId = 1, .entries = {{111, 1}, {112, 1}}},
+                             {.id = 2, .fieldId = 301, .groupId = 2, .lastWaveLeftNum = 2, .delay = 3,
+                              .entries = {{112, 1}, {112, 1}}}});
+    repository = LoadAll();
+    source = repository->GetStageById(301);
+  }
+  std::shared_ptr<QxDataManager> repository;
+  std::shared_ptr<QxStage> source;
+};
+
+TEST_F(QxStageCopyTest, ACopyHasTheDefinitionAndEnemiesOfItsOwnAndStartsBeforeTheFirstWave) {
+  source->bestResult = BATTLE_RESULT_LEVEL::BATTLE_RESULT_LEVEL_A;
+  const auto copy = repository->GetStreetById(3)->GetStageById(301);
+  ASSERT_NE(copy, nullptr);
+  EXPECT_NE(copy, source);
+  EXPECT_EQ(copy->name, "Drying Racks");
+  EXPECT_EQ(copy->stageType, STAGE_TYPE::STAGE_TYPE_START);
+  EXPECT_EQ(copy->bestResult, BATTLE_RESULT_LEVEL::BATTLE_RESULT_LEVEL_A);
+  EXPECT_EQ(copy->rewardOrigin, 100);
+  EXPECT_EQ(copy->rewardStep, 50);
+  EXPECT_EQ(copy->equipmentRewardIdArray, source->equipmentRewardIdArray);
+  EXPECT_EQ(copy->shopRefreshIdArray, source->shopRefreshIdArray);
+  EXPECT_EQ(copy->currentEnemyGroupIndex, -1);
+  EXPECT_EQ(copy->nextGroupDelay, -1.0f);
+  EXPECT_TRUE(copy->currentEnemyArray.empty());
+  EXPECT_EQ(copy->battleFlashRoot, nullptr);
+  ASSERT_EQ(copy->totalEnemyGroup.size(), 2u);
+  for (size_t w = 0; w < 2; ++w) {
+    const QxEnemyGroup& wave = *copy->totalEnemyGroup[w];
+    const QxEnemyGroup& original = *source->totalEnemyGroup[w];
+    EXPECT_NE(&wave, &original);
+    EXPECT_EQ(wave.id, original.id);
+    EXPECT_EQ(wave.groupId, original.groupId);
+    EXPECT_EQ(wave.lastWaveLeftNum, original.lastWaveLeftNum);
+    EXPECT_EQ(wave.delay, original.delay);
+    ASSERT_EQ(wave.enemyInfoArray.size(), 2u);
+    for (size_t e = 0; e < 2; ++e) {
+      EXPECT_NE(wave.enemyInfoArray[e].enemy, original.enemyInfoArray[e].enemy);
+      EXPECT_EQ(wave.enemyInfoArray[e].enemy->charId, original.enemyInfoArray[e].enemy->charId);
+      EXPECT_EQ(wave.enemyInfoArray[e].appearRegion, original.enemyInfoArray[e].appearRegion);
+    }
+  }
+  EXPECT_EQ(repository->GetStreetById(3)->GetStageById(999), nullptr);
+  EXPECT_EQ(repository->GetStreetById(3)->GetStartStage(), source);
+  EXPECT_EQ(repository->GetStreetById(3)->GetEndStage(), repository->GetStageById(304));
+}
+
+TEST_F(QxStageCopyTest, AResetCopyRecoversItsEnemiesAndStartsOverFromItsStartIndex) {
+  const auto copy = source->Clone();
+  auto& first = *copy->totalEnemyGroup[0]->enemyInfoArray[0].enemy;
+  first.ChangeHp(-100);
+  copy->currentEnemyArray.push_back(copy->totalEnemyGroup[0]->enemyInfoArray[0].enemy);
+  copy->currentEnemyGroupIndex = 1;
+  copy->nextGroupDelay = 2.5f;
+  copy->Reset();
+  EXPECT_FLOAT_EQ(first.hp, 100);
+  EXPECT_FALSE(first.IsDead());
+  EXPECT_TRUE(copy->currentEnemyArray.empty());
+  EXPECT_EQ(copy->nextGroupDelay, -1.0f);
+  EXPECT_EQ(copy->currentEnemyGroupIndex, -1);
+  copy->startGroupIndex = 0;
+  copy->Reset();
+  EXPECT_EQ(copy->currentEnemyGroupIndex, 0);
+}
+
+TEST_F(QxStageCopyTest, AWaveMatchesAtOnceForGroupOneElseWhenTheCurrentWaveIsThinnedOut) {
+  const auto copy = source->Clone();
+  const QxEnemyGroup& firstWave = *copy->totalEnemyGroup[0];
+  const QxEnemyGroup& secondWave = *copy->totalEnemyGroup[1];
+  EXPECT_TRUE(firstWave.IsMatch(*copy));
+  EXPECT_FALSE(secondWave.IsMatch(*copy));  // no current wave
+  copy->currentEnemyGroupIndex = 0;
+  EXPECT_EQ(copy->GetCurrentEnemyGroup(), copy->totalEnemyGroup[0]);
+  EXPECT_EQ(firstWave.GetLiveEnemyNum(), 2);
+  EXPECT_TRUE(secondWave.IsMatch(*copy));  // 2 living, 2 allowed
+  secondWave.enemyInfoArray[0].enemy->ChangeHp(-1000);
+  EXPECT_EQ(secondWave.GetLiveEnemyNum(), 1);
+  EXPECT_FALSE(secondWave.IsAllEnemyDead());
+  secondWave.enemyInfoArray[1].enemy->ChangeHp(-1000);
+  EXPECT_TRUE(secondWave.IsAllEnemyDead());
+  copy->totalEnemyGroup[1]->lastWaveLeftNum = 1;
+  EXPECT_FALSE(secondWave.IsMatch(*copy));
+  copy->currentEnemyGroupIndex = 2;
+  EXPECT_EQ(copy->GetCurrentEnemyGroup(), nullptr);
+  EXPECT_FALSE(secondWave.IsMatch(*copy));
+}
+
+TEST_F(QxStageCopyTest, AnEnemyTitleStrengthensACopyOnceAndNeverTheRepositorysStage) {
+  QxAchievement title;
+  title.bufferTarget = JOB::JOB_ENEMY;
+  title.addEnemyPro = 20;
+  title.addArenaEnemyPro = -50;
+  const auto copy = source->Clone();
+  auto check = [](const QxEnemy& e, float hp, int atk, int def, float speed, float interval) {
+    EXPECT_FLOAT_EQ(e.maxHp, hp);
+    EXPECT_FLOAT_EQ(e.hp, hp);
+    EXPECT_EQ(e.atk, atk);
+    EXPECT_EQ(e.def, def);
+    EXPECT_FLOAT_EQ(e.moveSpeed, speed);
+    EXPECT_FLOAT_EQ(e.atkInterval, interval);
+  };
+  const QxEnemy& enemy = *copy->totalEnemyGroup[0]->enemyInfoArray[0].enemy;
+  copy->totalEnemyGroup[0]->enemyInfoArray[0].enemy->ChangeHp(-30);
+  title.AddEnemyValue(*copy);
+  check(enemy, 120, 12, 6, 9.6f, 0.8f);
+  // A restart resets the same copy and applies the worn title again: the first battle's stats.
+  copy->Reset();
+  title.AddEnemyValue(*copy);
+  check(enemy, 120, 12, 6, 9.6f, 0.8f);
+  check(*source->totalEnemyGroup[0]->enemyInfoArray[0].enemy, 100, 10, 5, 8, 1.0f);
+  // A fresh copy of the repository's stage takes it anew.
+  const auto again = source->Clone();
+  title.AddEnemyValue(*again);
+  check(*again->totalEnemyGroup[0]->enemyInfoArray[0].enemy, 120, 12, 6, 9.6f, 0.8f);
+
+  // On an arena the arena's change counts.
+  const auto arena = source->Clone();
+  arena->stageType = STAGE_TYPE::STAGE_TYPE_ARENA2;
+  title.AddEnemyValue(*arena);
+  check(*arena->totalEnemyGroup[0]->enemyInfoArray[0].enemy, 50, 5, 2, 4, 1.5f);
+  // Titles for heroes, and a change of 0, leave the enemies alone.
+  for (JOB target : {JOB::JOB_ALL, JOB::JOB_BOXER}) {
+    QxAchievement heroTitle = title;
+    heroTitle.bufferTarget = target;
+    const auto plain = source->Clone();
+    heroTitle.AddEnemyValue(*plain);
+    check(*plain->totalEnemyGroup[0]->enemyInfoArray[0].enemy, 100, 10, 5, 8, 1.0f);
+  }
+  QxAchievement none = title;
+  none.addEnemyPro = 0.9f;  // truncates to 0
+  const auto plain = source->Clone();
+  none.AddEnemyValue(*plain);
+  check(*plain->totalEnemyGroup[0]->enemyInfoArray[0].enemy, 100, 10, 5, 8, 1.0f);
+}
+
+TEST(QxStageRewardTest, TheReplayRewardFallsBySixthsFromOriginInSteps) {
+  QxStage stage;
+  stage.rewardOrigin = 100;
+  stage.rewardStep = 50;
+  struct Case {
+    int32_t power;
+    float factor;
+  };
+  for (const Case& c : {Case{0, 1}, Case{100, 1}, Case{101, 1}, Case{149, 1}, Case{150, 5.0f / 6}, Case{199, 5.0f / 6},
+                        Case{200, 4.0f / 6}, Case{349, 2.0f / 6}, Case{350, 1.0f / 6}, Case{399, 1.0f / 6},
+                        Case{400, 0}, Case{100000, 0}}) {
+    EXPECT_NEAR(stage.GetRewardPercent(c.power), c.factor, 1e-6) << c.power;
+  }
+  EXPECT_EQ(stage.GetRewardPercent(400), 0.0f);  // exactly, not a rounding rest
+  // A step of 0 takes every reduction at once past the origin; huge steps do not overflow.
+  stage.rewardStep = 0;
+  EXPECT_EQ(stage.GetRewardPercent(101), 0.0f);
+  stage.rewardOrigin = 2147483000;
+  stage.rewardStep = 2147483000;
+  EXPECT_EQ(stage.GetRewardPercent(2147483647), 1.0f);
+}
+
+TEST(QxStageRewardTest, AStagePaysWhileTheTeamsStrongestHeroIsBelowTheLastThreshold) {
+  auto hero = [](int32_t price, bool inTeam) {
+    auto h = std::make_shared<QxHero>();
+    auto tp = std::make_shared<TalentPoint>();
+    tp->price = price;
+    tp->isLearn = true;
+    h->talentPageArray = {{tp}};
+    h->isJoin = h->isInBattle = inTeam;
+    return h;
+  };
+  GameData state;
+  state.heroArray = {hero(399, true), hero(120, true), hero(5000, false)};  // the benched hero does not count
+  QxStage stage;
+  stage.rewardOrigin = 100;
+  stage.rewardStep = 50;
+  EXPECT_TRUE(state.IsCanGetReward(&stage));
+  state.heroArray[1]->talentPageArray[0][0]->price = 400;
+  EXPECT_FALSE(state.IsCanGetReward(&stage));
+  EXPECT_FALSE(state.IsCanGetReward(nullptr));
 }
 
 }  // namespace
