@@ -266,10 +266,20 @@ class QxChar : public QxFlashActor {
   // Faces the point: right when it lies to the right, else left.
   void FacePoint(Vector2 point) { dir = point.x > currentPos.x ? DIR::DIR_RIGHT : DIR::DIR_LEFT; }
 
-  // A normal blow split into hitNum parts lands on this character. Only the plain damage and the
-  // reaction are built: the combo, skill hits, chains, reflections and the on-hit buffers wait for
-  // the full hit resolution.
-  void BeAttacked(QxChar& attacker, const QxObject* attackObject, int hitNum, bool isCri);
+  // ---- Hit resolution ----
+  // A blow lands on this character: a normal swing or shot (no skill) split into hitNum parts, or
+  // one of hitNum hits of the attacker's skill. attackObject is what struck (the attacker, a
+  // projectile or a field effect); knock-downs push away from it. Nothing on a dead or
+  // untargetable victim. The shorter forms fill in: no skill, the attacker as the object, no crit.
+  void BeAttacked(QxChar& attacker, const QxSkillInfo* skillInfo, const QxObject* attackObject, int hitNum, bool isCri);
+  void BeAttacked(QxChar& attacker, int hitNum) { BeAttacked(attacker, nullptr, &attacker, hitNum, false); }
+  void BeAttacked(QxChar& attacker, int hitNum, bool isCri) { BeAttacked(attacker, nullptr, &attacker, hitNum, isCri); }
+  void BeAttacked(QxChar& attacker, const QxSkillInfo* skillInfo, int hitNum, bool isCri) {
+    BeAttacked(attacker, skillInfo, &attacker, hitNum, isCri);
+  }
+  void BeAttacked(QxChar& attacker, const QxSkillInfo* skillInfo, const QxObject* attackObject, int hitNum) {
+    BeAttacked(attacker, skillInfo, attackObject, hitNum, false);
+  }
 
   // Gives the character a skill: an upgrade of a skill it owns is attached to that skill; a
   // passive skill goes to AddPassiveSkill; any other skill not owned yet (by id) becomes a new
@@ -285,6 +295,13 @@ class QxChar : public QxFlashActor {
  private:
   // Finished actions move on by their type.
   void OnActionFinish(const QxCharAction& finished);
+  // The hit itself; a reflected blow (isReflected) is never reflected again.
+  void ResolveHit(QxChar& attacker, const QxSkillInfo* skillInfo, const QxObject* attackObject, int hitNum, bool isCri,
+                  bool isReflected);
+  // The normal damage with its on-hit and on-being-hit effects; the part this victim lost.
+  void ResolveNormalHit(QxChar& attacker, int hitNum, bool isCri, bool isReflected);
+  // The attacker's combo count and its combo buffers.
+  static void CountCombo(QxChar& attacker);
   // The smallest attack-speed factor GetAtkInterval divides by.
   static constexpr float MinAttackSpeedFactor = 0.01f;
 

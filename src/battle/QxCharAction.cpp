@@ -47,7 +47,7 @@ void QxCharAttackAction::DoAction(QxChar& actioner, float, QxWorld&) {
   if (GameViewController* controller = GameViewController::ShareGameViewController()) {
     controller->AddEffectToTarget(isCri ? 28 : actioner.flyItemInfo.flyItemHitAniId, *victim);
   }
-  victim->BeAttacked(actioner, &actioner, hitNum, isCri);
+  victim->BeAttacked(actioner, hitNum, isCri);
 }
 
 bool QxCharAttackAction::IsFinish(QxChar& actioner) {

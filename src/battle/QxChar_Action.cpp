@@ -1,5 +1,4 @@
-// The character's tick, its action machine and goals, the entry of every action and the plain
-// blow that lands on a character.
+// The character's tick, its action machine and goals and the entry of every action.
 #include <algorithm>
 
 #include "src/app/QxDefine.h"
@@ -238,28 +237,6 @@ void QxChar::RefreshCurrentAnimationSpdByBonus() {
     default:
       return;
   }
-}
-
-void QxChar::BeAttacked(QxChar& attacker, const QxObject* attackObject, int hitNum, bool isCri) {
-  if (IsDead() || isCantBeAttack) return;
-  hitNum = std::max(1, hitNum);
-  int32_t damage = GetHurt(attacker.GetAtk(), GetDef());
-  if (isCri) damage = static_cast<int32_t>((1.5f + attacker.criDmgBonus) * static_cast<float>(damage));
-  const int32_t part = std::max(0, damage / hitNum);
-  ChangeHp(-static_cast<float>(part));
-  if (IsDead()) {
-    PlaySound(deadSoundId);
-    PlaySoundFallDown();
-    SetAction_Down(attackObject);
-    return;
-  }
-  if (IsCurrentMoveOrStandAction()) {
-    SetAction_BeHited();
-    return;
-  }
-  // A busy character keeps its action and only flashes red.
-  beHitColorTimeLeft = BeHitColorSeconds;
-  color = Color(1, 0, 0, 1);
 }
 
 }  // namespace nv1::game

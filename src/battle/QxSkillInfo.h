@@ -12,6 +12,7 @@
 namespace nv1::game {
 
 class QxChar;
+class QxObject;
 
 class QxSkillInfo {
  public:
@@ -59,6 +60,20 @@ class QxSkillInfo {
   float GetLastTime() const { return (skill ? skill->lastTime : 0) + static_cast<float>(haloLastTimeBonus); }
   // The clip key of the skill's action (aniId + 13) in that facing.
   std::string GetSkillAniKey(DIR dir) const;
+
+  // Applies one buffer entry of the skill to the target: damage, healing, a timed buffer with
+  // the skill's bonuses, or an immediate effect (a blow, a fall, an area heal). hitNum below 2
+  // counts as 1; attackObject is what the target is pushed away from.
+  void DoBuffer(QxChar& attacker, QxChar& target, const BUFFER_INFO& buffer, const QxObject* attackObject,
+                int hitNum) const;
+  // The skill's entries of one side (or both), then those of its upgrades that are not folded
+  // into the bonuses.
+  void DoBuffer(QxChar& attacker, QxChar& target, const QxObject* attackObject, int hitNum,
+                BUFFER_OR_DEBUFFER doBufferOrDebuffer) const;
+  // Both sides, pushing away from the caster whatever struck (attackObject is not used).
+  void DoBuffer(QxChar& attacker, QxChar& target, const QxObject* attackObject, int hitNum) const;
+  // The kinds an upgrade turns into bonuses of the skill instead of applying them.
+  static bool IsPassiveSkillExpandBuffer(BUFFER_TYPE bufferType);
 };
 
 }  // namespace nv1::game

@@ -43,13 +43,16 @@ class BattleFixtureTest : public AnimFixtureTest {
     log_.reset();
     AnimFixtureTest::TearDown();
   }
-  // A character of the fixture's animation set 7 with its player and clips, in the world.
-  std::shared_ptr<QxChar> AddFighter(int charId, Vector2 pos, float hp = 100, int atk = 30) {
-    auto c = std::make_shared<QxChar>();
+  // A character (a QxChar, a hero or an enemy) of the fixture's animation set 7 with its player
+  // and clips, in the world.
+  template <class T = QxChar>
+  std::shared_ptr<T> AddFighter(int charId, Vector2 pos, float hp = 100, int atk = 30, int def = 0) {
+    auto c = std::make_shared<T>();
     c->charId = charId;
     c->aniId = 7;
     c->maxHp = c->hp = hp;
     c->atk = atk;
+    c->def = def;
     c->atkInterval = 1;
     c->currentPos = pos;
     c->CreateFlashGo(nullptr, "fighter_" + std::to_string(charId), Vector3{pos.x, pos.y, 0}, Vector3{1, 1, 1}, 1000);

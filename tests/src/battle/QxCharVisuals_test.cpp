@@ -111,12 +111,12 @@ TEST_F(QxCharVisualsTest, TwoHitsWithinTheFlashKeepItRedUntilFourThirtiethsAfter
     }
     return n;
   };
-  c->BeAttacked(*hitter, hitter.get(), 1, false);
+  c->BeAttacked(*hitter, 1, false);
   for (int i = 0; i < 4; ++i) {
     Frame();
     world_.SyncRender();
   }
-  c->BeAttacked(*hitter, hitter.get(), 1, false);
+  c->BeAttacked(*hitter, 1, false);
   EXPECT_EQ(c->color.g, 0);
   // 4/30 s at 60 frames a second: 8 frames from the second hit.
   EXPECT_NEAR(redFrames(), 8, 1);

@@ -1,0 +1,266 @@
+// Hit resolution: every blow that lands on a character (a swing at its collision frame, a
+// projectile or field effect arriving, a skill's hit, a reflected blow) goes through BeAttacked
+// on the victim; the buffers a skill's hit applies go through QxSkillInfo::DoBuffer.
+#include <algorithm>
+
+#include "src/app/QxCommon.h"
+#include "src/battle/GameViewController.h"
+#include "src/battle/QxChar.h"
+#include "src/battle/QxStage.h"
+#include "src/data/QxHero.h"
+
+namespace nv1::game {
+
+namespace {
+
+bool IsHero(const QxChar& c) { return dynamic_cast<const QxHero*>(&c) != nullptr; }
+
+bool IsFreeAction(const QxCharAction* action) {
+  return !action || action->actionType == STANDARD_ACTION::ACTION_MOVE ||
+         action->actionType == STANDARD_ACTION::ACTION_STAND;
+}
+
+BUFFER_INFO Entry(BUFFER_TYPE type, float value, int32_t time, BUFFER_OR_DEBUFFER side) {
+  return BUFFER_INFO(type, value, time, side);
+}
+
+}  // namespace
+
+void QxChar::BeAttacked(QxChar& attacker, const QxSkillInfo* skillInfo, const QxObject* attackObject, int hitNum,
+                        bool isCri) {
+  ResolveHit(attacker, skillInfo, attackObject, hitNum, isCri, false);
+}
+
+void QxChar::CountCombo(QxChar& attacker) {
+  ++attacker.comboNum;
+  if (attacker.comboNum < 10) return;
+  if (const auto spdUp = attacker.GetBufferByBufferType(BUFFER_TYPE::BUFFER_CON_5_ATK_SPD_UP)) {
+    if (const auto held = attacker.GetBufferByBufferType(BUFFER_TYPE::BUFFER_TYPE_CHANGE_ATK_SPD)) {
+      held->leftTime = static_cast<float>(spdUp->bufferInfo.time);
+    } else {
+      attacker.AddBufferByBufferInfo(Entry(BUFFER_TYPE::BUFFER_TYPE_CHANGE_ATK_SPD, spdUp->bufferInfo.value,
+                                           spdUp->bufferInfo.time, BUFFER_OR_DEBUFFER::BUFFER),
+                                     false);
+    }
+  }
+  if (attacker.comboNum % 10 == 0) {
+    if (const auto heal = attacker.GetBufferByBufferType(BUFFER_TYPE::BUFFER_CON_5_HEAL)) {
+      attacker.ChangeHpPercent(heal->bufferInfo.value);
+    }
+  }
+}
+
+void QxChar::ResolveHit(QxChar& attacker, const QxSkillInfo* skillInfo, const QxObject* attackObject, int hitNum,
+                        bool isCri, bool isReflected) {
+  if (IsDead() || isCantBeAttack) return;
+  CountCombo(attacker);
+  hitNum = std::max(1, hitNum);
+  if (skillInfo) {
+    skillInfo->DoBuffer(attacker, *this, attackObject, hitNum);
+  } else {
+    ResolveNormalHit(attacker, hitNum, isCri, isReflected);
+  }
+
+  const bool fallBack = isCri && attacker.IsHaveBuffer(BUFFER_TYPE::BUFFER_CRI_ATK_WITH_FALL_BACK);
+  const bool fallDown = isCri && attacker.IsHaveBuffer(BUFFER_TYPE::BUFFER_CRI_ATK_WITH_FALL_DOWN);
+
+  if (IsDead()) {
+    if (const auto reduce = attacker.GetBufferByBufferType(BUFFER_TYPE::BUFFER_KILL_REDUCE_COOLDOWN)) {
+      attacker.ReduceSkillCooldown(reduce->bufferInfo.value);
+    }
+    PlaySound(deadSoundId);
+    PlaySoundFallDown();
+    if (IsHero(*this)) {
+      SetAction_Down(attackObject);
+    } else if (skillInfo && skillInfo->skill) {
+      SetDeadActionByDeadType(skillInfo->skill->deadType, attackObject);
+    } else if (isCri) {
+      SetDeadActionByDeadType(attacker.attackDeadType, attackObject);
+    } else {
+      SetAction_Down(attackObject);
+    }
+    return;
+  }
+
+  if (fallBack || fallDown || IsFreeAction(action.get())) {
+    if (fallBack) {
+      SetAction_FallBack(&attacker);
+    } else if (fallDown) {
+      SetAction_Down(&attacker);
+    } else {
+      SetAction_BeHited();
+    }
+  } else {
+    // A busy victim finishes what it is doing and only flashes red.
+    beHitColorTimeLeft = BeHitColorSeconds;
+    color = Color(1, 0, 0, 1);
+  }
+}
+
+void QxChar::ResolveNormalHit(QxChar& attacker, int hitNum, bool isCri, bool isReflected) {
+  PlaySound(attacker.doHitSoundId);
+  int32_t victimDef = GetDef();
+  if (const auto remote = GetBufferByBufferType(BUFFER_TYPE::BUFFER_TYPE_DEF_REMOTE_ATK)) {
+    victimDef += static_cast<int32_t>(remote->bufferInfo.value);
+  }
+  int32_t damage = GetHurt(attacker.GetAtk(), victimDef);
+  if (isCri) damage = static_cast<int32_t>((1.5f + attacker.criDmgBonus) * static_cast<float>(damage));
+  const int32_t part = std::max(0, damage / hitNum);
+  ChangeHp(-static_cast<float>(part));
+
+  if (attacker.attackType == ATTACK_TYPE::ATTACK_TYPE_MELEE && !isReflected) {
+    if (const auto ref = GetBufferByBufferType(BUFFER_TYPE::BUFFER_REF_ATK);
+        ref && ref->bufferInfo.value > static_cast<float>(QxCommon::Random(100))) {
+      // The blow comes back as a fresh hit, which is never reflected again: two reflecting
+      // melee fighters would otherwise trade blows without end.
+      attacker.ResolveHit(*this, nullptr, this, 1, false, true);
+    }
+    if (const auto refAtk = GetBufferByBufferType(BUFFER_TYPE::BUFFER_REF_ATK_WITH_ATTACK_ATK)) {
+      const float back = std::min(static_cast<float>(static_cast<int32_t>(refAtk->bufferInfo.value *
+                                                                           static_cast<float>(part) / 100)),
+                                  attacker.hp - 1);
+      if (back > 0) attacker.ChangeHp(-static_cast<float>(static_cast<int32_t>(back)));
+    }
+  }
+
+  // The attacker's on-hit buffers, each for the attacker's buffer's time.
+  if (const auto stun = attacker.GetBufferByBufferType(BUFFER_TYPE::BUFFER_NORMAL_ATK_WITH_STUNE);
+      stun && stun->bufferInfo.value > static_cast<float>(QxCommon::Random(100))) {
+    AddBufferByBufferInfo(Entry(BUFFER_TYPE::BUFFER_TYPE_STUNE, 0, stun->bufferInfo.time, BUFFER_OR_DEBUFFER::DEBUFFER),
+                          false);
+  }
+  if (const auto defDown = attacker.GetBufferByBufferType(BUFFER_TYPE::BUFFER_NORMAL_ATK_WITH_DEF_DOWN)) {
+    AddBufferByBufferInfo(Entry(BUFFER_TYPE::BUFFER_TYPE_CHANGE_DEF, defDown->bufferInfo.value, defDown->bufferInfo.time,
+                                BUFFER_OR_DEBUFFER::DEBUFFER),
+                          false);
+    if (GameViewController* controller = GameViewController::ShareGameViewController()) {
+      controller->AddEffectToTarget(DefenceDownEffectId, *this);
+    }
+  }
+  if (const auto slow = attacker.GetBufferByBufferType(BUFFER_TYPE::BUFFER_NORMAL_ATK_WITH_SLOWDOWN)) {
+    AddBufferByBufferInfo(Entry(BUFFER_TYPE::BUFFER_TYPE_CHANGE_MOV_SPD, slow->bufferInfo.value, slow->bufferInfo.time,
+                                BUFFER_OR_DEBUFFER::DEBUFFER),
+                          false);
+  }
+  if (const auto poison = attacker.GetBufferByBufferType(BUFFER_TYPE::BUFFER_CRI_ATK_WITH_POISON)) {
+    const float value =
+        static_cast<float>(static_cast<int32_t>(poison->bufferInfo.value * static_cast<float>(attacker.atk) / 100));
+    AddBufferByBufferInfo(Entry(BUFFER_TYPE::BUFFER_TYPE_POISON, value, poison->bufferInfo.time,
+                                BUFFER_OR_DEBUFFER::DEBUFFER),
+                          false);
+  }
+
+  // Blood sucking: a dead attacker (felled by a reflection, or a shooter gone before its shot
+  // landed) gains nothing.
+  if (!attacker.IsDead()) {
+    for (const BUFFER_TYPE kind : {BUFFER_TYPE::BUFFER_BLOOD_SUCKING, BUFFER_TYPE::BUFFER_PASSIVE_BLOOD_SUCKING}) {
+      const auto suck = attacker.GetBufferByBufferType(kind);
+      if (!suck) continue;
+      int32_t gain = static_cast<int32_t>(suck->bufferInfo.value * static_cast<float>(attacker.atk) / 100);
+      if (isCri) gain = static_cast<int32_t>((1.5f + attacker.criDmgBonus) * static_cast<float>(gain));
+      attacker.ChangeHp(static_cast<float>(gain));
+    }
+  }
+
+  if (const auto trigger = GetBufferByBufferType(BUFFER_TYPE::BUFFER_TRIGGER_CRAZY);
+      trigger && trigger->bufferInfo.value > static_cast<float>(QxCommon::Random(100))) {
+    AddBufferByBufferInfo(Entry(BUFFER_TYPE::BUFFER_TYPE_CRAZY, trigger->bufferInfo.value, trigger->bufferInfo.time,
+                                trigger->bufferInfo.bufferOrDebuffer),
+                          false);
+  }
+}
+
+// ---- Skill buffers ----
+
+bool QxSkillInfo::IsPassiveSkillExpandBuffer(BUFFER_TYPE bufferType) {
+  switch (bufferType) {
+    case BUFFER_TYPE::BUFFER_TYPE_HURT:
+    case BUFFER_TYPE::BUFFER_TYPE_ADD_HP:
+    case BUFFER_TYPE::BUFFER_TYPE_CHANGE_ATK:
+    case BUFFER_TYPE::BUFFER_TYPE_CHANGE_DEF:
+    case BUFFER_TYPE::BUFFER_TYPE_CHANGE_CRISTAL:
+    case BUFFER_TYPE::BUFFER_TYPE_CHANGE_ATK_SPD:
+    case BUFFER_TYPE::BUFFER_TYPE_CHANGE_MOV_SPD:
+    case BUFFER_TYPE::BUFFER_TYPE_COOLDOWN:
+    case BUFFER_TYPE::BUFFER_TYPE_LAST_TIME:
+    case BUFFER_TYPE::BUFFER_BLOOD_SUCKING:
+    case BUFFER_TYPE::BUFFER_SKILL_RESET:
+    case BUFFER_TYPE::BUFFER_HALO_RANGE_BIG:
+    case BUFFER_TYPE::BUFFER_HALO_LAST_TIME:
+      return true;
+    default:
+      return false;
+  }
+}
+
+void QxSkillInfo::DoBuffer(QxChar& attacker, QxChar& target, const BUFFER_INFO& buffer, const QxObject* attackObject,
+                           int hitNum) const {
+  hitNum = std::max(1, hitNum);
+  const float v = buffer.value;
+  const int32_t time = buffer.time + lastTimeBonus;
+  const BUFFER_OR_DEBUFFER side = buffer.bufferOrDebuffer;
+  auto timed = [&](float value) { target.AddBufferByBufferInfo(BUFFER_INFO(buffer.bufferType, value, time, side), false); };
+  const float atkNow = static_cast<float>(attacker.GetAtk());
+  const float atkBase = static_cast<float>(attacker.atk);
+  switch (buffer.bufferType) {
+    case BUFFER_TYPE::BUFFER_TYPE_HURT: {
+      const int32_t raw = QxChar::GetHurt(static_cast<int32_t>((hurtBonus + v) * atkNow / 100), target.GetDef());
+      const int32_t damage = std::max(0, raw / hitNum);
+      target.ChangeHp(-static_cast<float>(damage));
+      return;
+    }
+    case BUFFER_TYPE::BUFFER_TYPE_ADD_HP:
+      target.ChangeHp(static_cast<float>(static_cast<int32_t>((healBonus + v) * atkNow / 100)));
+      return;
+    case BUFFER_TYPE::BUFFER_TYPE_RECOVER:
+      return;
+    case BUFFER_TYPE::BUFFER_TYPE_CHANGE_ATK: timed(atkBonus + v); return;
+    case BUFFER_TYPE::BUFFER_TYPE_CHANGE_DEF: timed(defBonus + v); return;
+    case BUFFER_TYPE::BUFFER_TYPE_CHANGE_CRISTAL: timed(criBonus + v); return;
+    case BUFFER_TYPE::BUFFER_TYPE_CHANGE_ATK_SPD: timed(atkIntervalBonus + v); return;
+    case BUFFER_TYPE::BUFFER_TYPE_CHANGE_MOV_SPD: timed(moveSpeedBonus + v); return;
+    case BUFFER_TYPE::BUFFER_BLOOD_SUCKING: timed(bloodSuckBonus + v); return;
+    case BUFFER_TYPE::BUFFER_TYPE_STUNE:
+      timed(v);
+      // A dead target keeps its death presentation.
+      if (!target.IsDead()) target.SetAction_BeHited();
+      return;
+    case BUFFER_TYPE::BUFFER_TYPE_POISON: timed((poisonBonus + v) * atkBase / 100); return;
+    case BUFFER_TYPE::BUFFER_TYPE_BLOW:
+      if (!target.IsDead()) target.SetAction_FallBack(attackObject);
+      return;
+    case BUFFER_TYPE::BUFFER_TYPE_FALL_DOWN:
+      if (!target.IsDead()) target.SetAction_Down(attackObject);
+      return;
+    default:
+      timed(v);
+      return;
+  }
+}
+
+void QxSkillInfo::DoBuffer(QxChar& attacker, QxChar& target, const QxObject* attackObject, int hitNum,
+                           BUFFER_OR_DEBUFFER doBufferOrDebuffer) const {
+  auto matches = [&](const BUFFER_INFO& entry) {
+    return doBufferOrDebuffer == BUFFER_OR_DEBUFFER::BUFFER_AND_DEBUFFER || doBufferOrDebuffer == entry.bufferOrDebuffer;
+  };
+  if (skill) {
+    for (const BUFFER_INFO& entry : skill->bufferInfoArray) {
+      if (matches(entry)) DoBuffer(attacker, target, entry, attackObject, hitNum);
+    }
+  }
+  for (const auto& upgrade : belongSkillArray) {
+    if (!upgrade) continue;
+    for (const BUFFER_INFO& entry : upgrade->bufferInfoArray) {
+      // These kinds became the skill's bonuses when the upgrade was attached.
+      if (IsPassiveSkillExpandBuffer(entry.bufferType)) continue;
+      if (matches(entry)) DoBuffer(attacker, target, entry, attackObject, hitNum);
+    }
+  }
+}
+
+void QxSkillInfo::DoBuffer(QxChar& attacker, QxChar& target, const QxObject* /*attackObject*/, int hitNum) const {
+  // A skill's hit pushes away from its caster, not from the projectile that carried it.
+  DoBuffer(attacker, target, &attacker, hitNum, BUFFER_OR_DEBUFFER::BUFFER_AND_DEBUFFER);
+}
+
+}  // namespace nv1::game
