@@ -17,7 +17,7 @@ using Json = nlohmann::ordered_json;
 constexpr int kRemoteAttack = 0, kNoTarget = 2, kHalo = 5, kPassive = 6, kRemoteAtkAll = 10, kCallAllAtk = 13,
               kCallRandomAtk = 15;
 constexpr int kAtkBehind = 8, kAtkMid = 9, kAtkBefore = 14;
-constexpr int kPlayInCenter = 4;
+constexpr int kLine = 0, kParabola = 1, kPlayInCenter = 4;
 constexpr int kAttackFar = 1;
 constexpr int kTalentAddSkill = 4;
 
@@ -87,6 +87,12 @@ void Skill(Collector& c, const Json& s, int ownerAni, const std::string& owner) 
   const int fly = I(s, "flyItemInfo.flyItemAniId"), move = I(s, "flyItemInfo.flyItemMoveType");
   const int hit = I(s, "flyItemInfo.flyItemHitAniId"), gen = I(s, "flyItemInfo.flyItemGenAniId");
   const bool projectile = type == kRemoteAttack || type == kRemoteAtkAll || type == kCallAllAtk || (type == kNoTarget && (fly != -1 || move != -1));
+  // A straight or arcing shot aims at its target when it is launched, and these kinds may have
+  // none: the game would refuse the shot and the skill would do nothing.
+  if ((type == kNoTarget && projectile) || type == kCallAllAtk)
+    if (move == kLine || move == kParabola)
+      throw PackError(why + ": launches a shot aimed at a target (flyItemMoveType " + std::to_string(move) +
+                      ") but may have none; use a centre path (2, 3 or 4)");
   if (projectile && fly >= 0)
     c.Need("mov_flyitem_" + std::to_string(fly), move == kPlayInCenter ? TemplateUse::CenterBlast : TemplateUse::Loop, why + " (its projectile)");
   if (type == kAtkBehind || type == kAtkMid || type == kAtkBefore || type == kCallRandomAtk)

@@ -121,5 +121,35 @@ TEST(AnimContentCheck, TablesDecideWhichClipsAStrikeNeeds) {
   EXPECT_EQ(required.templates.count("mov_skill_11_char5"), 0u);
 }
 
+TEST(AnimContentCheck, ASkillThatMayHaveNoTargetCannotLaunchAnAimedShot) {
+  struct Case {
+    int skillId, move;
+    const char* message;  // empty: accepted
+  };
+  const Case cases[] = {
+      {803, 0, "flyItemMoveType 0"},  // Encore, a shot without a target, made straight
+      {803, 1, "flyItemMoveType 1"},
+      {603, 0, "flyItemMoveType 0"},     // Whistle calls on every opponent, with or without a target
+      {603, 3, ""},
+      {803, 4, ""},
+  };
+  for (const Case& c : cases) {
+    TableSources tables = TableSources::Load(std::filesystem::path(NV1_SOURCE_DIR) / "content");
+    for (Json& row : tables.Find("EN", "skill")->rows)
+      if (row["skillId"] == c.skillId) row["flyItemInfo.flyItemMoveType"] = c.move;
+    if (std::string(c.message).empty()) {
+      EXPECT_NO_THROW(AnimContentCheck::Require(tables)) << c.skillId << " " << c.move;
+      continue;
+    }
+    try {
+      AnimContentCheck::Require(tables);
+      ADD_FAILURE() << c.skillId << " " << c.move << ": passed";
+    } catch (const PackError& e) {
+      EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos) << e.what();
+      EXPECT_NE(std::string(e.what()).find("skill " + std::to_string(c.skillId)), std::string::npos) << e.what();
+    }
+  }
+}
+
 }  // namespace
 }  // namespace nv1::pack::anim
