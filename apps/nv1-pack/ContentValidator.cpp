@@ -7,6 +7,7 @@
 
 #include "apps/nv1-pack/PackContext.h"
 #include "src/app/QxUtility.h"
+#include "src/data/TipsInfo.h"
 
 namespace nv1::pack {
 
@@ -59,6 +60,7 @@ class Checker {
     CheckAnimationSprites();
     CheckBattleMarker();
     CheckSkillIcons();
+    CheckBattleScreen();
   }
 
  private:
@@ -659,6 +661,34 @@ class Checker {
                                std::to_string(Int(skill.rows[i], "iconId")) + ".png";
       if (!content_.packageAssets.count(path)) FailRow(skill, i, "the icon " + path + " is not in the package");
     }
+  }
+
+  // The battle screen's own assets: a background for every stage's animation id and the
+  // fallback bg_1, a loading portrait for every picture a tip can draw (1 to 8 when it names
+  // none usable), the pause button, the loading lantern and the three templates it builds.
+  void CheckBattleScreen() const {
+    const std::string images = std::string(game::QxUtility::UiImageAssetDirectory) + "/EN/";
+    auto need = [&](const std::string& path, const std::string& where, const std::string& why) {
+      if (!content_.packageAssets.count(path)) Fail(where, "the package lacks " + path + ": " + why);
+    };
+    need(images + "bg_1.png", images + "bg_1.png", "the battle's fallback background");
+    const TableSource& world = En("world");
+    for (size_t i = 0; i < world.rows.size(); ++i) {
+      const std::string path = images + "bg_" + std::to_string(Int(world.rows[i], "aniId")) + ".png";
+      if (!content_.packageAssets.count(path)) FailRow(world, i, "the background " + path + " is not in the package");
+    }
+    for (int n = 1; n <= game::TipsInfo::DefaultImageCount; ++n)
+      need(images + "loading_" + std::to_string(n) + ".png", images, "a loading portrait a tip may draw at random");
+    const TableSource& tips = En("tips");
+    for (size_t i = 0; i < tips.rows.size(); ++i)
+      for (int id : Ints(tips.rows[i], "imageIds"))
+        if (id >= 0 && id != game::TipsInfo::AnyImageId &&
+            !content_.packageAssets.count(images + "loading_" + std::to_string(id) + ".png"))
+          FailRow(tips, i, "the loading portrait loading_" + std::to_string(id) + " is not in the package");
+    need(images + "bt_pause.png", images + "bt_pause.png", "the battle display's pause button");
+    need(game::QxUtility::QxBuildFlashGoPrefabPath("mov_loading"), "anim/ui.json", "the battle's loading animation");
+    for (const char* name : {"Nv1BattleHud", "Nv1BattleLoadingView", "Nv1BattleHpBar"})
+      need(game::QxUtility::QxBuildUiPrefabPath(name), "ui/", "a template the battle screen loads");
   }
 
   const ContentSet& content_;

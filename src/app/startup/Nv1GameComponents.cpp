@@ -12,6 +12,8 @@
 #include "src/app/Nv1ArabicTextAdapter.h"
 #include "src/app/startup/Nv1StartupView.h"
 #include "src/battle_ui/Nv1BattleHpBarView.h"
+#include "src/battle_ui/Nv1BattleHudController.h"
+#include "src/battle_ui/Nv1BattleLoadingViewController.h"
 #include "src/battle_ui/Nv1BattleSkillButtonView.h"
 #include "src/battle_ui/Nv1BattleWinViewController.h"
 #include "src/battle_ui/Nv1BattleFailedViewController.h"
@@ -62,6 +64,8 @@ void Nv1GameComponents::Register() {
   ComponentRegistry::Register<Nv1BattleSkillButtonView>();
   ComponentRegistry::Register<Nv1BattleWinViewController>();
   ComponentRegistry::Register<Nv1BattleFailedViewController>();
+  ComponentRegistry::Register<Nv1BattleHudController>();
+  ComponentRegistry::Register<Nv1BattleLoadingViewController>();
 }
 
 }  // namespace nv1::game

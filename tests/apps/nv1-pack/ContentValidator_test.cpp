@@ -21,6 +21,14 @@ const ContentSet& Demo() {
         content.packageAssets.insert("Assets/QxRes/UIImage/EN/" + std::string(prefix) + std::to_string(n) + ".png");
     for (const char* ring : {"ring_1", "ring_2"})
       content.packageAssets.insert("Assets/QxRes/UIImage/EN/" + std::string(ring) + ".png");
+    // The battle screen's backgrounds, loading portraits, pause button, lantern and templates.
+    for (int n = 1; n <= 9; ++n) content.packageAssets.insert("Assets/QxRes/UIImage/EN/bg_" + std::to_string(n) + ".png");
+    for (int n = 1; n <= 8; ++n)
+      content.packageAssets.insert("Assets/QxRes/UIImage/EN/loading_" + std::to_string(n) + ".png");
+    content.packageAssets.insert("Assets/QxRes/UIImage/EN/bt_pause.png");
+    content.packageAssets.insert("Assets/QxRes/FlashGO_nv1/mov_loading.prefab");
+    for (const char* name : {"Nv1BattleHud", "Nv1BattleLoadingView", "Nv1BattleHpBar"})
+      content.packageAssets.insert("Assets/QxRes/Prefabs/Nv1/" + std::string(name) + ".prefab");
     for (const Json& skill : content.tables.Find("EN", "skill")->rows)
       content.packageAssets.insert("Assets/QxRes/UIImage/EN/skill_icon_" + std::to_string(skill.at("iconId").get<int>()) +
                                    ".png");
@@ -211,6 +219,22 @@ TEST(ContentValidatorTest, BrokenContentFailsNamingTheRowAndTheRule) {
        "the icon Assets/QxRes/UIImage/EN/skill_icon_23.png is not in the package"},
       {"the marker's rings", [](ContentSet& c) { c.packageAssets.erase("Assets/QxRes/UIImage/EN/ring_2.png"); },
        "Assets/QxRes/UIImage/EN/ring_2.png: missing: the battle's target-selection marker"},
+      // The battle screen.
+      {"a background per stage", [](ContentSet& c) { c.packageAssets.erase("Assets/QxRes/UIImage/EN/bg_5.png"); },
+       "(stageId 501): the background Assets/QxRes/UIImage/EN/bg_5.png is not in the package"},
+      {"the fallback background", [](ContentSet& c) { c.packageAssets.erase("Assets/QxRes/UIImage/EN/bg_1.png"); },
+       "the package lacks Assets/QxRes/UIImage/EN/bg_1.png: the battle's fallback background"},
+      {"the random portraits", [](ContentSet& c) { c.packageAssets.erase("Assets/QxRes/UIImage/EN/loading_8.png"); },
+       "the package lacks Assets/QxRes/UIImage/EN/loading_8.png: a loading portrait a tip may draw at random"},
+      {"a tip's portrait",
+       [](ContentSet& c) {
+         for (const std::string& folder : TableSources::LanguageFolders())
+           Row(Table(c, folder, "tips"), "id", 2)["imageIds"] = Json::array({12});
+       },
+       "tables/EN/tips.json row 2 (id 2): the loading portrait loading_12 is not in the package"},
+      {"the display's template",
+       [](ContentSet& c) { c.packageAssets.erase("Assets/QxRes/Prefabs/Nv1/Nv1BattleHud.prefab"); },
+       "the package lacks Assets/QxRes/Prefabs/Nv1/Nv1BattleHud.prefab: a template the battle screen loads"},
       // Animation sprites.
       {"sprites in their group's folder",
        [](ContentSet& c) { c.packageAssets.insert("Assets/QxRes/FlashRuntime_nv1/sprite/eff/eff_char3_fire.png"); },
