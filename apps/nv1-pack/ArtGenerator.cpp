@@ -3,6 +3,10 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <optional>
+#include <sstream>
+#include <string_view>
+#include <vector>
 
 #include "apps/nv1-pack/PackContext.h"
 #include "apps/nv1-pack/ui/ImageText.h"
@@ -243,6 +247,65 @@ void ExpandRepeats(const Json& shape, const std::string& where, std::vector<Json
   out.insert(out.end(), copies.begin(), copies.end());
 }
 
+
+// The frequency of a note name such as "A4", "C#3" or "Eb5" (A4 = 440 Hz); none for other text.
+std::optional<float> NoteFrequency(std::string_view name) {
+  static constexpr int kSemitone[] = {9, 11, 0, 2, 4, 5, 7};  // A B C D E F G
+  if (name.size() < 2 || name[0] < 'A' || name[0] > 'G') return std::nullopt;
+  int semitone = kSemitone[name[0] - 'A'];
+  size_t i = 1;
+  if (name[i] == '#') ++semitone, ++i;
+  else if (name[i] == 'b') --semitone, ++i;
+  if (i + 1 != name.size() || name[i] < '0' || name[i] > '8') return std::nullopt;
+  const int midi = 12 * (name[i] - '0' + 1) + semitone;
+  return 440.0f * std::pow(2.0f, float(midi - 69) / 12.0f);
+}
+
+// The notes a recipe's "tracks" stand for: each track plays its pattern "repeat" times, one
+// token per step of "step" seconds. A token is a note name, "." for a rest or "-" to hold the
+// note before it one step longer; on a noise track any other token is a hit. "|" only marks
+// bars for the reader. A note sounds for "gate" of its steps.
+Json ExpandTracks(const Json& recipe, const std::string& where) {
+  Json notes = Json::array();
+  auto tracks = recipe.find("tracks");
+  if (tracks == recipe.end()) return notes;
+  if (!tracks->is_array()) throw PackError(where + ": \"tracks\" must be a list");
+  for (size_t t = 0; t < tracks->size(); ++t) {
+    const Json& track = (*tracks)[t];
+    const std::string at = where + " track " + std::to_string(t);
+    if (!track.is_object() || !track.contains("pattern") || !track["pattern"].is_string())
+      throw PackError(at + ": needs a \"pattern\" text");
+    const float step = Number(track, "step", at, 0, true);
+    if (step <= 0) throw PackError(at + ": \"step\" must be above 0");
+    const float gate = std::clamp(Number(track, "gate", at, 0.9f), 0.05f, 1.0f);
+    const int repeat = std::max(1, int(Number(track, "repeat", at, 1)));
+    const std::string wave = track.value("wave", std::string("square"));
+    std::vector<std::string> tokens;
+    std::istringstream words(track["pattern"].get<std::string>());
+    for (std::string w; words >> w;)
+      if (w != "|") tokens.push_back(w);
+    const float length = float(tokens.size()) * step;
+    for (int r = 0; r < repeat; ++r) {
+      for (size_t k = 0; k < tokens.size(); ++k) {
+        const std::string& token = tokens[k];
+        if (token == "." || token == "-") continue;
+        float frequency = 1;
+        if (wave != "noise") {
+          std::optional<float> f = NoteFrequency(token);
+          if (!f) throw PackError(at + ": \"" + token + "\" is not a note, \".\" or \"-\"");
+          frequency = *f;
+        }
+        size_t held = 1;
+        while (k + held < tokens.size() && tokens[k + held] == "-") ++held;
+        notes.push_back({{"at", float(r) * length + float(k) * step}, {"duration", float(held) * step * gate},
+                         {"wave", wave}, {"frequency", frequency}, {"volume", Number(track, "volume", at, 0.2f)},
+                         {"attack", Number(track, "attack", at, 0.005f)}, {"release", Number(track, "release", at, 0.04f)}});
+      }
+    }
+  }
+  return notes;
+}
+
 }  // namespace
 
 Rgba ArtGenerator::ParseColor(const Json& value, const std::string& where) {
@@ -331,9 +394,13 @@ std::string ArtGenerator::EncodePng(const std::vector<uint8_t>& rgba, int width,
 std::string ArtGenerator::SynthesizeWav(const Json& recipe, const std::string& where) {
   const int rate = int(Number(recipe, "sampleRate", where, 22050));
   if (rate < 8000 || rate > 96000) throw PackError(where + ": \"sampleRate\" must be 8000 to 96000");
-  auto notesIt = recipe.find("notes");
-  if (notesIt == recipe.end() || !notesIt->is_array() || notesIt->empty())
-    throw PackError(where + ": \"notes\" must list at least one note");
+  Json allNotes = ExpandTracks(recipe, where);
+  if (auto listed = recipe.find("notes"); listed != recipe.end()) {
+    if (!listed->is_array()) throw PackError(where + ": \"notes\" must be a list");
+    allNotes.insert(allNotes.begin(), listed->begin(), listed->end());
+  }
+  if (allNotes.empty()) throw PackError(where + ": \"notes\" or \"tracks\" must give at least one note");
+  const Json* notesIt = &allNotes;
   // Noise has its own seeded generator: the tool's output must not depend on the game's random state.
   uint32_t noise = uint32_t(Number(recipe, "seed", where, 1)) | 1u;
   std::vector<float> mix;

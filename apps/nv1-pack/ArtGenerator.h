@@ -20,7 +20,13 @@
 //   { "to": "Assets/QxRes/Audio/sound_901.wav", "builtin": false, "sampleRate": 22050, "seed": 1,
 //     "notes": [ { "at": 0, "duration": 0.08, "wave": "square", "frequency": 880,
 //                  "endFrequency": 660, "volume": 0.4, "attack": 0.005, "release": 0.04 } ] }
-// "wave" is sine, square, triangle, saw or noise. A recipe that does not fit is a PackError
+// "wave" is sine, square, triangle, saw or noise. Music may give "tracks" in place of (or beside)
+// the notes, one token per step:
+//     "tracks": [ { "wave": "square", "step": 0.2, "volume": 0.1, "gate": 0.9, "repeat": 2,
+//                   "pattern": "A3 . C4 - | E4 . . ." } ]
+//   a token is a note name (A4 = 440 Hz, "C#3", "Eb5"), "." a rest, "-" holds the note before it
+//   a step longer; on a noise track any other token is a hit; "|" only marks bars; a note sounds
+//   for "gate" of its steps. A recipe that does not fit is a PackError
 // naming the recipe file and the item.
 #include <cstdint>
 #include <string>

@@ -45,6 +45,20 @@ TEST(ArtGenerator, WavHoldsEveryNoteAt16BitMono) {
   EXPECT_EQ(wav, ArtGenerator::SynthesizeWav(recipe, "s")) << "noise is seeded";
 }
 
+// A pattern is the notes it spells: A4 held for two steps, a rest, then A5 an octave up; the
+// second pass starts where the first one ends.
+TEST(ArtGenerator, TracksSpellTheirNotesStepByStep) {
+  const Json tracks = Json::parse(R"({ "sampleRate": 8000,
+    "tracks": [ { "wave": "square", "step": 0.25, "gate": 1, "volume": 1, "attack": 0, "release": 0,
+                  "repeat": 2, "pattern": "A4 - | . A5" } ] })");
+  const Json notes = Json::parse(R"({ "sampleRate": 8000,
+    "notes": [ { "at": 0, "duration": 0.5, "wave": "square", "frequency": 440, "volume": 1, "attack": 0, "release": 0 },
+               { "at": 0.75, "duration": 0.25, "wave": "square", "frequency": 880, "volume": 1, "attack": 0, "release": 0 },
+               { "at": 1, "duration": 0.5, "wave": "square", "frequency": 440, "volume": 1, "attack": 0, "release": 0 },
+               { "at": 1.75, "duration": 0.25, "wave": "square", "frequency": 880, "volume": 1, "attack": 0, "release": 0 } ] })");
+  EXPECT_EQ(ArtGenerator::SynthesizeWav(tracks, "t"), ArtGenerator::SynthesizeWav(notes, "n"));
+}
+
 TEST(ArtGenerator, BadRecipesNameTheItem) {
   struct Case {
     const char* recipe;
@@ -57,7 +71,9 @@ TEST(ArtGenerator, BadRecipesNameTheItem) {
       {R"({"width": 4, "height": 4, "background": "red"})", true, "a colour must be \"#rrggbb\""},
       {R"({"width": 4, "height": 4, "shapes": [{"shape": "polygon", "points": [[0,0],[1,1]], "fill": "#fff000"}]})", true,
        "a polygon needs three points"},
-      {R"({"notes": []})", false, "\"notes\" must list at least one note"},
+      {R"({"notes": []})", false, "\"notes\" or \"tracks\" must give at least one note"},
+      {R"({"tracks": [{"step": 0.1, "pattern": "A4 H2"}]})", false, "track 0: \"H2\" is not a note"},
+      {R"({"tracks": [{"pattern": "A4"}]})", false, "track 0: \"step\""},
       {R"({"notes": [{"duration": 1, "wave": "organ"}]})", false, "note 0: unknown wave \"organ\""},
   };
   for (const Case& c : cases) {
