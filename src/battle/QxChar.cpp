@@ -151,7 +151,7 @@ void QxChar::AddBuffer(const std::shared_ptr<QxBuffer>& newBuffer, bool isStack)
     case BUFFER_TYPE::BUFFER_TYPE_CHANGE_DEF:
       if (newBuffer->bufferInfo.value < 0) {
         if (GameViewController* controller = GameViewController::ShareGameViewController()) {
-          controller->AddEffectToTarget(DefenceDownEffectId, *this);
+          controller->AddEffectToTarget(*this, DefenceDownEffectId);
         }
       }
       break;

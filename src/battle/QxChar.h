@@ -3,6 +3,7 @@
 // enemy records fill, the skills they own, the effective stats under bonuses and halo-lent
 // buffers, every change of hit points, the buffer table (at most one own buffer per kind, kept
 // in the order the kinds arrived) and the reset before each battle.
+#include <array>
 #include <cstdint>
 #include <map>
 #include <memory>
@@ -10,6 +11,7 @@
 #include <vector>
 
 #include "engine/core/Math.h"
+#include "src/battle/ATTACK_POS.h"
 #include "src/battle/ATTACK_TYPE.h"
 #include "src/battle/BUFFER_INFO.h"
 #include "src/battle/CHAR_STRAGETY.h"
@@ -26,6 +28,8 @@
 
 namespace nv1::game {
 
+class GameViewController;
+class QxEnemy;
 class QxHalo;
 
 class QxChar : public QxFlashActor {
@@ -225,11 +229,63 @@ class QxChar : public QxFlashActor {
   // Cooldowns (not during the character's own world stop), buffers, action, HP bar model.
   void DoLogic(GameData* gameData, float delta, QxWorld& world) override;
   void DoAction(float delta, QxWorld& world);
+  // No goal, or one to reset: the strategy; else one step of the goal.
   void DoGoal(float delta);
-  // What a character without a goal does; the strategies are not built yet, so it waits.
-  virtual void DoStragety() {}
-  virtual void DoPlayerStragety() {}
+  // One step of the current goal, ending it (into a stand) once it is finished.
+  void RunCurrentGoalStep(float delta);
+
+  // ---- Strategies, orders, slots and ranges ----
+  // What an AI character without a goal does: heal the most hurt of its side (a healer), else
+  // attack the target its side's rules give when it can reach a slot, else stand for 1 s.
+  virtual void DoStragety();
+  // A hero's rules: a summon follows its owner; the tutorial's rules; a healer heals the most
+  // hurt hero, a ranged hero shoots the nearest enemy, a melee hero looks within the stored
+  // detection range; otherwise it stands for 1 s.
+  void DoPlayerStragety();
+  // The tutorial stage's hero rules; they never set a stand goal.
+  void DoSourcePlayerStragety(GameViewController& gameViewController);
+  // The goal step asks the strategy again even while a goal runs.
   virtual bool IsNeedResetGoal() { return false; }
+  // Attack order: a slot of the target that is free and inside the field (FAR for a ranged
+  // attacker), then a kept skill. Nothing on the current attack target.
+  void DoAttack(const std::shared_ptr<QxChar>& targetChar);
+  // Heal order; nothing for none or the dead.
+  void DoHeal(const std::shared_ptr<QxChar>& targetChar);
+  void DoMoveToTarget(const std::shared_ptr<QxChar>& target);
+  // The point of this character's slot for that attacker (0, 0 for a value that is no slot).
+  Vector2 GetBeAttackPosPosition(ATTACK_POS attackPos, const QxChar& attacker) const;
+  int GetDistanceToThisCharAttackPos(const QxChar& attacker, ATTACK_POS attackPos) const;
+  // This character's slots in the order the attacker tries them: (LEFT, RIGHT), (LEFT_UP,
+  // RIGHT_UP), (LEFT_DOWN, RIGHT_DOWN), the nearer of each pair first, left on a tie.
+  std::array<ATTACK_POS, 6> GetNearestAttackPos(const QxChar& attacker) const;
+  // The first slot of this character in the attacker's trial order that is free in the mask and
+  // whose point lies inside x 0..1136 and y 0..440; NONE.
+  ATTACK_POS GetFirstFreeAttackPosInField(const QxChar& attacker, int emptyMask) const;
+  // The slot of target this character stands on, whole pixels; NONE.
+  ATTACK_POS GetInTargetWhichAttackPos(const QxChar& target) const;
+  // The slot this character's attack goal holds on target; NONE (also when dead).
+  ATTACK_POS IsAttackingTarget(const QxChar* target) const;
+  std::shared_ptr<QxChar> GetAttackTarget() const;
+  Rect GetNearbyRange(const QxChar& attacker) const;
+  // The target stands inside this character's near rectangle for it.
+  bool IsNearBy(const QxChar* targetChar) const;
+  // The point lies in the warning rectangle (warningRange around the feet).
+  bool IsInWarningRange(Vector2 point) const;
+  // The first enemy of the list a melee character sees in its warning rectangle with a free
+  // slot; a ranged character or a dog takes the first of the list.
+  std::shared_ptr<QxEnemy> IsAnyActorInWarningRange(const std::vector<std::shared_ptr<QxEnemy>>* list) const;
+  bool IsCanAttack() const { return !IsDead() && attackType != ATTACK_TYPE::ATTACK_TYPE_HEAL; }
+  bool IsTargetInAttackRange(const QxChar* target) const;
+  bool IsInTargetAttackPos(const QxChar& target) const;
+  bool IsInTargetAttackPos(const QxChar& target, ATTACK_POS attackPos) const;
+  DIR GetDirToTargetChar(const QxObject* other) const;
+  DIR GetDirToTargetPos(Vector2 point) const;
+  void SetDirToTargetChar(const QxObject* other) { dir = GetDirToTargetChar(other); }
+  static DIR GetReverseDir(DIR dir);
+  // Heroes and summons are one side, everyone else the other.
+  bool IsHero() const;
+  // The owning handle of this character; none when no shared handle owns it.
+  std::shared_ptr<QxChar> SharedChar() { return std::static_pointer_cast<QxChar>(weak_from_this().lock()); }
 
   void SetAction_Stand();
   void SetAction_Move();

@@ -45,7 +45,7 @@ void QxCharAttackAction::DoAction(QxChar& actioner, float, QxWorld&) {
   if (actioner.hitSoundId != -1 && actioner.hitSoundId2 != -1 && QxCommon::Random(2) == 1) sound = actioner.hitSoundId2;
   QxChar::PlaySound(sound);
   if (GameViewController* controller = GameViewController::ShareGameViewController()) {
-    controller->AddEffectToTarget(isCri ? 28 : actioner.flyItemInfo.flyItemHitAniId, *victim);
+    controller->AddEffectToTarget(*victim, isCri ? 28 : actioner.flyItemInfo.flyItemHitAniId);
   }
   victim->BeAttacked(actioner, hitNum, isCri);
 }

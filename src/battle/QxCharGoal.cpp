@@ -1,8 +1,13 @@
 #include "src/battle/QxCharGoal.h"
 
+#include <algorithm>
+
 #include "engine/core/Clock.h"
+#include "src/battle/GameViewController.h"
 #include "src/battle/QxChar.h"
+#include "src/battle_ui/Nv1BattleTargetingSettings.h"
 #include "src/data/QxEnemy.h"
+#include "src/data/QxHero.h"
 
 namespace nv1::game {
 
@@ -43,6 +48,62 @@ void QxCharGoalMoveToTarget::DoLogic(QxChar& actioner, float delta) {
   WalkToward(actioner, FeetOf(*target.lock()), delta);
 }
 
+bool QxCharGoalAttack::IsFinish(QxChar& actioner) {
+  const auto target = targetActor.lock();
+  if (!target || target->IsDead()) return true;
+  if (const auto master = actioner.owner.lock()) {
+    return master->IsDead() || master->targetActor.lock() != target;
+  }
+  return false;
+}
+
+void QxCharGoalAttack::RefreshAttackPos(QxChar& attacker) {
+  if (attacker.attackType == ATTACK_TYPE::ATTACK_TYPE_FAR) {
+    attackPos = ATTACK_POS::ATTACK_POS_FAR;
+    return;
+  }
+  const auto target = targetActor.lock();
+  if (!target) return;
+  const GameViewController* controller = GameViewController::ShareGameViewController();
+  const int mask = controller ? controller->GetEmptyAttackPos(target.get(), &attacker) : GameViewController::AllAttackPosEmpty;
+  if (const ATTACK_POS free = target->GetFirstFreeAttackPosInField(attacker, mask); free != ATTACK_POS::ATTACK_POS_NONE) {
+    attackPos = free;
+  }
+}
+
+void QxCharGoalAttack::DoLogic(QxChar& actioner, float delta) {
+  if (IsFinish(actioner)) return;
+  // An AI attacker's skills come first once skills can be used.
+  if (actioner.atkInterval < 0 || actioner.atkCooldownLeftTime > 0) return;
+  const auto target = targetActor.lock();
+  if (actioner.attackType == ATTACK_TYPE::ATTACK_TYPE_FAR) {
+    actioner.SetAction_Attack(target);
+    return;
+  }
+  const GameViewController* controller = GameViewController::ShareGameViewController();
+  const ATTACK_POS standing = actioner.GetInTargetWhichAttackPos(*target);
+  // From a free slot it stands on, or from anywhere near a target that is running.
+  const auto mayStrike = [&] {
+    const bool slotFree = controller ? controller->IsCharBeAttackPosEmpty(target.get(), &actioner, standing)
+                                     : IsAttackSlot(standing);
+    const bool targetRunning = target->action && target->action->actionType == STANDARD_ACTION::ACTION_MOVE;
+    return slotFree || (actioner.IsNearBy(target.get()) && targetRunning);
+  };
+  if (mayStrike()) {
+    actioner.SetAction_Attack(target);
+    return;
+  }
+  if (!actioner.IsCanMove()) return;
+  const DIR facing = actioner.GetDirToTargetChar(target.get());
+  if (!actioner.action || actioner.action->actionType != STANDARD_ACTION::ACTION_MOVE || actioner.dir != facing) {
+    actioner.dir = facing;
+    actioner.SetAction_Move();
+  }
+  RefreshAttackPos(actioner);
+  actioner.MoveToBySpeed(target->GetBeAttackPosPosition(attackPos, actioner), delta);
+  if (mayStrike()) actioner.SetAction_Attack(target);
+}
+
 bool QxCharGoalHeal::IsFinish(QxChar& actioner) {
   const auto target = targetActor.lock();
   if (!target || target->IsDead()) return true;
@@ -51,11 +112,28 @@ bool QxCharGoalHeal::IsFinish(QxChar& actioner) {
 
 void QxCharGoalHeal::DoLogic(QxChar& actioner, float) {
   if (IsFinish(actioner)) return;
+  TryChangeSmartHealingTarget(actioner);
   if (actioner.atkInterval < 0 || actioner.atkCooldownLeftTime > 0) return;
   const auto target = targetActor.lock();
   actioner.FacePoint(target->currentPos);
   actioner.SetAction_Heal(target);
   actioner.UpdateLastAtkTime();
+}
+
+bool QxCharGoalHeal::TryChangeSmartHealingTarget(QxChar& actioner) {
+  if (!hasHealedTarget || !actioner.IsHero()) return false;
+  const GameViewController* controller = GameViewController::ShareGameViewController();
+  if (!controller || controller->isTutorialStage || !Nv1BattleTargetingSettings::IsSmartHealingEnabled()) return false;
+  const auto target = targetActor.lock();
+  if (!target || target->IsDead()) return false;
+  if (std::clamp(target->GetHpPercent(), 0.0f, 1.0f) <= SmartHealingSwitchHpPercent) return false;
+  if (controller->IsHeroUnderMeleeAttack(target.get())) return false;
+  const auto hurt = controller->GetHpPercentLessHero();
+  if (!hurt || hurt->IsDead() || hurt->IsHpFull() || hurt == target) return false;
+  targetActor = hurt;
+  actioner.targetActor = hurt;
+  hasHealedTarget = false;
+  return true;
 }
 
 QxCharGoalStand::QxCharGoalStand(float time) : finishTime(QxBattleClockSeconds() + time) {}

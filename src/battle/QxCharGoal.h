@@ -6,6 +6,7 @@
 #include <memory>
 
 #include "engine/core/Math.h"
+#include "src/battle/ATTACK_POS.h"
 
 namespace nv1::game {
 
@@ -36,8 +37,27 @@ class QxCharGoalMoveToTarget final : public QxCharGoal {
   void DoLogic(QxChar& actioner, float delta) override;
 };
 
+// Strikes a target from a slot around it (a ranged attacker from anywhere). The slot is held
+// while this goal names it: no slot is stored on the target.
+class QxCharGoalAttack final : public QxCharGoal {
+ public:
+  QxCharGoalAttack(std::weak_ptr<QxChar> targetActor_, ATTACK_POS attackPos_)
+      : targetActor(std::move(targetActor_)), attackPos(attackPos_) {}
+  std::weak_ptr<QxChar> targetActor;
+  ATTACK_POS attackPos;  // ATTACK_POS_FAR for a ranged attacker
+  // The target is gone or dead; for a summon also when its owner is dead or after another one.
+  bool IsFinish(QxChar& actioner) override;
+  // A skill first (AI), then a swing once the cooldown allows and the slot is reached.
+  void DoLogic(QxChar& actioner, float delta) override;
+  // The nearest free slot inside the field; a ranged attacker FAR; unchanged when none is free.
+  void RefreshAttackPos(QxChar& attacker);
+};
+
 class QxCharGoalHeal final : public QxCharGoal {
  public:
+  // The target's hp fraction above which a hero healer may turn to someone more hurt.
+  static constexpr float SmartHealingSwitchHpPercent = 0.8f;
+
   explicit QxCharGoalHeal(std::weak_ptr<QxChar> targetActor_) : targetActor(std::move(targetActor_)) {}
   std::weak_ptr<QxChar> targetActor;
   bool hasHealedTarget = false;  // this goal has healed its target at least once
@@ -45,6 +65,9 @@ class QxCharGoalHeal final : public QxCharGoal {
   // No target, a dead one, or (for an enemy healer) one at full hit points.
   bool IsFinish(QxChar& actioner) override;
   void DoLogic(QxChar& actioner, float delta) override;
+  // A hero healer that has healed its target once turns to the most hurt hero when the target
+  // is above 0.8 and no melee enemy holds a slot on it (smart healing, not in the tutorial).
+  bool TryChangeSmartHealingTarget(QxChar& actioner);
 };
 
 class QxCharGoalStand final : public QxCharGoal {

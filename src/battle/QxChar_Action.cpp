@@ -89,7 +89,7 @@ void QxChar::OnActionFinish(const QxCharAction& finished) {
         return;
       }
       if (GameViewController* controller = GameViewController::ShareGameViewController()) {
-        if (const QxStage* stage = controller->currentStage(); stage && stage->bossId == charId) {
+        if (const QxStage* stage = controller->currentStage.get(); stage && stage->bossId == charId) {
           controller->BossDownFinish();
         }
       }
@@ -105,7 +105,7 @@ void QxChar::OnActionFinish(const QxCharAction& finished) {
       ++rebornTime;
       ReviveToFullHp();
       if (GameViewController* controller = GameViewController::ShareGameViewController()) {
-        controller->AddEffectToTarget(RevivalEffectId, *this);
+        controller->AddEffectToTarget(*this, RevivalEffectId);
       }
       SetAction_Stand();
       return;
@@ -125,7 +125,12 @@ void QxChar::DoGoal(float delta) {
     }
     return;
   }
+  RunCurrentGoalStep(delta);
+}
+
+void QxChar::RunCurrentGoalStep(float delta) {
   const std::shared_ptr<QxCharGoal> goal = currentGoal;
+  if (!goal) return;
   goal->DoLogic(*this, delta);
   if (currentGoal == goal && goal->IsFinish(*this)) {
     if (!action || action->actionType != STANDARD_ACTION::ACTION_STAND) SetAction_Stand();

@@ -13,8 +13,6 @@ namespace nv1::game {
 
 namespace {
 
-bool IsHero(const QxChar& c) { return dynamic_cast<const QxHero*>(&c) != nullptr; }
-
 bool IsFreeAction(const QxCharAction* action) {
   return !action || action->actionType == STANDARD_ACTION::ACTION_MOVE ||
          action->actionType == STANDARD_ACTION::ACTION_STAND;
@@ -70,7 +68,7 @@ void QxChar::ResolveHit(QxChar& attacker, const QxSkillInfo* skillInfo, const Qx
     }
     PlaySound(deadSoundId);
     PlaySoundFallDown();
-    if (IsHero(*this)) {
+    if (IsHero()) {
       SetAction_Down(attackObject);
     } else if (skillInfo && skillInfo->skill) {
       SetDeadActionByDeadType(skillInfo->skill->deadType, attackObject);
@@ -134,7 +132,7 @@ void QxChar::ResolveNormalHit(QxChar& attacker, int hitNum, bool isCri, bool isR
                                 BUFFER_OR_DEBUFFER::DEBUFFER),
                           false);
     if (GameViewController* controller = GameViewController::ShareGameViewController()) {
-      controller->AddEffectToTarget(DefenceDownEffectId, *this);
+      controller->AddEffectToTarget(*this, DefenceDownEffectId);
     }
   }
   if (const auto slow = attacker.GetBufferByBufferType(BUFFER_TYPE::BUFFER_NORMAL_ATK_WITH_SLOWDOWN)) {

@@ -14,6 +14,16 @@
 
 namespace nv1::game {
 
+class QxHero;
+
+// One hero's aggro on an enemy.
+struct HeroAggroInfo {
+  std::shared_ptr<QxHero> hero;
+  int32_t aggroValue = 0;
+  // Dead heroes order before living ones; otherwise by aggro, ascending.
+  int CompareTo(const HeroAggroInfo& other) const;
+};
+
 class QxEnemy : public QxChar, public IQxInfo {
  public:
   // The table's strategy code of the patrolling boss (no ENENMY_STRATEGY member carries it).
@@ -35,6 +45,7 @@ class QxEnemy : public QxChar, public IQxInfo {
   int32_t movePosIndex = 0;
   std::vector<Vector2> movePos;  // patrol points
   float nextMoveTimeLeft = 0;    // seconds
+  std::vector<HeroAggroInfo> aggroArray;  // in the order the heroes first gave aggro
 
   // The row's 26 fields; the skills are looked up in the shared repository, so the skill table
   // must be loaded first.
@@ -52,6 +63,18 @@ class QxEnemy : public QxChar, public IQxInfo {
   void DoLogic(GameData* gameData, float delta, QxWorld& world) override;
   // A dead enemy leaves the field once it lies dead.
   bool IsNeedRemove() override;
+
+  // Aggro: adds to the hero's entry (a new one at the end); an attack goal turns to the hero
+  // with the most aggro. Nothing for none, 0 or a dead hero.
+  void AddAggro(const std::shared_ptr<QxHero>& hero, int32_t value);
+  // The living, attackable hero with the most aggro; the first wins ties.
+  std::shared_ptr<QxHero> GetMaxAggroHero() const;
+  void ResetMoveTime() { nextMoveTimeLeft = PatrolRestartSeconds; }
+  bool IsPatrolBoss() const { return static_cast<int32_t>(sourceEnemyStratey) == PatrolBossStrategy; }
+  // The patrolling boss walks to its next point every 15 s and when it stands on a field edge;
+  // in between, and for every other enemy, the common AI strategy.
+  void DoStragety() override;
+  bool IsNeedResetGoal() override;
 };
 
 }  // namespace nv1::game

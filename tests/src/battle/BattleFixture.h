@@ -1,7 +1,8 @@
 #pragma once
-// Battle tests on the real actor player: the fixture templates of AnimFixturePackage, a fake
-// battle screen that records what the battle asked of it, and a frame step that runs the world
-// and then the engine (whose animators and actor players advance), as the battle screen does.
+// Battle tests on the real actor player: the fixture templates of AnimFixturePackage, a battle
+// controller made without a scene (its world, an empty stage copy) registered as the live one,
+// and a frame step that runs the world and then the engine (whose animators and actor players
+// advance), as the battle screen does.
 #include <memory>
 #include <string>
 #include <vector>
@@ -10,32 +11,21 @@
 #include "src/anim/AnimFixturePackage.h"
 #include "src/battle/GameViewController.h"
 #include "src/battle/QxChar.h"
+#include "src/battle/QxElementObject.h"
 #include "src/battle/QxStage.h"
 #include "src/battle/QxWorld.h"
+#include "src/data/QxEnemy.h"
+#include "src/data/QxHero.h"
 
 namespace nv1::game::testing {
-
-class FakeBattleScreen final : public GameViewController {
- public:
-  Transform* BattleFlashRoot() override { return nullptr; }
-  QxStage* currentStage() override { return &stage; }
-  void BossDownFinish() override { calls.push_back("BossDownFinish"); }
-  Vector2 GetBattleSafeHorizontalBounds(float margin) override { return Vector2(margin, 1136 - margin); }
-  void AddEffectToTarget(int effectId, QxChar& target) override {
-    calls.push_back("effect " + std::to_string(effectId) + " on " + std::to_string(target.charId));
-  }
-  void AddBloodEffect(Vector2) override { calls.push_back("blood"); }
-
-  QxStage stage;
-  std::vector<std::string> calls;
-};
 
 class BattleFixtureTest : public AnimFixtureTest {
  protected:
   void SetUp() override {
     AnimFixtureTest::SetUp();
     log_ = std::make_unique<LogCapture>();
-    GameViewController::SetShareGameViewController(&screen_);
+    controller_.currentStage = std::make_shared<QxStage>();
+    GameViewController::SetShareGameViewController(&controller_);
   }
   void TearDown() override {
     world_.ClearAllObjects();
@@ -60,6 +50,17 @@ class BattleFixtureTest : public AnimFixtureTest {
     world_.AddObjectToWorld(c);
     return c;
   }
+  // A fighter on the heroes' side (after the others) or in the stage's live enemy list.
+  std::shared_ptr<QxHero> AddHero(int charId, Vector2 pos, float hp = 100, int atk = 30, int def = 0) {
+    auto hero = AddFighter<QxHero>(charId, pos, hp, atk, def);
+    controller_.battleHeroArray.push_back(hero);
+    return hero;
+  }
+  std::shared_ptr<QxEnemy> AddEnemy(int charId, Vector2 pos, float hp = 100, int atk = 30, int def = 0) {
+    auto enemy = AddFighter<QxEnemy>(charId, pos, hp, atk, def);
+    controller_.currentStage->currentEnemyArray.push_back(enemy);
+    return enemy;
+  }
   // One battle frame: the world steps by the frame times the battle speed, then the engine runs
   // the frame (the players advance by the same speed).
   void Frame(float battleSpeed = 1) {
@@ -75,8 +76,17 @@ class BattleFixtureTest : public AnimFixtureTest {
     for (int i = 0; i < n; ++i) Frame(battleSpeed);
   }
 
-  FakeBattleScreen screen_;
-  QxWorld world_;
+  // The effects spawned so far, by element name, in world order.
+  std::vector<std::string> EffectNames() const {
+    std::vector<std::string> names;
+    for (const auto& object : world_.objectArray) {
+      if (const auto* effect = dynamic_cast<const QxElementObject*>(object.get())) names.push_back(effect->elementName);
+    }
+    return names;
+  }
+
+  GameViewController controller_;
+  QxWorld& world_ = controller_.world;
   std::unique_ptr<LogCapture> log_;
 };
 

@@ -123,16 +123,17 @@ TEST_F(QxCharActionTest, AStunFreezesAStandingCharacterButNotItsSwing) {
 
 TEST_F(QxCharActionTest, ADeadBossReportsItsFallBeforeLyingDeadAndLiesAWallSecondAtSlowSpeed) {
   auto boss = AddFighter(9, Vector2(300, 200));
-  screen_.stage.bossId = 9;
+  controller_.currentStage->bossId = 9;
   boss->AddBufferByBufferInfo(Buffer(BUFFER_TYPE::BUFFER_TYPE_CHANGE_ATK, 20, 30), false);
   boss->ChangeHp(-100);
   boss->SetAction_Down(nullptr);
   const double start = QxBattleClockSeconds();
+  ASSERT_EQ(controller_.battleResut, BATTLE_RESULT::BATTLE_RESULT_NONE);
   // At battle speed 0.3 the 0.3 s fall clip takes 1 s, then it lies 1 s of wall clock.
   ASSERT_GE(FramesUntil(*boss, STANDARD_ACTION::ACTION_DEAD, 600, 0.3f), 0);
   const double lay = QxBattleClockSeconds() - start;
   EXPECT_NEAR(lay, 2.0, 0.1);
-  EXPECT_EQ(screen_.calls, std::vector<std::string>{"BossDownFinish"});
+  EXPECT_EQ(controller_.battleResut, BATTLE_RESULT::BATTLE_RESULT_WIN);  // the boss's fall ended
   EXPECT_FALSE(boss->IsHaveBuffer(BUFFER_TYPE::BUFFER_TYPE_CHANGE_ATK));  // timed buffers go at death
 }
 
@@ -163,11 +164,11 @@ TEST_F(QxCharActionTest, RevivalsRaiseAHeroAsOftenAsItsRebornValue) {
 // revival, no leaving the field. The machine presents its death instead.
 TEST_F(QxCharActionTest, ADeadCharacterFoundStandingIsSentIntoItsDeath) {
   auto boss = AddFighter(9, Vector2(300, 200));
-  screen_.stage.bossId = 9;
+  controller_.currentStage->bossId = 9;
   boss->ChangeHp(-1000);
   boss->SetAction_Stand();
   ASSERT_GE(FramesUntil(*boss, STANDARD_ACTION::ACTION_DEAD), 0);
-  EXPECT_EQ(screen_.calls, std::vector<std::string>{"BossDownFinish"});
+  EXPECT_EQ(controller_.battleResut, BATTLE_RESULT::BATTLE_RESULT_WIN);
 }
 
 TEST_F(QxCharActionTest, AKnockDownSlidesAwayUntilItsSpeedIsSpentAndNeverPastTheSafeBound) {
@@ -232,7 +233,7 @@ TEST_F(QxCharActionTest, SpeedBuffersSetTheClipRateAndALoweredDefenceShowsItsEff
   EXPECT_FLOAT_EQ(c->flashGo->currentActionPlaybackSpeed(), 1.0f);
   c->AddBufferByBufferInfo(Buffer(BUFFER_TYPE::BUFFER_TYPE_CHANGE_DEF, 20, 3), false);
   c->AddBufferByBufferInfo(Buffer(BUFFER_TYPE::BUFFER_TYPE_CHANGE_DEF, -20, 3), false);
-  EXPECT_EQ(screen_.calls, std::vector<std::string>{"effect 26 on 6"});
+  EXPECT_EQ(EffectNames(), std::vector<std::string>{"mov_eff_26"});
 }
 
 TEST_F(QxCharActionTest, TheTouchRectangleIncludesItsLeftAndBottomEdgesOnly) {

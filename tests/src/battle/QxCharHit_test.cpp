@@ -183,7 +183,8 @@ TEST_F(QxCharHitTest, OnHitBuffersLandOnTheVictim) {
     EXPECT_EQ(b->bufferInfo.value, w.value) << static_cast<int>(w.type);
     EXPECT_EQ(b->leftTime, w.time) << static_cast<int>(w.type);
   }
-  EXPECT_NE(std::find(screen_.calls.begin(), screen_.calls.end(), "effect 26 on 2"), screen_.calls.end());
+  const auto effects = EffectNames();
+  EXPECT_NE(std::find(effects.begin(), effects.end(), "mov_eff_26"), effects.end());
 }
 
 TEST_F(QxCharHitTest, ACritWithBothForcedReactionsPushesABusyVictimBack) {

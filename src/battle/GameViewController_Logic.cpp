@@ -1,0 +1,41 @@
+// The battle step the screen runs once per frame, and the boss's death.
+#include "engine/core/Time.h"
+#include "src/battle/GameViewController.h"
+#include "src/battle/QxChar.h"
+#include "src/battle/QxStage.h"
+#include "src/data/GameData.h"
+#include "src/data/QxEnemy.h"
+#include "src/data/QxHero.h"
+
+namespace nv1::game {
+
+GameViewController::GameViewController() = default;
+
+GameViewController::~GameViewController() { ClearShareGameViewControllerIfCurrent(); }
+
+void GameViewController::DoGameLogic() {
+  // The speed at the start of the step paces all of it, even when the step kills the boss.
+  const float dt = Time::deltaTime() * logicSpeedDelta;
+  if (!pauseView) {
+    DoTotalLogic();
+    if (isTutorialStage) DoTutorialLogic();
+    const std::shared_ptr<GameData> gameData = GameData::Current();
+    world.DoLogic(gameData.get(), dt);
+    SyncBattlePlaybackSpeed();
+  }
+  if (!pauseView && !resultTipsView) totalCostTime += dt;
+}
+
+void GameViewController::BossBeKilled() {
+  logicSpeedDelta = BossKilledLogicSpeed;
+  bossBeKill = true;
+  // A copy: the deaths may change the stage's list.
+  const std::vector<std::shared_ptr<QxEnemy>> enemies = LiveEnemyArray();
+  for (const auto& enemy : enemies) {
+    if (!enemy || enemy->IsDead()) continue;
+    enemy->ChangeHp(-enemy->maxHp);
+    enemy->SetAction_Down(nullptr);
+  }
+}
+
+}  // namespace nv1::game

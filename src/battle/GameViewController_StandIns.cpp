@@ -1,0 +1,31 @@
+// Stand-ins for the controller's duties whose own files are not built yet: each keeps the battle
+// consistent (and its tests honest) until the screen's files take it over.
+//   FinishBattle, BossDownFinish   results and the victory sequence (the results file)
+//   DoTutorialLogic                the first stage's script (the tutorial file)
+//   GetBattleSafeHorizontalBounds  the notch narrowing (the touch file)
+#include <algorithm>
+
+#include "src/battle/GameViewController.h"
+
+namespace nv1::game {
+
+// Stand-in: no result modal and no return to the city yet.
+void GameViewController::FinishBattle() {}
+
+// Stand-in: the victory is declared, without its effect, poses or result view.
+void GameViewController::BossDownFinish() {
+  if (battleResut != BATTLE_RESULT::BATTLE_RESULT_NONE) return;
+  battleResut = BATTLE_RESULT::BATTLE_RESULT_WIN;
+  logicSpeedDelta = 1;
+}
+
+// Stand-in: the tutorial's script does not run yet.
+void GameViewController::DoTutorialLogic() {}
+
+// Stand-in: without the notch service's inset.
+Vector2 GameViewController::GetBattleSafeHorizontalBounds(float edgeOffset) const {
+  const float e = std::max(edgeOffset, 0.0f);
+  return Vector2(e, std::max(e, BattleFieldWidth - e));
+}
+
+}  // namespace nv1::game

@@ -1,0 +1,362 @@
+// Strategies and orders: what a free character without a goal pursues next, the attack and heal
+// orders, the six melee slots around a character with their choice, the near and warning
+// rectangles, and the enemies' aggro table with the boss patrol.
+#include <algorithm>
+
+#include "src/app/QxCommon.h"
+#include "src/battle/GameViewController.h"
+#include "src/battle/QxChar.h"
+#include "src/battle_ui/Nv1BattleTargetingSettings.h"
+#include "src/data/QxEnemy.h"
+#include "src/data/QxHero.h"
+
+namespace nv1::game {
+
+namespace {
+
+// A summon walks back to its owner beyond this Manhattan distance.
+constexpr float SummonFollowDistance = 100;
+// Seconds a character that found nothing to do stands before it asks again.
+constexpr float IdleStandSeconds = 1;
+// The step the patrolling boss's new goal runs at once, so that it turns in the same tick.
+constexpr float PatrolFirstStepSeconds = 0.01f;
+// Ranged heroes of the tutorial take the target of the first of these heroes that has one.
+constexpr int32_t TutorialLeadHeroIds[] = {4, 6, 7, 1, 8};
+
+bool IsPointInField(Vector2 point) {
+  return point.x >= 0 && point.x <= GameViewController::BattleFieldWidth && point.y >= 0 &&
+         point.y <= GameViewController::BattleFieldTopLimit;
+}
+
+bool IsSlotFree(int emptyMask, ATTACK_POS pos) { return (emptyMask & (1 << static_cast<int>(pos))) != 0; }
+
+bool IsRunning(const QxChar& c) { return c.action && c.action->actionType == STANDARD_ACTION::ACTION_MOVE; }
+
+}  // namespace
+
+bool QxChar::IsHero() const { return dynamic_cast<const QxHero*>(this) != nullptr; }
+
+// ---- Slots and ranges ----
+
+Vector2 QxChar::GetBeAttackPosPosition(ATTACK_POS attackPos, const QxChar& attacker) const {
+  const float left = currentPos.x - width / 2 - attacker.width / 2;
+  const float right = currentPos.x + width / 2 + attacker.width / 2;
+  const float h = static_cast<float>(ATTACK_RANGE_OFFSET_H), v = static_cast<float>(ATTACK_RANGE_OFFSET_V);
+  switch (attackPos) {
+    case ATTACK_POS::ATTACK_POS_LEFT:
+      return Vector2(left, currentPos.y);
+    case ATTACK_POS::ATTACK_POS_RIGHT:
+      return Vector2(right, currentPos.y);
+    case ATTACK_POS::ATTACK_POS_RIGHT_UP:
+      return Vector2(right - h, currentPos.y + v);
+    case ATTACK_POS::ATTACK_POS_LEFT_UP:
+      return Vector2(left + h, currentPos.y + v);
+    case ATTACK_POS::ATTACK_POS_RIGHT_DOWN:
+      return Vector2(right - h, currentPos.y - v);
+    case ATTACK_POS::ATTACK_POS_LEFT_DOWN:
+      return Vector2(left + h, currentPos.y - v);
+    default:
+      return Vector2(0, 0);
+  }
+}
+
+int QxChar::GetDistanceToThisCharAttackPos(const QxChar& attacker, ATTACK_POS attackPos) const {
+  return static_cast<int>(QxCommon::GetDistance(GetBeAttackPosPosition(attackPos, attacker), attacker.currentPos));
+}
+
+std::array<ATTACK_POS, 6> QxChar::GetNearestAttackPos(const QxChar& attacker) const {
+  using P = ATTACK_POS;
+  constexpr std::array<std::pair<P, P>, 3> Pairs = {{{P::ATTACK_POS_LEFT, P::ATTACK_POS_RIGHT},
+                                                     {P::ATTACK_POS_LEFT_UP, P::ATTACK_POS_RIGHT_UP},
+                                                     {P::ATTACK_POS_LEFT_DOWN, P::ATTACK_POS_RIGHT_DOWN}}};
+  std::array<ATTACK_POS, 6> order{};
+  size_t n = 0;
+  for (const auto& [leftPos, rightPos] : Pairs) {
+    const bool rightFirst =
+        GetDistanceToThisCharAttackPos(attacker, rightPos) < GetDistanceToThisCharAttackPos(attacker, leftPos);
+    order[n++] = rightFirst ? rightPos : leftPos;
+    order[n++] = rightFirst ? leftPos : rightPos;
+  }
+  return order;
+}
+
+ATTACK_POS QxChar::GetFirstFreeAttackPosInField(const QxChar& attacker, int emptyMask) const {
+  for (const ATTACK_POS pos : GetNearestAttackPos(attacker)) {
+    if (IsPointInField(GetBeAttackPosPosition(pos, attacker)) && IsSlotFree(emptyMask, pos)) return pos;
+  }
+  return ATTACK_POS::ATTACK_POS_NONE;
+}
+
+ATTACK_POS QxChar::GetInTargetWhichAttackPos(const QxChar& target) const {
+  for (int i = 0; i < static_cast<int>(ATTACK_POS::ATTACK_POS_NUM); ++i) {
+    const auto pos = static_cast<ATTACK_POS>(i);
+    if (QxCommon::PointEqualToPointInt(target.GetBeAttackPosPosition(pos, *this), currentPos)) return pos;
+  }
+  return ATTACK_POS::ATTACK_POS_NONE;
+}
+
+ATTACK_POS QxChar::IsAttackingTarget(const QxChar* target) const {
+  if (!target || IsDead()) return ATTACK_POS::ATTACK_POS_NONE;
+  const auto* goal = dynamic_cast<const QxCharGoalAttack*>(currentGoal.get());
+  if (goal && goal->targetActor.lock().get() == target) return goal->attackPos;
+  return ATTACK_POS::ATTACK_POS_NONE;
+}
+
+std::shared_ptr<QxChar> QxChar::GetAttackTarget() const {
+  const auto* goal = dynamic_cast<const QxCharGoalAttack*>(currentGoal.get());
+  return goal ? goal->targetActor.lock() : nullptr;
+}
+
+Rect QxChar::GetNearbyRange(const QxChar& attacker) const {
+  return Rect(currentPos.x - width / 2 - attacker.width / 2 - 1, currentPos.y - 61, width + attacker.width + 2, 122);
+}
+
+bool QxChar::IsNearBy(const QxChar* targetChar) const {
+  return targetChar && GetNearbyRange(*targetChar).Contains(targetChar->currentPos);
+}
+
+bool QxChar::IsInWarningRange(Vector2 point) const {
+  const Rect warning(currentPos.x - warningRange.x / 2, currentPos.y - warningRange.y / 2, warningRange.x,
+                     warningRange.y);
+  return warning.Contains(point);
+}
+
+std::shared_ptr<QxEnemy> QxChar::IsAnyActorInWarningRange(const std::vector<std::shared_ptr<QxEnemy>>* list) const {
+  if (!list) return nullptr;
+  if (attackType == ATTACK_TYPE::ATTACK_TYPE_FAR || job == JOB::JOB_DOG) return list->empty() ? nullptr : list->front();
+  const GameViewController* controller = GameViewController::ShareGameViewController();
+  for (const auto& enemy : *list) {
+    if (!enemy || !IsInWarningRange(enemy->currentPos)) continue;
+    const int mask = controller ? controller->GetEmptyAttackPos(enemy.get(), this) : GameViewController::AllAttackPosEmpty;
+    if (mask != 0) return enemy;
+  }
+  return nullptr;
+}
+
+bool QxChar::IsTargetInAttackRange(const QxChar* target) const {
+  return attackType == ATTACK_TYPE::ATTACK_TYPE_FAR || IsNearBy(target);
+}
+
+bool QxChar::IsInTargetAttackPos(const QxChar& target) const {
+  return attackType == ATTACK_TYPE::ATTACK_TYPE_FAR || IsAttackSlot(GetInTargetWhichAttackPos(target));
+}
+
+bool QxChar::IsInTargetAttackPos(const QxChar& target, ATTACK_POS attackPos) const {
+  return attackType == ATTACK_TYPE::ATTACK_TYPE_FAR ||
+         QxCommon::PointEqualToPointInt(target.GetBeAttackPosPosition(attackPos, *this), currentPos);
+}
+
+DIR QxChar::GetDirToTargetChar(const QxObject* other) const {
+  return other ? GetDirToTargetPos(other->currentPos) : dir;
+}
+
+DIR QxChar::GetDirToTargetPos(Vector2 point) const { return point.x > currentPos.x ? DIR::DIR_RIGHT : DIR::DIR_LEFT; }
+
+DIR QxChar::GetReverseDir(DIR dir) {
+  switch (dir) {
+    case DIR::DIR_UP:
+      return DIR::DIR_DOWN;
+    case DIR::DIR_DOWN:
+      return DIR::DIR_UP;
+    case DIR::DIR_LEFT:
+      return DIR::DIR_RIGHT;
+    case DIR::DIR_RIGHT:
+      return DIR::DIR_LEFT;
+    default:
+      return DIR::DIR_NONE;
+  }
+}
+
+// ---- Orders ----
+
+void QxChar::DoAttack(const std::shared_ptr<QxChar>& targetChar) {
+  if (!targetChar) return;
+  const ATTACK_POS current = IsAttackingTarget(targetChar.get());
+  if (IsAttackSlot(current) || current == ATTACK_POS::ATTACK_POS_FAR) return;
+  if (IsRunning(*this)) SetAction_Stand();
+  ATTACK_POS slot = ATTACK_POS::ATTACK_POS_FAR;
+  if (attackType != ATTACK_TYPE::ATTACK_TYPE_FAR) {
+    const GameViewController* controller = GameViewController::ShareGameViewController();
+    const int mask =
+        controller ? controller->GetEmptyAttackPos(targetChar.get(), this) : GameViewController::AllAttackPosEmpty;
+    const ATTACK_POS standing = GetInTargetWhichAttackPos(*targetChar);
+    slot = IsAttackSlot(standing) && IsSlotFree(mask, standing) ? standing
+                                                                : targetChar->GetFirstFreeAttackPosInField(*this, mask);
+  }
+  if (slot != ATTACK_POS::ATTACK_POS_NONE) {
+    currentGoal = std::make_shared<QxCharGoalAttack>(targetChar, slot);
+    targetActor = targetChar;
+  }
+  // A kept skill waits for its target here once skills can be used; until then it stays kept.
+}
+
+void QxChar::DoHeal(const std::shared_ptr<QxChar>& targetChar) {
+  if (!targetChar || targetChar->IsDead()) return;
+  currentGoal = std::make_shared<QxCharGoalHeal>(targetChar);
+  targetActor = targetChar;
+  // A kept skill waits for its target here once skills can be used; until then it stays kept.
+}
+
+void QxChar::DoMoveToTarget(const std::shared_ptr<QxChar>& target) {
+  if (target) currentGoal = std::make_shared<QxCharGoalMoveToTarget>(target);
+}
+
+// ---- Strategies ----
+
+void QxChar::DoStragety() {
+  if (IsDead()) return;
+  GameViewController* controller = GameViewController::ShareGameViewController();
+  if (controller) {
+    const auto* enemy = dynamic_cast<const QxEnemy*>(this);
+    if (currentStragety == CHAR_STRAGETY::STRAGETY_HEAL) {
+      const std::shared_ptr<QxChar> hurt = enemy ? std::shared_ptr<QxChar>(controller->GetHpPercentLessEnemy())
+                                                 : std::shared_ptr<QxChar>(controller->GetHpPercentLessHero());
+      if (hurt) {
+        DoHeal(hurt);
+        return;
+      }
+    } else {
+      const std::shared_ptr<QxChar> target = enemy ? std::shared_ptr<QxChar>(controller->EnemyConfirmTarget(*enemy))
+                                                   : std::shared_ptr<QxChar>(controller->GetRandomEnemy());
+      if (target && (attackType == ATTACK_TYPE::ATTACK_TYPE_FAR || controller->GetEmptyAttackPos(target.get(), this) != 0)) {
+        DoAttack(target);
+        return;
+      }
+    }
+  }
+  currentGoal = std::make_shared<QxCharGoalStand>(IdleStandSeconds);
+}
+
+void QxChar::DoPlayerStragety() {
+  if (IsDead()) return;
+  if (const std::shared_ptr<QxChar> master = owner.lock()) {
+    if (master->IsDead()) {
+      DoMoveToTarget(master);
+    } else if (const auto ownerTarget = master->targetActor.lock(); ownerTarget && !ownerTarget->IsDead()) {
+      DoAttack(ownerTarget);
+    } else if (QxCommon::GetDistance(currentPos, master->currentPos) > SummonFollowDistance) {
+      DoMoveToTarget(master);
+    }
+    return;
+  }
+  GameViewController* controller = GameViewController::ShareGameViewController();
+  if (controller && controller->isTutorialStage) {
+    DoSourcePlayerStragety(*controller);
+    return;
+  }
+  if (controller) {
+    switch (attackType) {
+      case ATTACK_TYPE::ATTACK_TYPE_HEAL:
+        if (const auto hurt = controller->GetHpPercentLessHero(); hurt && !hurt->IsDead() && !hurt->IsHpFull()) {
+          DoHeal(hurt);
+          return;
+        }
+        break;
+      case ATTACK_TYPE::ATTACK_TYPE_FAR: {
+        std::shared_ptr<QxChar> target = targetActor.lock();
+        if (!target || target->IsHero() || !controller->IsValidAutoAttackEnemy(target.get())) {
+          target = controller->GetNearestAutoAttackEnemy(this, false);
+        }
+        if (target) {
+          DoAttack(target);
+          return;
+        }
+        break;
+      }
+      case ATTACK_TYPE::ATTACK_TYPE_MELEE: {
+        if (!IsHero()) return;
+        std::shared_ptr<QxEnemy> target;
+        switch (Nv1BattleTargetingSettings::DetectionRange()) {
+          case Nv1BattleDetectionRange::Small:
+            target = controller->GetNearestAutoAttackEnemy(this, true);
+            break;
+          case Nv1BattleDetectionRange::FullScreen:
+            target = controller->GetNearestAutoAttackEnemy(this, false);
+            break;
+          default:
+            break;
+        }
+        if (target) {
+          DoAttack(target);
+          return;
+        }
+        break;
+      }
+    }
+  }
+  currentGoal = std::make_shared<QxCharGoalStand>(IdleStandSeconds);
+}
+
+void QxChar::DoSourcePlayerStragety(GameViewController& gameViewController) {
+  switch (attackType) {
+    case ATTACK_TYPE::ATTACK_TYPE_HEAL:
+      DoHeal(targetActor.lock());
+      return;
+    case ATTACK_TYPE::ATTACK_TYPE_MELEE:
+      DoAttack(IsAnyActorInWarningRange(&gameViewController.LiveEnemyArray()));
+      return;
+    case ATTACK_TYPE::ATTACK_TYPE_FAR:
+      for (const int32_t id : TutorialLeadHeroIds) {
+        const auto lead = gameViewController.GetBattleHeroById(id);
+        if (const auto target = lead ? lead->GetAttackTarget() : nullptr) {
+          DoAttack(target);
+          return;
+        }
+      }
+      return;
+  }
+}
+
+// ---- Aggro and the boss patrol ----
+
+int HeroAggroInfo::CompareTo(const HeroAggroInfo& other) const {
+  const bool dead = !hero || hero->IsDead(), otherDead = !other.hero || other.hero->IsDead();
+  if (dead != otherDead) return dead ? -1 : 1;
+  return aggroValue < other.aggroValue ? -1 : (aggroValue > other.aggroValue ? 1 : 0);
+}
+
+void QxEnemy::AddAggro(const std::shared_ptr<QxHero>& hero, int32_t value) {
+  if (!hero || value == 0 || hero->IsDead()) return;
+  const auto entry = std::find_if(aggroArray.begin(), aggroArray.end(),
+                                  [&](const HeroAggroInfo& info) { return info.hero == hero; });
+  if (entry != aggroArray.end()) {
+    entry->aggroValue += value;
+  } else {
+    aggroArray.push_back({hero, value});
+  }
+  if (auto* goal = dynamic_cast<QxCharGoalAttack*>(currentGoal.get())) {
+    // Only the goal turns: its slot and the enemy's own target stay as they were.
+    if (const auto most = GetMaxAggroHero(); most && most != goal->targetActor.lock()) goal->targetActor = most;
+  }
+}
+
+std::shared_ptr<QxHero> QxEnemy::GetMaxAggroHero() const {
+  const HeroAggroInfo* best = nullptr;
+  for (const auto& info : aggroArray) {
+    if (!info.hero || info.hero->IsDead() || info.hero->isCantBeAttack) continue;
+    if (!best || info.aggroValue > best->aggroValue) best = &info;
+  }
+  return best ? best->hero : nullptr;
+}
+
+bool QxEnemy::IsNeedResetGoal() {
+  if (!IsPatrolBoss() || movePos.empty()) return false;
+  return nextMoveTimeLeft <= 0 || currentPos.x == 0 || currentPos.x == GameViewController::BattleFieldWidth;
+}
+
+void QxEnemy::DoStragety() {
+  if (IsDead()) return;
+  const bool onEdge = currentPos.x == 0 || currentPos.x == GameViewController::BattleFieldWidth;
+  if (!IsPatrolBoss() || movePos.empty() || (nextMoveTimeLeft > 0 && !onEdge)) {
+    QxChar::DoStragety();
+    return;
+  }
+  ResetMoveTime();
+  movePosIndex = (movePosIndex + 1) % static_cast<int32_t>(movePos.size());
+  currentGoal = std::make_shared<QxCharGoalMoveTo>(movePos[static_cast<size_t>(movePosIndex)]);
+  // The new goal's first step runs here, once: going through the goal step again would ask
+  // IsNeedResetGoal, which on a field edge is still true and would patrol again without end.
+  RunCurrentGoalStep(PatrolFirstStepSeconds);
+}
+
+}  // namespace nv1::game
