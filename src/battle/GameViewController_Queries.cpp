@@ -65,14 +65,6 @@ int EmptyAttackPosOver(const QxChar* beAttacker, const QxChar* attacker, const s
   return mask;
 }
 
-// The skill's reach around the user's feet; its front extent lies on the side the user faces.
-Rect SkillAttackRect(const QxSkill& skill, Vector2 bottomCenter, DIR dir) {
-  const float front = static_cast<float>(skill.rangeFront), behind = static_cast<float>(skill.rangeBehind);
-  return Rect(bottomCenter.x - (dir == DIR::DIR_LEFT ? front : behind),
-              bottomCenter.y - static_cast<float>(skill.rangeDown), front + behind,
-              static_cast<float>(skill.rangeUp + skill.rangeDown));
-}
-
 const std::vector<std::shared_ptr<QxEnemy>> NoEnemies;
 
 }  // namespace
@@ -276,7 +268,7 @@ bool GameViewController::IsTargetInSkillRange(const QxChar* attacker, const QxSk
   if (opponents.empty()) return false;
   const QxSkill& skill = *skillInfo->skill;
   const auto anyOpponentIn = [&](DIR facing) {
-    const Rect reach = SkillAttackRect(skill, attacker->currentPos, facing);
+    const Rect reach = skill.GetAttackRect(attacker->currentPos, facing);
     for (const auto& opponent : opponents) {
       if (QxCommon::RectIntersects(opponent->GetCollisonRect(), reach)) return true;
     }
