@@ -110,6 +110,8 @@ std::optional<SpanTexture> SoftwareRenderDevice::SourceFor(const Texture& textur
   span.repeat = texture.wrapMode() == TextureWrapMode::Repeat;
   span.premultiplied = premultipliedInput;
 
+  span.stride = span.width;
+
   const uint32_t* raw = nullptr;
   std::vector<uint32_t> copied;
   uint64_t version = texture.version();
@@ -126,8 +128,11 @@ std::optional<SpanTexture> SoftwareRenderDevice::SourceFor(const Texture& textur
 
   const DerivedKey key{texture.id(), KindOf(variant, premultipliedInput)};
   Derived& derived = derived_[key];
-  const size_t count = size_t(span.width) * size_t(span.height);
-  if (derived.texels.size() != count || derived.version != version || derived.width != span.width) {
+  const int w = span.width, h = span.height, stride = w + 2;
+  const size_t count = size_t(w) * size_t(h);
+  const size_t framed = size_t(stride) * size_t(h + 2);
+  if (derived.texels.size() != framed || derived.version != version || derived.width != w ||
+      derived.repeat != span.repeat) {
     if (!raw) {
       const std::vector<uint8_t>& bytes = texture.pixels();
       if (bytes.size() < count * 4) {
@@ -138,13 +143,26 @@ std::optional<SpanTexture> SoftwareRenderDevice::SourceFor(const Texture& textur
       std::memcpy(copied.data(), bytes.data(), count * 4);
       raw = copied.data();
     }
-    derived.texels.resize(count);
-    Derive(raw, count, variant, premultipliedInput, derived.texels.data());
+    // One texel around the image holding what clamping (or wrapping) reads there.
+    derived.texels.resize(framed);
+    uint32_t* inner = derived.texels.data() + stride + 1;
+    for (int y = 0; y < h; ++y) {
+      uint32_t* row = inner + ptrdiff_t(y) * stride;
+      Derive(raw + size_t(y) * size_t(w), size_t(w), variant, premultipliedInput, row);
+      row[-1] = span.repeat ? row[w - 1] : row[0];
+      row[w] = span.repeat ? row[0] : row[w - 1];
+    }
+    std::memcpy(inner - stride - 1, inner + ptrdiff_t(span.repeat ? h - 1 : 0) * stride - 1, size_t(stride) * 4);
+    std::memcpy(inner + ptrdiff_t(h) * stride - 1, inner + ptrdiff_t(span.repeat ? 0 : h - 1) * stride - 1,
+                size_t(stride) * 4);
     derived.version = version;
-    derived.width = span.width;
-    derived.height = span.height;
+    derived.width = w;
+    derived.height = h;
+    derived.repeat = span.repeat;
   }
-  span.texels = derived.texels.data();
+  span.texels = derived.texels.data() + stride + 1;
+  span.stride = stride;
+  span.pad = 1;
   return span;
 }
 

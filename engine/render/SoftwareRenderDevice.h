@@ -57,7 +57,8 @@ class SoftwareRenderDevice final : public RenderDevice {
   struct Derived {
     uint64_t version = 0;
     int width = 0, height = 0;
-    std::vector<uint32_t> texels;
+    bool repeat = false;  // how the frame around the texels was filled
+    std::vector<uint32_t> texels;  // (width + 2) x (height + 2): the texels in a frame of one
   };
   struct DerivedKey {
     uint64_t texture = 0;

@@ -1,9 +1,14 @@
 #include "engine/render/SpanDrawer.h"
 
+// The block path's vectors pass between inline helpers of this file only, so how vectors are
+// passed between functions built for different instruction sets does not matter here.
+#pragma GCC diagnostic ignored "-Wpsabi"
+
 #include <algorithm>
 #include <array>
 #include <bit>
 #include <cmath>
+#include <cstring>
 
 namespace nv1 {
 namespace {
@@ -101,8 +106,8 @@ inline uint32_t SampleRaw(const SpanTexture& t, int64_t u, int64_t v) {
     const int64_t ui = u >> 16, vi = v >> 16;
     const uint32_t fu = uint32_t(u >> 8) & 0xFF, fv = uint32_t(v >> 8) & 0xFF;
     const int x0 = Wrap<Repeat>(ui, t.width), x1 = Wrap<Repeat>(ui + 1, t.width);
-    const uint32_t* r0 = t.texels + size_t(Wrap<Repeat>(vi, t.height)) * size_t(t.width);
-    const uint32_t* r1 = t.texels + size_t(Wrap<Repeat>(vi + 1, t.height)) * size_t(t.width);
+    const uint32_t* r0 = t.texels + size_t(Wrap<Repeat>(vi, t.height)) * size_t(t.stride);
+    const uint32_t* r1 = t.texels + size_t(Wrap<Repeat>(vi + 1, t.height)) * size_t(t.stride);
     const uint32_t p00 = r0[x0], p10 = r0[x1], p01 = r1[x0], p11 = r1[x1];
     // Clear texels around sprites are common: four of them filter to nothing.
     if constexpr (SkipClear) {
@@ -110,7 +115,7 @@ inline uint32_t SampleRaw(const SpanTexture& t, int64_t u, int64_t v) {
     }
     return Lerp(Lerp(p00, p10, fu), Lerp(p01, p11, fu), fv);
   } else {
-    return t.texels[size_t(Wrap<Repeat>(v >> 16, t.height)) * size_t(t.width) + size_t(Wrap<Repeat>(u >> 16, t.width))];
+    return t.texels[size_t(Wrap<Repeat>(v >> 16, t.height)) * size_t(t.stride) + size_t(Wrap<Repeat>(u >> 16, t.width))];
   }
 }
 
@@ -198,13 +203,52 @@ void DrawRow(const RowState& row, const SpanTexture* texture, const Tint& tint, 
   }
 }
 
+// The textured rows with one colour (nearly every sprite, glyph and image) are drawn in blocks
+// (SpanDrawerBlocks.inl), built twice on x86-64: for the baseline instruction set and for AVX2,
+// picked by what the processor has. Both give the same bytes as the per-pixel path.
+namespace portable {
+#include "engine/render/SpanDrawerBlocks.inl"
+}  // namespace portable
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__)
+#define NV1_SPAN_AVX2 1
+#pragma GCC push_options
+#pragma GCC target("avx2")
+namespace avx2 {
+#include "engine/render/SpanDrawerBlocks.inl"
+}  // namespace avx2
+#pragma GCC pop_options
+#endif
+
+bool HasAvx2() {
+#ifdef NV1_SPAN_AVX2
+  static const bool has = __builtin_cpu_supports("avx2");
+  return has;
+#else
+  return false;
+#endif
+}
+
+template <bool Bilinear, bool Repeat, TexelColour Colour, SpanBlend Blend>
+void DrawRowBlocks(const RowState& row, const SpanTexture* texture, const Tint& tint, uint32_t flat) {
+#ifdef NV1_SPAN_AVX2
+  if (HasAvx2()) return avx2::DrawRowBlocks<Bilinear, Repeat, Colour, Blend>(row, texture, tint, flat);
+#endif
+  portable::DrawRowBlocks<Bilinear, Repeat, Colour, Blend>(row, texture, tint, flat);
+}
+
 using RowFunction = void (*)(const RowState&, const SpanTexture*, const Tint&, uint32_t);
 
 template <bool Bilinear, bool Repeat, bool Gouraud, SpanBlend Blend>
 RowFunction PickStraight(const SpanTexture& t) {
-  if (t.transform) return DrawRow<true, Bilinear, Repeat, TexelColour::Transformed, Gouraud, Blend>;
-  return t.premultiplied ? DrawRow<true, Bilinear, Repeat, TexelColour::Premultiplied, Gouraud, Blend>
-                         : DrawRow<true, Bilinear, Repeat, TexelColour::Straight, Gouraud, Blend>;
+  if constexpr (Gouraud) {
+    if (t.transform) return DrawRow<true, Bilinear, Repeat, TexelColour::Transformed, Gouraud, Blend>;
+    return t.premultiplied ? DrawRow<true, Bilinear, Repeat, TexelColour::Premultiplied, Gouraud, Blend>
+                           : DrawRow<true, Bilinear, Repeat, TexelColour::Straight, Gouraud, Blend>;
+  } else {
+    if (t.transform) return DrawRowBlocks<Bilinear, Repeat, TexelColour::Transformed, Blend>;
+    return t.premultiplied ? DrawRowBlocks<Bilinear, Repeat, TexelColour::Premultiplied, Blend>
+                           : DrawRowBlocks<Bilinear, Repeat, TexelColour::Straight, Blend>;
+  }
 }
 
 template <bool Gouraud, SpanBlend Blend>
@@ -310,6 +354,7 @@ void DrawSpanTriangle(const PixelSurface& target, const RectInt& clip, const Spa
   SpanTexture sampled;
   if (texture) {
     sampled = *texture;
+    if (sampled.stride < sampled.width) sampled.stride = sampled.width;
     auto near = [](double a, double b) { return std::fabs(a - b) < 1e-3; };
     if (sampled.bilinear && near(std::fabs(pu.dx), 1) && near(pu.dy, 0) && near(pv.dx, 0) && near(std::fabs(pv.dy), 1))
       sampled.bilinear = false;

@@ -33,9 +33,14 @@ struct SpanColourTransform {
 };
 
 struct SpanTexture {
-  const uint32_t* texels = nullptr;  // width * height, rows top to bottom
+  // Texel (x, y) is texels[y * stride + x], rows top to bottom. With `pad` 1 the texels are
+  // framed by one texel on every side (x and y from -1 to width or height) holding what clamping
+  // or wrapping would read there, so filtering next to the edges needs neither.
+  const uint32_t* texels = nullptr;
   int width = 0;
   int height = 0;
+  int stride = 0;
+  int pad = 0;
   bool premultiplied = false;  // else straight colour
   bool bilinear = false;  // else nearest texel
   bool repeat = false;    // else clamped to the edge texels
