@@ -80,7 +80,10 @@ void RectTransform::SetSizeWithCurrentAnchors(Axis axis, float size) {
 }
 
 void RectTransform::SetLocalPosition(Vector3 position) {
-  anchoredPosition_ = position.xy() - AnchorReference(ParentRect());
+  // Setting only the depth keeps the anchored position as it is: going round through the anchor
+  // reference would change a fractional one in its last bits.
+  if (position.x != localPosition_.x || position.y != localPosition_.y)
+    anchoredPosition_ = position.xy() - AnchorReference(ParentRect());
   if (position.z != localPosition_.z) {
     localPosition_.z = position.z;
     MarkWorldDirty();

@@ -446,26 +446,28 @@ void Interface(Effect& fx, const std::string& kind, const Json& p, const std::st
                  fx.Frames([&](int, float t) { Pose q; q.x = 150 + 18 * float(i); q.y = -44;
                    return Fade(q, std::fmod(t * 3 - float(i) * 0.33f + 3, 3.0f) < 1.5f ? 1.0f : 0.25f); }));
   } else if (kind == "logo") {
-    // Drawn at a quarter of its size and scaled up: a soft backdrop that packs small.
+    // The city shows the logo fitted by its drawn bounds on its first frame, so the sky (drawn at
+    // half size, its lower-left corner on the origin) is the outermost box on every frame: the
+    // city fades in, the lamps stand inside it and the emblem grows in place.
     fx.Element("sky", named("sky", "mov_qx_logo_sky"), [&](Sketch& k) {
       const char* bands[] = {"#14203c", "#1c2a4a", "#26365a", "#34446a", "#4a5278", "#6a5a7a", "#8a6070"};
-      for (int i = 0; i < 7; ++i) k.Rect(0, 160 - float(i + 1) * 160 / 7.0f, 284, 160 - float(i) * 160 / 7.0f, 0, bands[i]);
-      k.Ellipse(220, 128, 14, 14, "#f4eac0");
-      for (int i = 0; i < 30; ++i) k.Ellipse(float((i * 97) % 284), 160 - float((i * 53) % 70), 0.7f, 0.7f, "#ffffffb0"); },
-      fx.Frames([&](int, float) { Pose q; q.x = 568; q.y = 320; q.sx = q.sy = 4; return q; }));
+      for (int i = 0; i < 7; ++i) k.Rect(0, 320 - float(i + 1) * 320 / 7.0f, 568, 320 - float(i) * 320 / 7.0f, 0, bands[i]);
+      k.Ellipse(440, 256, 28, 28, "#f4eac0");
+      for (int i = 0; i < 30; ++i) k.Ellipse(float(4 + (i * 97) % 560), 316 - float((i * 53) % 140), 1.4f, 1.4f, "#ffffffb0"); },
+      fx.Frames([&](int, float) { Pose q; q.sx = q.sy = 2; return q; }));
     fx.Element("city", named("city", "mov_qx_logo_city"), [&](Sketch& k) {
       for (int i = 0; i < 24; ++i) {
-        const float x = float(i) * 12, h = 20 + float((i * 37) % 30);
-        k.Rect(x, 0, x + 11, h, 0, "#101622");
-        if (i % 3 == 0) k.Polygon({{x, h}, {x + 5.5f, h + 8}, {x + 11, h}}, "#101622");
-        for (int w = 0; w < 3; ++w) if ((i + w) % 2) k.Rect(x + 3, h - 6 - float(w) * 7, x + 6, h - 3 - float(w) * 7, 0, "#f0c04080");
-      } }, fx.Frames([&](int, float t) { Pose q; q.x = 568; q.y = 140 - 40 * (1 - Ease(Clamp01(t * 2))); q.sx = q.sy = 4; return q; }));
+        const float x = float(i) * 23.6f, h = 40 + float((i * 37) % 30) * 2;
+        k.Rect(x, 0, x + 22, h, 0, "#101622");
+        if (i % 3 == 0) k.Polygon({{x, h}, {x + 11, h + 16}, {x + 22, h}}, "#101622");
+        for (int w = 0; w < 3; ++w) if ((i + w) % 2) k.Rect(x + 6, h - 12 - float(w) * 14, x + 12, h - 6 - float(w) * 14, 0, "#f0c04080");
+      } }, fx.Frames([&](int, float t) { Pose q; q.sx = q.sy = 2; return Fade(q, Ease(Clamp01(t * 2))); }));
     for (int i = 0; i < 5; ++i)
       fx.Element("lamp" + std::to_string(i), named("lamp", "mov_qx_logo_lamp"), [&](Sketch& k) {
         k.Rect(-3, 0, 3, 150, 1, "#20242c");
         k.Rect(-12, 150, 12, 176, 4, "#f2b632", "#4a3010", 2);
         Icon("glow", 40, "#ffd860", k); }, fx.Frames([&](int f, float) {
-          Pose q; q.x = 120 + 224 * float(i); q.y = 0; const float on = Clamp01(float(f - 8 - 3 * i) / 4.0f);
+          Pose q; q.x = 120 + 224 * float(i); q.y = 40; const float on = Clamp01(float(f - 8 - 3 * i) / 4.0f);
           q.off = {0.25f * on, 0.2f * on, 0, 0}; return Fade(q, 0.35f + 0.65f * on); }));
     fx.Element("emblem", named("emblem", "mov_qx_logo_emblem"), [&](Sketch& k) {
       k.Ellipse(0, 0, 150, 150, "#2a1a10", "#f0c040", 8);
@@ -475,17 +477,18 @@ void Interface(Effect& fx, const std::string& kind, const Json& p, const std::st
       k.Rect(-50, -82, 50, -66, 5, "#5a3a10");
       Icon("fist", 34, "#d02828", k);
       Text(k, "BRAWL", 0, -112, 34, "#f0c040", "#2a1a10"); }, fx.Frames([&](int f, float) {
-        const float u = Clamp01(float(f - 14) / 8.0f);
-        Pose q; q.x = 568; q.y = 360 + 400 * (1 - Ease(u)); const bool land = f >= 22 && f < 25;
-        q.sx = land ? 1.1f : 1; q.sy = land ? 0.9f : 1; q.off = {f >= 22 && f < 27 ? 0.4f : 0, f >= 22 && f < 27 ? 0.3f : 0, 0, 0}; return q; }));
+        const float u = std::max(0.01f, Ease(Clamp01(float(f - 14) / 8.0f)));
+        Pose q; q.x = 568; q.y = 360; const bool land = f >= 22 && f < 25;
+        q.sx = land ? 1.1f : u; q.sy = land ? 0.9f : u; q.off = {f >= 22 && f < 27 ? 0.4f : 0, f >= 22 && f < 27 ? 0.3f : 0, 0, 0}; return q; }));
   } else if (kind == "mapopen") {
+    // The sheet is drawn about its centre, so it unrolls from the middle of the 960 x 640 stage.
     fx.Element("sheet", named("sheet", "mov_ui_map_sheet"), [&](Sketch& k) {
-      k.Rect(0, 0, 240, 160, 4, "#e8d8a8", "#8a6a3a", 2);
-      k.Line({{10, 120}, {60, 100}, {120, 110}, {170, 80}, {230, 90}}, 5, "#7ab0d8");
-      for (int i = 0; i < 12; ++i) k.Rect(float(14 + (i % 6) * 38), float(20 + (i / 6) * 40), float(40 + (i % 6) * 38), float(44 + (i / 6) * 40), 2, "#c8b088");
-      k.Ellipse(212, 30, 14, 14, "#00000000", "#8a3a2a", 2);
-      k.Line({{212, 14}, {212, 46}}, 2, "#8a3a2a");
-      k.Line({{196, 30}, {228, 30}}, 2, "#8a3a2a"); }, fx.Frames([&](int, float t) {
+      k.Rect(-120, -80, 120, 80, 4, "#e8d8a8", "#8a6a3a", 2);
+      k.Line({{-110, 40}, {-60, 20}, {0, 30}, {50, 0}, {110, 10}}, 5, "#7ab0d8");
+      for (int i = 0; i < 12; ++i) k.Rect(float(-106 + (i % 6) * 38), float(-60 + (i / 6) * 40), float(-80 + (i % 6) * 38), float(-36 + (i / 6) * 40), 2, "#c8b088");
+      k.Ellipse(92, -50, 14, 14, "#00000000", "#8a3a2a", 2);
+      k.Line({{92, -66}, {92, -34}}, 2, "#8a3a2a");
+      k.Line({{76, -50}, {108, -50}}, 2, "#8a3a2a"); }, fx.Frames([&](int, float t) {
         Pose q; q.x = 480; q.y = 320; q.sx = 4 * std::max(0.04f, Ease(Clamp01(t * 1.15f))); q.sy = 4; return q; }));
     for (int side = -1; side <= 1; side += 2)
       fx.Element(side < 0 ? "rollLeft" : "rollRight", named("roll", "mov_ui_map_roll"), [&](Sketch& k) {

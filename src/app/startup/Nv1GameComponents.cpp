@@ -14,6 +14,10 @@
 #include "src/battle_ui/Nv1BattleHpBarView.h"
 #include "src/battle_ui/Nv1BattleHudController.h"
 #include "src/battle_ui/Nv1BattleLoadingViewController.h"
+#include "src/city/MainMenuViewController.h"
+#include "src/city/Nv1CrossingMenuView.h"
+#include "src/city/Nv1MainMenuRewardedAdView.h"
+#include "src/city/Nv1TitleLanguageButtonView.h"
 #include "src/battle_ui/Nv1BattleSkillButtonView.h"
 #include "src/battle_ui/Nv1BattleWinViewController.h"
 #include "src/battle_ui/Nv1BattleFailedViewController.h"
@@ -60,6 +64,10 @@ void Nv1GameComponents::Register() {
   ComponentRegistry::Register<Nv1CameraAdapter>();
   ComponentRegistry::Register<Nv1LanguageOptionView>();
   ComponentRegistry::Register<Nv1LanguageSelectionView>();
+  ComponentRegistry::Register<Nv1TitleLanguageButtonView>();
+  ComponentRegistry::Register<Nv1CrossingMenuView>();
+  ComponentRegistry::Register<Nv1MainMenuRewardedAdView>();
+  ComponentRegistry::Register<MainMenuViewController>();
   ComponentRegistry::Register<Nv1BattleHpBarView>();
   ComponentRegistry::Register<Nv1BattleSkillButtonView>();
   ComponentRegistry::Register<Nv1BattleWinViewController>();

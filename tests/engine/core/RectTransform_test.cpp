@@ -53,6 +53,24 @@ TEST_F(RectTransformTest, RectAndCornersFollowAnchorsPivotAndParent) {
   }
 }
 
+// A layout contract compares anchored positions within a squared distance of 1e-10: setting the
+// depth must not move a fractional position off its value under an off-centre anchor reference.
+TEST_F(RectTransformTest, SettingTheDepthKeepsAFractionalAnchoredPositionExactly) {
+  SceneObject* parent = SceneObject::Create("parent", nullptr, TransformKind::Rect);
+  parent->rectTransform()->SetSizeDelta({1136, 640});
+  RectTransform* r = SceneObject::Create("child", parent, TransformKind::Rect)->rectTransform();
+  r->SetAnchorMin({0, 1});
+  r->SetAnchorMax({0, 1});
+  r->SetPivot({0, 1});
+  r->SetAnchoredPosition({56.8f, -142});
+  const Vector3 p = r->localPosition();
+  r->SetLocalPosition({p.x, p.y, 3});
+  EXPECT_EQ(r->anchoredPosition(), (Vector2{56.8f, -142}));
+  EXPECT_EQ(r->localPosition().z, 3);
+  r->SetLocalPosition({p.x + 1, p.y, 3});
+  EXPECT_NEAR(r->anchoredPosition().x, 57.8f, 1e-4f) << "a real move still moves it";
+}
+
 TEST_F(RectTransformTest, OffsetsMoveOneEdgeAndKeepTheOther) {
   SceneObject* parent = SceneObject::Create("parent", nullptr, TransformKind::Rect);
   parent->rectTransform()->SetSizeDelta({400, 200});

@@ -1,0 +1,251 @@
+#pragma once
+// The one component of the city scene ("MainScene"): it runs the maker's logo, the title with its
+// tap-to-start prompt, the street map and the crossing bar above it, and holds the services the
+// city's screens use for the scene's life. The city opens at the logo after start-up, and
+// straight at the map (the logo's last frame as its backdrop) when a battle has just ended.
+//
+// Start, in this order (each failure disables the component, so nothing of the city shows):
+//    1. no player state: warning, stop          2. the purchase and advert services
+//    3. this visit's advert kind                4. camera, design root, projection layer,
+//    5. the view contract (ValidateStatic-         canvas; the language's font on the canvas
+//       ViewContract: the first failing row    6. the notch polled with the canvas
+//       logs its message)                      7. page and sound buttons bound
+//    8. title buttons bound                     9. "FlashBackdropRoot", then "FlashRoot"
+//   10. the current street                     11. the body-fall sound
+//   12. the sound icon                         13. crossing bar, then the advert buttons
+//   14. map interface, bar, tap bar, version and title buttons hidden
+//   15. the return-to-map flag read and cleared: SHOWING_MENU when set, else SHOWING_LOGO
+//
+// Units: the design root is the 1136 x 640 design viewport, fitted inside the notch-safe part of
+// the canvas; the map root ("FlashRoot") is a scene object in world units, which the city's
+// camera makes equal to canvas units with the origin at the canvas's lower-left corner, so the
+// fit places the 1136 x 640 map on the fitted viewport.
+//
+// Every frame: the notch poll and canvas watch, then the state's own step (notices and the
+// map's touches on the live map, the tap-text blink and the tap test on the title, the logo's
+// collision sounds and its end). Main thread only; the showing sequence is an asynchronous
+// sequence owning its cancellation source, which leaving the state or the end of the screen
+// cancels.
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "engine/core/Cancellation.h"
+#include "engine/core/Component.h"
+#include "engine/core/Math.h"
+#include "engine/core/Ref.h"
+#include "engine/core/Task.h"
+#include "engine/render/Bounds.h"
+#include "src/city/MAINMENU_STATUE.h"
+#include "src/city/Nv1RewardedAdRewardType.h"
+
+namespace nv1 {
+class Button;
+class Camera;
+class Canvas;
+class Image;
+class Material;
+class RectTransform;
+class Template;
+class Text;
+class Transform;
+}  // namespace nv1
+
+namespace nv1::game {
+
+class Nv1CrossingMenuView;
+class Nv1DialogView;
+class Nv1LanguageSelectionView;
+class Nv1MainMenuRewardedAdView;
+class Nv1RateViewController;
+class Nv1SafeAreaProjectionLayer;
+class Nv1TitleLanguageButtonView;
+class QxActorFlashGo;
+class QxStreet;
+enum class Nv1CrossingMenuButton : int32_t;
+
+class MainMenuViewController final : public Component {
+  NV1_COMPONENT(MainMenuViewController)
+ public:
+  static constexpr float MAINMENU_DESIGN_WIDTH = 1136;
+  static constexpr float MAINMENU_DESIGN_HEIGHT = 640;
+  static constexpr float TapBarBottomOffset = 64;
+  static constexpr float TapBarHeight = 52;
+  static constexpr int TapTextFontSize = 30;
+  static constexpr int VersionTextFontSize = 24;
+  static constexpr float SoundButtonLeftOffset = 16;
+  static constexpr float SoundButtonBottomInsetRatio = 0.1f;
+  static constexpr float StreetTitleLeftOffset = 56.8f;
+  static constexpr float AreaLabelTopOffset = 142;
+  static constexpr float AreaLabelHeight = 48;
+  static constexpr float StreetNameTopOffset = 190;
+  static constexpr float StreetNameWidth = 360;
+  static constexpr float StreetNameHeight = 48;
+  static constexpr int StreetNameFontSize = 32;
+  static constexpr float PageButtonSize = 51;
+  static constexpr int SOURCE_DISPLAY_FRAME_RATE = 30;
+  static constexpr int SOURCE_FLASH_FRAME_RATE = 20;
+  static constexpr std::string_view MAINMENU_BGM = "sound_904";
+  static constexpr int MUSIC_SHOW_LOGO = 905;
+  static constexpr int SortingLogo = 0;
+  static constexpr int TitleHomeUnlockStageId = 203;
+  static constexpr std::string_view TitleHomeAndroidUrlSetting = "NV1_HOME_ANDROID_URL";
+  static constexpr std::string_view TitleHomeIosUrlSetting = "NV1_HOME_IOS_URL";
+  static constexpr float CrossingMenuSlideDuration = 0.5f;
+  static constexpr float SortingMapBg = 1000;
+  // The map-opening animation is authored 960 wide and stretched to the 1136-wide map.
+  static constexpr float MapOpenScaleX = 1136.0f / 960.0f;
+  static constexpr int MaxRewardedAdCount = 2;
+  static constexpr int RewardedAdUnlockStageId = 103;
+
+  // ---- scene references (set in the scene; all must be present) ----
+  Ref<SceneObject> crossingMenuBar;
+  Ref<SceneObject> tapBar;
+  Ref<Text> tapText;
+  Ref<Text> versionText;
+  Ref<Text> areaLabel;
+  Ref<Text> streetNameText;
+  Ref<Button> prevButton;
+  Ref<Button> nextButton;
+  Ref<SceneObject> tipsPanel;
+  Ref<Image> soundButtonImage;
+  Ref<Button> soundButton;
+  bool isRewardedAdEnabled = true;
+
+  void Reflect(Reflector& r) override;
+
+  // ---- what tests and the neighbouring screens read ----
+  MAINMENU_STATUE state() const { return state_; }
+  bool HasState() const { return hasState_; }
+  QxActorFlashGo* LogoGo() const { return logoGo.get(); }
+  QxActorFlashGo* MapOpenGo() const { return mapOpenGo.get(); }
+  SceneObject* FlashRoot() const { return flashRoot.get(); }
+  SceneObject* FlashBackdropRoot() const { return flashBackdropRoot.get(); }
+  RectTransform* MainMenuDesignRoot() const { return mainMenuDesignRoot.get(); }
+  Canvas* MainMenuCanvas() const { return mainMenuCanvas.get(); }
+  Nv1CrossingMenuView* CrossingMenuView() const { return crossingMenuView.get(); }
+  Nv1TitleLanguageButtonView* TitleLanguageButtonView() const { return titleLanguageButtonView.get(); }
+  Nv1LanguageSelectionView* ActiveLanguageSelectionView() const { return activeLanguageSelectionView.get(); }
+  Nv1DialogView* TitleHomeDialogView() const { return titleHomeDialogView.get(); }
+  Nv1MainMenuRewardedAdView* RewardedAdView() const { return rewardedAdView.get(); }
+  bool HasLanguageSelectionPrefab() const { return static_cast<bool>(languageSelectionPrefab); }
+  bool IsRewardedAdDisplayAllowed() const { return isRewardedAdDisplayAllowed; }
+  Nv1RewardedAdRewardType CurrentRewardedAdType() const { return currentRewardedAdType; }
+  QxStreet* CurrentStreet() const { return currenStreet.get(); }
+  // Twice the camera's orthographic size: the canvas height in world units; 640 without a camera.
+  float VisibleHeight() const;
+  // The rectangle (0, 0, 1100.5, 510) of the earlier edition's map; nothing reads it.
+  static Rect MapRegion() { return {0, 0, 1100.5f, 510}; }
+
+  void ChangeState(MAINMENU_STATUE newState);
+  void SoundButtonClicked();
+  void HandleTitleLanguageButtonClicked();
+  void HandleTitleHomeButtonClicked();
+  void ApplyMainMenuSafeAreaProjection();
+
+  // Bounds of the active renderers below the object, in world units or in its parent's.
+  static Bounds CalculateWorldBounds(SceneObject* object);
+  static Bounds CalculateParentLocalBounds(SceneObject* object);
+  // Scales and moves the player's top object so that its drawn bounds cover the rectangle
+  // (x, y, width, height, in the coordinates of the top object's parent).
+  static void FitFlashToRect(QxActorFlashGo* flashGo, Rect rect);
+
+ protected:
+  void Start() override;
+  void Update() override;
+  void OnEnable() override;
+  void OnDisable() override;
+  void OnDestroy() override;
+
+ private:
+  // ---- start-up and the contract (MainMenuViewController.cpp) ----
+  void FindSceneRoots();
+  bool ValidateStaticViewContract();
+  bool BindStaticButtonActions();
+  void UnbindStaticButtonActions();
+  void SetNormalUiVisible(bool visible);
+  void DisableAfterFailedStart(bool unbindStatic, bool unbindTitle);
+
+  // ---- states and the frame (MainMenuViewController.cpp) ----
+  void EnterShowingLogo();
+  void EnterWaitingForTap();
+  void EnterShowingMenu();
+  void EnterNormal();
+  void UpdateWaitingForTap();
+  void UpdateShowingLogo();
+  Task<void> PlayShowingMenuSequenceAsync(std::shared_ptr<CancellationTokenSource> source);
+  void CancelShowingMenuSequence();
+  void CancelModalPresentation();
+  void EnsureLogoFinalFrame();
+  bool CreateLogoPlayer(std::shared_ptr<const Template> logoTemplate);
+  bool CreateMapOpenAnimation();
+  void CacheMapDecorationMaterial();
+  void RefreshStreetName();
+  void PlayBGM();
+  void ReceiveResume();
+
+  // ---- the crossing bar and the advert offer as far as the frame needs them ----
+  bool BindCrossingMenuView();
+  void RefreshCrossingMenuButtons();
+  void RefreshFameNewIndicator();
+  void OnCrossingMenuButtonClicked(Nv1CrossingMenuButton button);
+  bool BindRewardedAdView();
+  void HandleRewardedAdButtonClicked(Nv1RewardedAdRewardType kind);
+  bool IsFirstStagePass() const;
+  void HandleRateViewClosed();
+
+  // ---- the title (MainMenuViewController_Title.cpp) ----
+  bool BindTitleLanguageView();
+  void UnbindTitleLanguageView();
+  bool BindTitleHomeDialog();
+  void RefreshTitleActionButtons();
+  void HandleLanguageSelectionClosed();
+  void CloseLanguageSelectionView();
+  bool IsTitleHomeButtonUnlocked() const;
+  bool IsTitleHomeDialogShown() const;
+  void OpenTitleHomeUrl();
+  static std::string ResolveTitleHomeUrl(std::string& platform);
+  void CloseTitleHomeDialog();
+  void RefreshSoundButton(bool keepCenter);
+
+  // ---- the viewport fit (MainMenuViewController_Viewport.cpp) ----
+  void RefreshMainMenuViewportForCanvasSizeChange();
+  void RefreshFixedModalBackgroundLayouts();
+  bool TryGetCanvasSize(Vector2& size) const;
+
+  // References found when the screen starts.
+  Ref<Camera> mainCamera;
+  Ref<RectTransform> mainMenuDesignRoot;
+  Ref<Nv1SafeAreaProjectionLayer> safeAreaProjectionLayer;
+  Ref<Canvas> mainMenuCanvas;
+  Ref<Nv1TitleLanguageButtonView> titleLanguageButtonView;
+  std::shared_ptr<Template> languageSelectionPrefab;
+  Ref<Nv1DialogView> titleHomeDialogView;
+  Ref<SceneObject> flashRoot;
+  Ref<SceneObject> flashBackdropRoot;
+  Ref<Nv1CrossingMenuView> crossingMenuView;
+  Ref<Nv1MainMenuRewardedAdView> rewardedAdView;
+
+  // Frame state.
+  MAINMENU_STATUE state_ = MAINMENU_STATUE::MAINMENU_STATUE_SHOWING_LOGO;
+  bool hasState_ = false;  // "no state" (-1) until the first change
+  float counter = 0;       // the blink angle, degrees
+  std::unique_ptr<QxActorFlashGo> logoGo;
+  std::unique_ptr<QxActorFlashGo> mapOpenGo;
+  std::shared_ptr<Material> mapDecorationMaterial;
+  Vector2 lastAppliedMainMenuCanvasSize{-1, -1};
+  std::shared_ptr<CancellationTokenSource> showingMenuCancellation;
+  std::shared_ptr<CancellationTokenSource> modalPresentationCancellation;
+  Ref<Nv1LanguageSelectionView> activeLanguageSelectionView;
+  Ref<Nv1RateViewController> activeRateView;
+  bool hasStarted = false;
+
+  // The map and the advert offer.
+  std::shared_ptr<QxStreet> currenStreet;
+  std::shared_ptr<CancellationTokenSource> rewardedAdCancellation;
+  Nv1RewardedAdRewardType currentRewardedAdType = Nv1RewardedAdRewardType::Energy;
+  int completedRewardedAdCount = 0;
+  bool isRewardedAdDisplayAllowed = false;
+};
+
+}  // namespace nv1::game

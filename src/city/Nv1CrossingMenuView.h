@@ -1,0 +1,87 @@
+#pragma once
+// The crossing bar above the street map: six buttons that open the city's screens, each drawn
+// with the language's own sprite and its grey form when disabled, the NEW mark on the fame
+// button and a cover that swallows taps on the whole bar while the bar is locked (a battle start
+// has been confirmed). A click reports its button to the owner.
+//
+// Initialize checks the references and loads every sprite (all of them are tried, so every
+// missing one is logged) and returns false when anything is missing.
+#include <functional>
+#include <map>
+#include <memory>
+#include <string>
+
+#include "engine/core/Component.h"
+#include "engine/core/Math.h"
+#include "engine/core/Ref.h"
+
+namespace nv1 {
+class Button;
+class RectTransform;
+class Sprite;
+}  // namespace nv1
+
+namespace nv1::game {
+
+enum class Nv1CrossingMenuButton : int32_t { Gang = 0, Shop = 1, Train = 2, Fame = 3, Social = 4, Bank = 5 };
+
+class Nv1CrossingMenuView final : public Component {
+  NV1_COMPONENT(Nv1CrossingMenuView)
+ public:
+  using Clicked = std::function<void(Nv1CrossingMenuButton)>;
+
+  static constexpr float FameNewAnimationDuration = 0.5f;
+  static constexpr float FameNewWidthDelta = 20;
+  static constexpr float FameNewHeightDelta = 16;
+
+  // The interface sprite of a button; its grey form is the name followed by "_gray".
+  static const char* SpriteNameOf(Nv1CrossingMenuButton button);
+  static const char* NameOf(Nv1CrossingMenuButton button);
+
+  bool Initialize(Clicked onClicked);
+  void RefreshButtons(bool gang, bool shop, bool train, bool fame, bool social, bool bank);
+  // The blocker is active exactly while the bar is not enabled.
+  void SetInteractionEnabled(bool enabled);
+  void SetFameNewVisible(bool visible);
+  bool TryGetButtonRect(Nv1CrossingMenuButton kind, RectTransform*& rect) const;
+  Button* ButtonOf(Nv1CrossingMenuButton kind) const;
+  bool IsInitialized() const { return isInitialized; }
+
+  void Reflect(Reflector& r) override;
+
+  // Fields in their declared order.
+  Ref<Button> gangButton;
+  Ref<Button> shopButton;
+  Ref<Button> trainButton;
+  Ref<Button> fameButton;
+  Ref<Button> socialButton;
+  Ref<Button> bankButton;
+  Ref<SceneObject> fameNewIndicator;
+  Ref<SceneObject> interactionBlocker;
+
+ protected:
+  void OnDestroy() override;
+
+ private:
+  bool LoadButtonSprites(Nv1CrossingMenuButton kind);
+  bool LoadFameNewSprite();
+  void SetButtonEnabled(Nv1CrossingMenuButton kind, bool enabled);
+  void BindButtons();
+  void UnbindButtons();
+  void OnGang();
+  void OnShop();
+  void OnTrain();
+  void OnFame();
+  void OnSocial();
+  void OnBank();
+  void Report(Nv1CrossingMenuButton kind);
+
+  Clicked buttonClicked;
+  bool isInitialized = false;
+  Vector2 fameNewBaseSize;
+  Vector2 fameNewBasePosition;
+  std::map<Nv1CrossingMenuButton, std::shared_ptr<Sprite>> normalButtonSprites;
+  std::map<Nv1CrossingMenuButton, std::shared_ptr<Sprite>> disabledButtonSprites;
+};
+
+}  // namespace nv1::game
