@@ -120,6 +120,9 @@ void MainMenuViewController::Start() {
   }
 
   currenStreet = QxDataManager::ShareDataManager()->GetStreetById(gameData->lastStreetId);
+  // Character sounds play only through a music manager that exists; the city's first sounds
+  // (this body fall, the logo's) come before any music has made one.
+  MusicManager::ShareMusicManager();
   QxChar::PlaySoundFallDown();
   RefreshSoundButton(false);
   if (!BindCrossingMenuView() || !BindRewardedAdView()) return DisableAfterFailedStart(true, true);

@@ -43,6 +43,7 @@
 #include "src/online/QxSNSGameCenter.h"
 #include "src/ui/CloudReview.h"
 #include "support/EngineFixture.h"
+#include "support/StartupStatics.h"
 #include "support/TempDirectory.h"
 
 namespace nv1::game {
@@ -89,26 +90,7 @@ class MainControllerTest : public nv1::testing::PackageFixtureOn<nv1::testing::E
     return index.ToJson();
   }
 
-  static void ResetGame() {
-    MainController::ResetForTests();
-    QxDefine::ResetForTests();
-    QxUtility::Configure(nullptr);
-    Nv1LanguageSettings::ResetForTests();
-    Nv1LanguageFontService::ResetRuntimeState();
-    Nv1BattleTargetingSettings::ResetForTests();
-    Nv1DataFile::ResetForTests();
-    QxDataManager::ResetShareDataManager();
-    CloudReview::ResetForTests();
-    QxNetworkManagerV2::ResetForTests();
-    QxInfoManager::ResetForTests();
-    QxIapManager::ResetForTests();
-    QxIapManager_QxGame::ResetForTests();
-    QxAdManager::ResetForTests();
-    QxSNSGameCenter::ResetForTests();
-    StoredSettings::ResetForTests();
-    MusicManager::ResetForTests();
-    Nv1SaveCodec::ResetForTests();
-  }
+  static void ResetGame() { nv1::testing::ResetStartupStatics(); }
 
   // What the saves left on disk: 0 without a save, 1 with a save and no backup (one save), 2
   // with both (two or more).
