@@ -282,6 +282,11 @@ class QxChar : public QxFlashActor {
   DIR GetDirToTargetPos(Vector2 point) const;
   void SetDirToTargetChar(const QxObject* other) { dir = GetDirToTargetChar(other); }
   static DIR GetReverseDir(DIR dir);
+  // Whom a skill ordered at intended lands on: a team skill (BONUS_TEAMMATE, BONUS_ALL, REBORN)
+  // aimed at the other side turns to the caster's own (the most hurt member, the first dead hero
+  // for a revival, the caster itself for BONUS_ALL or when no member qualifies); every other
+  // skill, and a team skill aimed at the own side, keeps intended.
+  std::shared_ptr<QxChar> GetSkillTarget(const QxSkillInfo& skillInfo, const std::shared_ptr<QxChar>& intended);
   // Heroes and summons are one side, everyone else the other.
   bool IsHero() const;
   // The owning handle of this character; none when no shared handle owns it.

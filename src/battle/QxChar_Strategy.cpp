@@ -169,6 +169,28 @@ DIR QxChar::GetReverseDir(DIR dir) {
 
 // ---- Orders ----
 
+std::shared_ptr<QxChar> QxChar::GetSkillTarget(const QxSkillInfo& skillInfo, const std::shared_ptr<QxChar>& intended) {
+  if (!skillInfo.skill) return intended;
+  const SKILL_TYPE type = skillInfo.skill->skillType;
+  if (type != SKILL_TYPE::SKILL_TYPE_BONUS_TEAMMATE && type != SKILL_TYPE::SKILL_TYPE_BONUS_ALL &&
+      type != SKILL_TYPE::SKILL_TYPE_REBORN) {
+    return intended;
+  }
+  if (intended && intended->IsHero() == IsHero()) return intended;
+  // An order aims at an opponent: a team skill there would strengthen the other side.
+  std::shared_ptr<QxChar> self = SharedChar();
+  const GameViewController* controller = GameViewController::ShareGameViewController();
+  if (!controller || type == SKILL_TYPE::SKILL_TYPE_BONUS_ALL) return self;
+  std::shared_ptr<QxChar> member;
+  if (IsHero()) {
+    member = type == SKILL_TYPE::SKILL_TYPE_REBORN ? controller->GetHpPercentLessIncludeDeadHero()
+                                                   : controller->GetHpPercentLessHero();
+  } else {
+    member = controller->GetHpPercentLessEnemy();
+  }
+  return member ? member : self;
+}
+
 void QxChar::DoAttack(const std::shared_ptr<QxChar>& targetChar) {
   if (!targetChar) return;
   const ATTACK_POS current = IsAttackingTarget(targetChar.get());

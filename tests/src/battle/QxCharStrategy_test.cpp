@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include "src/anim/AnimFixturePackage.h"
+#include "src/app/QxCommon.h"
+#include "src/battle/QxSkillInfo.h"
 #include "src/battle_ui/Nv1BattleTargetingSettings.h"
 #include "support/BattleHost.h"
 
@@ -68,6 +70,241 @@ TEST_F(QxCharStrategyTest, AHeroAndAnEnemyMeetOnASlotAndFightUntilOneFalls) {
   ASSERT_GT(host_->FramesUntil([&] { return enemy->IsDead(); }, 60 * 30), 0);
   EXPECT_GT(hero->hp, 0);
   ASSERT_GT(host_->FramesUntil([&] { return enemy->IsNeedRemove(); }, 60 * 5), 0);
+}
+
+TEST_F(QxCharStrategyTest, MeleeAttackersTakeTheSideSlotsNearestFirstThenTheUpperOnes) {
+  auto enemy = Enemy(20, {568, 200});
+  enemy->isAIControl = false;  // it stays where it is: heroes are no enemies' rule
+  std::vector<ATTACK_POS> taken;
+  for (int i = 0; i < 4; ++i) {
+    auto hero = Hero(1 + i, {300.0f + 10 * i, 200});
+    hero->DoAttack(enemy);
+    ASSERT_NE(AttackGoal(*hero), nullptr) << i;
+    taken.push_back(AttackGoal(*hero)->attackPos);
+  }
+  using P = ATTACK_POS;
+  EXPECT_EQ(taken, (std::vector<P>{P::ATTACK_POS_LEFT, P::ATTACK_POS_RIGHT, P::ATTACK_POS_LEFT_UP, P::ATTACK_POS_RIGHT_UP}));
+  // An order on the current target changes nothing.
+  auto first = controller().battleHeroArray.front();
+  const auto* goal = AttackGoal(*first);
+  first->DoAttack(enemy);
+  EXPECT_EQ(AttackGoal(*first), goal);
+}
+
+TEST_F(QxCharStrategyTest, AnEnemyAtY420OffersNoUpperSlotsSoAFifthAttackerGetsNoGoal) {
+  auto enemy = Enemy(20, {568, 420});
+  using P = ATTACK_POS;
+  const std::vector<P> expected{P::ATTACK_POS_LEFT, P::ATTACK_POS_RIGHT, P::ATTACK_POS_LEFT_DOWN, P::ATTACK_POS_RIGHT_DOWN};
+  for (size_t i = 0; i < 5; ++i) {
+    auto hero = Hero(1 + static_cast<int>(i), {300, 400});
+    hero->DoAttack(enemy);
+    if (i < expected.size()) {
+      ASSERT_NE(AttackGoal(*hero), nullptr) << i;
+      EXPECT_EQ(AttackGoal(*hero)->attackPos, expected[i]);
+    } else {
+      EXPECT_EQ(hero->currentGoal, nullptr);
+    }
+  }
+}
+
+TEST_F(QxCharStrategyTest, AnAttackerOnAFreeSlotKeepsItAndStrikesWithoutWalking) {
+  auto enemy = Enemy(20, {568, 200});
+  auto hero = Hero(1, {0, 0});
+  hero->currentPos = enemy->GetBeAttackPosPosition(ATTACK_POS::ATTACK_POS_RIGHT_UP, *hero);
+  const Vector2 start = hero->currentPos;
+  hero->DoAttack(enemy);
+  ASSERT_NE(AttackGoal(*hero), nullptr);
+  EXPECT_EQ(AttackGoal(*hero)->attackPos, ATTACK_POS::ATTACK_POS_RIGHT_UP);
+  host_->Frame();
+  ASSERT_NE(hero->action, nullptr);
+  EXPECT_EQ(hero->action->actionType, STANDARD_ACTION::ACTION_ATTACK1);
+  EXPECT_EQ(hero->currentPos, start);
+}
+
+TEST_F(QxCharStrategyTest, TheFirstOfEqualAggroKeepsTheEnemyAndOneMoreSwitchesItsGoal) {
+  auto a = Hero(1, {300, 200});
+  auto b = Hero(2, {300, 300});
+  auto enemy = Enemy(20, {700, 200});
+  enemy->DoAttack(a);
+  enemy->AddAggro(a, 30);
+  enemy->AddAggro(b, 30);
+  EXPECT_EQ(AttackGoal(*enemy)->targetActor.lock(), a);
+  enemy->AddAggro(b, 1);
+  EXPECT_EQ(AttackGoal(*enemy)->targetActor.lock(), b);
+  EXPECT_EQ(enemy->targetActor.lock(), a);  // only the goal turns
+  enemy->AddAggro(nullptr, 50);
+  enemy->AddAggro(a, 0);
+  b->hp = 0;  // the dead give no aggro and are skipped
+  enemy->AddAggro(b, 100);
+  EXPECT_EQ(enemy->aggroArray.size(), 2u);
+  EXPECT_EQ(enemy->aggroArray[1].aggroValue, 31);
+  EXPECT_EQ(enemy->GetMaxAggroHero(), a);
+}
+
+TEST_F(QxCharStrategyTest, ABossOnAFieldEdgePatrolsAtOnceAndNeverRecursesEvenWhenItCannotMove) {
+  for (const float edge : {0.0f, 1136.0f}) {
+    auto boss = Enemy(30, {edge, 200});
+    boss->sourceEnemyStratey = static_cast<ENENMY_STRATEGY>(QxEnemy::PatrolBossStrategy);
+    boss->movePos.assign(QxEnemy::PatrolBossMovePos.begin(), QxEnemy::PatrolBossMovePos.end());
+    boss->Recover();
+    ASSERT_FLOAT_EQ(boss->nextMoveTimeLeft, 15);
+    // Tied to the edge: every tick finds it there again.
+    boss->AddBufferByBufferInfo({BUFFER_TYPE::BUFFER_TYPE_TIE, 0, 1, BUFFER_OR_DEBUFFER::DEBUFFER}, false);
+    host_->Frames(3);
+    EXPECT_EQ(boss->currentPos.x, edge);
+    boss->RemoveBuffer(boss->GetBufferByBufferType(BUFFER_TYPE::BUFFER_TYPE_TIE));
+    const int index = boss->movePosIndex;
+    host_->Frame();
+    const auto* walk = dynamic_cast<const QxCharGoalMoveTo*>(boss->currentGoal.get());
+    ASSERT_NE(walk, nullptr);
+    EXPECT_EQ(walk->targetPos, QxEnemy::PatrolBossMovePos[static_cast<size_t>((index + 1) % 4)]);
+    EXPECT_NE(boss->currentPos.x, edge);  // its first step ran in the same tick
+    EXPECT_EQ(boss->action->actionType, STANDARD_ACTION::ACTION_MOVE);
+    EXPECT_FLOAT_EQ(boss->nextMoveTimeLeft, 15);
+    host_->stage().currentEnemyArray.clear();
+    controller().world.RemoveActorFromWorld(boss);
+  }
+}
+
+TEST_F(QxCharStrategyTest, ABossFightsBetweenPatrolsAndLeavesTheFightWhenItsTimerRunsOut) {
+  auto hero = Hero(1, {300, 200}, 100000, 1);
+  auto boss = Enemy(30, {600, 200}, 100000, 1);
+  boss->sourceEnemyStratey = static_cast<ENENMY_STRATEGY>(QxEnemy::PatrolBossStrategy);
+  boss->movePos.assign(QxEnemy::PatrolBossMovePos.begin(), QxEnemy::PatrolBossMovePos.end());
+  boss->Recover();
+  host_->Frame();
+  ASSERT_NE(AttackGoal(*boss), nullptr);
+  ASSERT_GT(host_->FramesUntil([&] { return dynamic_cast<const QxCharGoalMoveTo*>(boss->currentGoal.get()); }, 60 * 16), 60 * 14);
+  EXPECT_EQ(boss->movePosIndex, 1);
+}
+
+TEST_F(QxCharStrategyTest, WithDetectionNoneAMeleeHeroStandsWhileARangedOneShootsTheNearest) {
+  Nv1BattleTargetingSettings::SetDetectionRangeInMemory(Nv1BattleDetectionRange::None);
+  auto melee = Hero(1, {500, 200});
+  auto ranged = Hero(2, {300, 200});
+  ranged->attackType = ATTACK_TYPE::ATTACK_TYPE_FAR;
+  auto near = Enemy(20, {620, 200});
+  auto far = Enemy(21, {1000, 200});
+  near->isAIControl = far->isAIControl = false;  // enemies under the heroes' rules find nothing
+  host_->Frame();
+  EXPECT_NE(dynamic_cast<const QxCharGoalStand*>(melee->currentGoal.get()), nullptr);
+  ASSERT_NE(AttackGoal(*ranged), nullptr);
+  EXPECT_EQ(AttackGoal(*ranged)->targetActor.lock(), near);
+  EXPECT_EQ(AttackGoal(*ranged)->attackPos, ATTACK_POS::ATTACK_POS_FAR);
+  // Small: the warning rectangle (150 x 120) holds the near enemy, 120 away.
+  Nv1BattleTargetingSettings::SetDetectionRangeInMemory(Nv1BattleDetectionRange::Small);
+  melee->currentGoal.reset();
+  host_->Frame();
+  EXPECT_EQ(AttackGoal(*melee), nullptr);
+  melee->currentPos.x = 560;
+  melee->currentGoal.reset();
+  host_->Frame();
+  ASSERT_NE(AttackGoal(*melee), nullptr);
+  EXPECT_EQ(AttackGoal(*melee)->targetActor.lock(), near);
+}
+
+TEST_F(QxCharStrategyTest, ASummonFollowsItsOwnerAndJoinsItsOwnersFight) {
+  auto owner = Hero(1, {300, 200});
+  auto dog = Hero(9, {700, 200});
+  dog->owner = owner;
+  dog->isCantBeAttack = true;
+  Nv1BattleTargetingSettings::SetDetectionRangeInMemory(Nv1BattleDetectionRange::None);  // the owner waits
+  host_->Frame();
+  ASSERT_NE(dynamic_cast<const QxCharGoalMoveToTarget*>(dog->currentGoal.get()), nullptr);
+  ASSERT_GT(host_->FramesUntil([&] { return dog->currentGoal == nullptr; }, 60 * 10), 0);
+  EXPECT_LE(QxCommon::GetDistance(dog->currentPos, owner->currentPos), 100 + 2);
+  auto enemy = Enemy(20, {900, 200});
+  enemy->isAIControl = false;
+  owner->targetActor = enemy;
+  host_->Frame();
+  ASSERT_NE(AttackGoal(*dog), nullptr);
+  EXPECT_EQ(AttackGoal(*dog)->targetActor.lock(), enemy);
+  owner->targetActor.reset();  // the owner turned away: the summon's goal ends
+  host_->Frame();
+  EXPECT_EQ(AttackGoal(*dog), nullptr);
+}
+
+TEST_F(QxCharStrategyTest, TeamSkillsAimAtTheCastersOwnSide) {
+  auto hero = Hero(1, {300, 200});
+  auto hurtHero = Hero(2, {300, 300});
+  auto enemy = Enemy(20, {600, 200});
+  auto hurtEnemy = Enemy(21, {600, 300});
+  hurtHero->hp = hurtHero->maxHp / 2;
+  hurtEnemy->hp = hurtEnemy->maxHp / 2;
+  const auto skill = [](SKILL_TYPE type) {
+    auto s = std::make_shared<QxSkill>();
+    s->skillType = type;
+    return QxSkillInfo(s);
+  };
+  using S = SKILL_TYPE;
+  EXPECT_EQ(enemy->GetSkillTarget(skill(S::SKILL_TYPE_BONUS_ALL), hero), enemy);
+  EXPECT_EQ(enemy->GetSkillTarget(skill(S::SKILL_TYPE_BONUS_TEAMMATE), hero), hurtEnemy);
+  EXPECT_EQ(hero->GetSkillTarget(skill(S::SKILL_TYPE_BONUS_TEAMMATE), enemy), hurtHero);
+  EXPECT_EQ(hero->GetSkillTarget(skill(S::SKILL_TYPE_REBORN), enemy), hurtHero);
+  EXPECT_EQ(enemy->GetSkillTarget(skill(S::SKILL_TYPE_REBORN), hero), hurtEnemy);
+  // Aimed at its own side already, or a skill for the other side: as ordered.
+  EXPECT_EQ(hero->GetSkillTarget(skill(S::SKILL_TYPE_BONUS_TEAMMATE), hero), hero);
+  EXPECT_EQ(hero->GetSkillTarget(skill(S::SKILL_TYPE_REMOTE_ATTACK), enemy), enemy);
+}
+
+TEST_F(QxCharStrategyTest, AHeroHealerTurnsToTheMostHurtHeroOnlyWhenItsTargetIsSafe) {
+  struct Case {
+    const char* what;
+    bool healedOnce, tutorial, smartHealing, underMeleeAttack;
+    float targetPercent, otherPercent;
+    bool switches;
+  };
+  const Case cases[] = {
+      {"all conditions hold", true, false, true, false, 0.9f, 0.5f, true},
+      {"not healed yet", false, false, true, false, 0.9f, 0.5f, false},
+      {"tutorial", true, true, true, false, 0.9f, 0.5f, false},
+      {"smart healing off", true, false, false, false, 0.9f, 0.5f, false},
+      {"target at 0.8", true, false, true, false, 0.8f, 0.5f, false},
+      {"target held by a melee enemy", true, false, true, true, 0.9f, 0.5f, false},
+      {"nobody more hurt", true, false, true, false, 0.9f, 1.0f, false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    host_.reset();
+    host_ = std::make_unique<testing::BattleHost>(wallClock());
+    auto healer = Hero(1, {300, 200});
+    healer->attackType = ATTACK_TYPE::ATTACK_TYPE_HEAL;
+    auto target = Hero(2, {400, 200});
+    auto other = Hero(3, {400, 300});
+    target->hp = target->maxHp * c.targetPercent;
+    other->hp = other->maxHp * c.otherPercent;
+    controller().isTutorialStage = c.tutorial;
+    Nv1BattleTargetingSettings::SetSmartHealingEnabledInMemory(c.smartHealing);
+    if (c.underMeleeAttack) {
+      auto enemy = Enemy(20, {600, 200});
+      enemy->currentGoal = std::make_shared<QxCharGoalAttack>(target, ATTACK_POS::ATTACK_POS_RIGHT);
+    }
+    healer->DoHeal(target);
+    auto goal = std::dynamic_pointer_cast<QxCharGoalHeal>(healer->currentGoal);
+    ASSERT_NE(goal, nullptr);
+    goal->hasHealedTarget = c.healedOnce;
+    EXPECT_EQ(goal->TryChangeSmartHealingTarget(*healer), c.switches);
+    EXPECT_EQ(goal->targetActor.lock(), c.switches ? other : target);
+    EXPECT_EQ(healer->targetActor.lock(), c.switches ? other : target);
+    EXPECT_EQ(goal->hasHealedTarget, c.healedOnce && !c.switches);
+  }
+}
+
+TEST_F(QxCharStrategyTest, AHealerHealsTheMostHurtHeroAndSwitchesAfterItsFirstHeal) {
+  auto healer = Hero(1, {300, 200}, 300, 40);
+  healer->attackType = ATTACK_TYPE::ATTACK_TYPE_HEAL;
+  auto a = Hero(2, {400, 200});
+  auto b = Hero(3, {400, 300});
+  a->hp = 250;  // 0.83 against 0.9: a first, and after one heal of 40 b is the more hurt
+  b->hp = 270;
+  host_->Frame();
+  auto goal = std::dynamic_pointer_cast<QxCharGoalHeal>(healer->currentGoal);
+  ASSERT_NE(goal, nullptr);
+  EXPECT_EQ(goal->targetActor.lock(), a);
+  // The heal lands on the clip's collision frame; the goal turns to b at its next step.
+  ASSERT_GT(host_->FramesUntil([&] { return a->hp > 250; }, 60 * 3), 0);
+  ASSERT_GT(host_->FramesUntil([&] { return goal->targetActor.lock() == b; }, 60 * 3), 0);
+  EXPECT_EQ(healer->targetActor.lock(), b);
 }
 
 }  // namespace
