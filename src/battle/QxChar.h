@@ -12,6 +12,7 @@
 
 #include "engine/core/Math.h"
 #include "src/battle/ATTACK_POS.h"
+#include "engine/core/Ref.h"
 #include "src/battle/ATTACK_TYPE.h"
 #include "src/battle/BUFFER_INFO.h"
 #include "src/battle/CHAR_STRAGETY.h"
@@ -30,6 +31,7 @@ namespace nv1::game {
 
 class GameViewController;
 class QxEnemy;
+class Nv1BattleHpBarView;
 class QxHalo;
 
 class QxChar : public QxFlashActor {
@@ -88,6 +90,7 @@ class QxChar : public QxFlashActor {
   std::weak_ptr<QxChar> targetActor;     // the character it is after
   std::weak_ptr<QxChar> owner;           // the summoner of a summon
   QxHPBar hpBar;
+  Ref<Nv1BattleHpBarView> hpBarView;  // the bar's view over the body; none before the body exists
   std::shared_ptr<QxCharGoal> currentGoal;
   std::vector<std::shared_ptr<QxObject>> effectArray;  // attached effects, in attach order
   // Visuals of the buffers halos lend, by buffer.
@@ -154,6 +157,26 @@ class QxChar : public QxFlashActor {
   void EmptyBufferTable();
   // The buffers halos lent last step are forgotten; the halos lend again in the next.
   void CleanHaloBuffer() { haloBufferArray.clear(); }
+
+  // ---- Halos ----
+  // Lays a halo of the skill around the character and makes its visual. A cast lays one halo:
+  // asked again while the same skill action runs, it returns the halo that action laid. None
+  // for no skill.
+  std::shared_ptr<QxHalo> AddHalo(const std::shared_ptr<QxSkillInfo>& skillInfo);
+  // Runs before every world step, also during a world stop: the halos age and those run out
+  // go; the rest lend their buffers to every battle hero and live enemy inside them.
+  void DoPreLogic(GameData* gameData, float delta, QxWorld& world) override { DoHaloLogic(gameData, delta); }
+  void DoHaloLogic(GameData* gameData, float delta);
+  // The halo's BUFFER entries to its owner's side, its DEBUFFER entries to the owner's
+  // opponents; each buffer object once per step.
+  void AddHaloBuffer(const QxHalo& halo);
+  void AddHaloBufferArray(const std::vector<std::shared_ptr<QxHalo>>& halos);
+  // The lent buffers' periodic effects, in the tick.
+  void DoHaloBuffer(float delta, QxWorld& world);
+  // Exactly one of the two is a hero; false for none.
+  bool IsOpposition(const QxChar* target) const;
+  // The current action carries out a halo skill.
+  bool IsUseHaloing() const;
   // The own buffers, in the order their kinds arrived.
   const std::vector<std::shared_ptr<QxBuffer>>& GetOwnBuffers() const { return bufferDic_; }
 
@@ -183,15 +206,18 @@ class QxChar : public QxFlashActor {
 
   // ---- Attached visuals ----
   // Drawing orders the attached visuals are created with (the world's sort replaces them).
+  static constexpr int SortingBattleHalo = 600;
   static constexpr int SortingBattleBufferBack = 900;
   static constexpr int SortingBattleBufferFront = 2000;
+  static constexpr int SortingBattleHpBar = 2100;
   static constexpr int SortingBattleHaloBuffer = 2200;
   // The effect a lowered defence shows when it lands.
   static constexpr int DefenceDownEffectId = 26;
   // The red hit flash lasts this long in unscaled seconds.
   static constexpr float BeHitColorSeconds = 4.0f / 30.0f;
 
-  // The loops of the own and lent buffers, when the body player exists.
+  // The HP bar and the loops of the own buffers, the owned halos and the lent buffers, when the
+  // body player exists.
   void InitializeAttachedBattleVisuals();
   // A looping player named hostName under the body's top object; none without a body player, an
   // element name or its template.
@@ -200,10 +226,16 @@ class QxChar : public QxFlashActor {
   void EnsureRegularBufferVisual(QxBuffer& buffer);
   void DisposeRegularBufferVisual(QxBuffer& buffer);
   void EnsureHaloBufferVisual(const QxBuffer& haloBuffer);
+  // The loop of an owned halo under the characters, at the halo's scale.
+  void EnsureHaloVisual(QxHalo& halo);
+  void DisposeHaloVisual(QxHalo& halo);
   // Visuals of buffers no halo lends any more go.
   void TrimInactiveHaloBufferVisuals();
   void DisposeAllHaloVisuals();
-  // Every buffer and lent-buffer visual and every attached effect goes.
+  // The HP bar view over the character, once the body player exists; it follows the bar model.
+  void CreateHpBarIfNeeded();
+  void DisposeHpBarVisual();
+  // The bar, every buffer, halo and lent-buffer visual and every attached effect go.
   void DisposeAttachedBattleVisuals();
   void AddEffect(const std::shared_ptr<QxObject>& obj);
   // Takes it out without disposing it.
@@ -219,6 +251,7 @@ class QxChar : public QxFlashActor {
   // Attached effects follow the character's visibility.
   void SyncRenderTop() override;
   int GetWorldBottomSortingOrderSpan() override { return static_cast<int>(haloArray.size()); }
+  void SyncWorldBottomSortingOrder(int sortingOrder) override;
   // Back buffers, body, front buffers, HP bar, lent buffers.
   int GetWorldMainSortingOrderSpan() override;
   int GetWorldTopSortingOrderSpan() override { return static_cast<int>(effectArray.size()); }
@@ -354,12 +387,14 @@ class QxChar : public QxFlashActor {
   std::shared_ptr<QxSkill> GetPassiveSkillBySkillId(int32_t skillId) const;
 
  private:
+  // Shows the bar's view at the model's fractions, hidden for the hidden and the untargetable.
+  void SyncHpBarView();
   // Finished actions move on by their type.
   void OnActionFinish(const QxCharAction& finished);
   // The hit itself; a reflected blow (isReflected) is never reflected again.
   void ResolveHit(QxChar& attacker, const QxSkillInfo* skillInfo, const QxObject* attackObject, int hitNum, bool isCri,
                   bool isReflected);
-  // The normal damage with its on-hit and on-being-hit effects; the part this victim lost.
+  // The normal damage with its splashes, aggro, reflection and on-hit and on-being-hit effects.
   void ResolveNormalHit(QxChar& attacker, int hitNum, bool isCri, bool isReflected);
   // The attacker's combo count and its combo buffers.
   static void CountCombo(QxChar& attacker);

@@ -12,6 +12,7 @@
 namespace nv1::game {
 
 class QxChar;
+class QxSkillInfo;
 class QxWorld;
 
 // Two battle points are the same when their squared distance is below 1e-10.
@@ -28,6 +29,8 @@ class QxCharAction {
   STANDARD_ACTION actionType;
 
   virtual void DoAction(QxChar& actioner, float delta, QxWorld& world);
+  // The skill a use-skill action carries out; none for every other action.
+  virtual const QxSkillInfo* GetUsingSkillInfo() const { return nullptr; }
   // True once the character's clip has ended, and at once without a clip or player.
   virtual bool IsFinish(QxChar& actioner);
 };

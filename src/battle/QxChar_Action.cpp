@@ -38,6 +38,7 @@ void QxChar::DoLogic(GameData* gameData, float delta, QxWorld& world) {
     }
     UpdateAtkCooldowntime(delta);
   }
+  DoHaloBuffer(delta, world);
   DoBufferLogic(gameData, delta, &world);
   DoAction(delta, world);
   hpBar.DoLogic();

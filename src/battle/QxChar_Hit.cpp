@@ -6,12 +6,18 @@
 #include "src/app/QxCommon.h"
 #include "src/battle/GameViewController.h"
 #include "src/battle/QxChar.h"
+#include "src/battle/QxElementObject.h"
+#include "src/battle/QxHalo.h"
 #include "src/battle/QxStage.h"
+#include "src/data/QxEnemy.h"
 #include "src/data/QxHero.h"
 
 namespace nv1::game {
 
 namespace {
+
+// The effect an area heal shows on each hero it heals.
+constexpr const char* AreaHealEffectName = "mov_eff_42";
 
 bool IsFreeAction(const QxCharAction* action) {
   return !action || action->actionType == STANDARD_ACTION::ACTION_MOVE ||
@@ -21,6 +27,34 @@ bool IsFreeAction(const QxCharAction* action) {
 BUFFER_INFO Entry(BUFFER_TYPE type, float value, int32_t time, BUFFER_OR_DEBUFFER side) {
   return BUFFER_INFO(type, value, time, side);
 }
+
+// The side a chain shares a blow over: the living, attackable heroes for a hero, the whole live
+// enemy list (the dead counted too) for an enemy.
+std::vector<QxChar*> ChainSide(const GameViewController* controller, const QxChar& victim) {
+  std::vector<QxChar*> side;
+  if (!controller) return side;
+  if (victim.IsHero()) {
+    for (const auto& hero : controller->GetUndeadHeroArray()) side.push_back(hero.get());
+  } else {
+    for (const auto& enemy : controller->LiveEnemyArray()) {
+      if (enemy) side.push_back(enemy.get());
+    }
+  }
+  return side;
+}
+
+// A splash of a blow: it takes at most all hit points but one.
+void LoseSparingLife(QxChar& c, int32_t part) {
+  const float loss = std::min(static_cast<float>(part), c.hp - 1);
+  if (loss > 0) c.ChangeHp(-loss);
+}
+
+void ShowAreaHeal(QxChar& hero) {
+  if (hero.IsHaveEffectByName(AreaHealEffectName)) return;
+  hero.AddEffect(std::make_shared<QxElementObject>(AreaHealEffectName, 0, hero.currentPos, false, 1.0f));
+}
+
+std::shared_ptr<QxHero> SharedHero(QxChar& c) { return std::dynamic_pointer_cast<QxHero>(c.SharedChar()); }
 
 }  // namespace
 
@@ -55,6 +89,10 @@ void QxChar::ResolveHit(QxChar& attacker, const QxSkillInfo* skillInfo, const Qx
   hitNum = std::max(1, hitNum);
   if (skillInfo) {
     skillInfo->DoBuffer(attacker, *this, attackObject, hitNum);
+    if (skillInfo->skill && !IsHero() && attacker.IsHero() &&
+        skillInfo->skill->aggroInfo.aggroRange == RANGE_TYPE::RANGE_TYPE_SINGLE) {
+      static_cast<QxEnemy*>(this)->AddAggro(SharedHero(attacker), skillInfo->skill->aggroInfo.aggro / hitNum);
+    }
   } else {
     ResolveNormalHit(attacker, hitNum, isCri, isReflected);
   }
@@ -63,6 +101,10 @@ void QxChar::ResolveHit(QxChar& attacker, const QxSkillInfo* skillInfo, const Qx
   const bool fallDown = isCri && attacker.IsHaveBuffer(BUFFER_TYPE::BUFFER_CRI_ATK_WITH_FALL_DOWN);
 
   if (IsDead()) {
+    // The battle screen slows the battle and fells the other enemies before the boss falls.
+    if (GameViewController* controller = GameViewController::ShareGameViewController()) {
+      if (controller->currentStage && controller->currentStage->bossId == charId) controller->BossBeKilled();
+    }
     if (const auto reduce = attacker.GetBufferByBufferType(BUFFER_TYPE::BUFFER_KILL_REDUCE_COOLDOWN)) {
       attacker.ReduceSkillCooldown(reduce->bufferInfo.value);
     }
@@ -93,6 +135,12 @@ void QxChar::ResolveHit(QxChar& attacker, const QxSkillInfo* skillInfo, const Qx
     beHitColorTimeLeft = BeHitColorSeconds;
     color = Color(1, 0, 0, 1);
   }
+
+  // An idle victim turns on its attacker; nobody turns on the dead.
+  if (attackType != ATTACK_TYPE::ATTACK_TYPE_HEAL && !attacker.IsDead() &&
+      (!currentGoal || dynamic_cast<const QxCharGoalStand*>(currentGoal.get()))) {
+    DoAttack(attacker.SharedChar());
+  }
 }
 
 void QxChar::ResolveNormalHit(QxChar& attacker, int hitNum, bool isCri, bool isReflected) {
@@ -103,8 +151,38 @@ void QxChar::ResolveNormalHit(QxChar& attacker, int hitNum, bool isCri, bool isR
   }
   int32_t damage = GetHurt(attacker.GetAtk(), victimDef);
   if (isCri) damage = static_cast<int32_t>((1.5f + attacker.criDmgBonus) * static_cast<float>(damage));
-  const int32_t part = std::max(0, damage / hitNum);
-  ChangeHp(-static_cast<float>(part));
+  int32_t part = std::max(0, damage / hitNum);
+  GameViewController* controller = GameViewController::ShareGameViewController();
+  if (IsHero() && controller) controller->totalCostHp += part;
+
+  if (IsHaveBuffer(BUFFER_TYPE::BUFFER_HURT_CHAIN)) {
+    // The blow is shared by the victim's side; the others never lose their last hit point.
+    const std::vector<QxChar*> side = ChainSide(controller, *this);
+    part = side.empty() ? 0 : part / static_cast<int32_t>(side.size());
+    ChangeHp(-static_cast<float>(part));
+    for (QxChar* member : side) {
+      if (member != this && !member->IsDead()) LoseSparingLife(*member, part);
+    }
+  } else {
+    ChangeHp(-static_cast<float>(part));
+  }
+
+  if (isCri && attacker.IsHaveBuffer(BUFFER_TYPE::BUFFER_CRI_ATK_HURT_ALL)) {
+    for (QxChar* member : ChainSide(controller, *this)) {
+      if (member != this && !member->IsDead()) LoseSparingLife(*member, part);
+    }
+  }
+
+  if (controller && attacker.haloArray.size() >= 2 && attacker.IsHaveBuffer(BUFFER_TYPE::BUFFER_HALO_AOE)) {
+    const QxHalo& halo = *attacker.haloArray.front();
+    for (const auto& opponent : controller->GetUndeadHostilityCharArray(&attacker)) {
+      if (opponent.get() != this && halo.IsInRange(opponent.get())) LoseSparingLife(*opponent, part);
+    }
+  }
+
+  if (!IsHero() && attacker.IsHero()) {
+    if (auto hero = SharedHero(attacker)) static_cast<QxEnemy*>(this)->AddAggro(hero, hero->aggroValue / hitNum);
+  }
 
   if (attacker.attackType == ATTACK_TYPE::ATTACK_TYPE_MELEE && !isReflected) {
     if (const auto ref = GetBufferByBufferType(BUFFER_TYPE::BUFFER_REF_ATK);
@@ -131,9 +209,7 @@ void QxChar::ResolveNormalHit(QxChar& attacker, int hitNum, bool isCri, bool isR
     AddBufferByBufferInfo(Entry(BUFFER_TYPE::BUFFER_TYPE_CHANGE_DEF, defDown->bufferInfo.value, defDown->bufferInfo.time,
                                 BUFFER_OR_DEBUFFER::DEBUFFER),
                           false);
-    if (GameViewController* controller = GameViewController::ShareGameViewController()) {
-      controller->AddEffectToTarget(*this, DefenceDownEffectId);
-    }
+    if (controller) controller->AddEffectToTarget(*this, DefenceDownEffectId);
   }
   if (const auto slow = attacker.GetBufferByBufferType(BUFFER_TYPE::BUFFER_NORMAL_ATK_WITH_SLOWDOWN)) {
     AddBufferByBufferInfo(Entry(BUFFER_TYPE::BUFFER_TYPE_CHANGE_MOV_SPD, slow->bufferInfo.value, slow->bufferInfo.time,
@@ -230,6 +306,31 @@ void QxSkillInfo::DoBuffer(QxChar& attacker, QxChar& target, const BUFFER_INFO& 
     case BUFFER_TYPE::BUFFER_TYPE_FALL_DOWN:
       if (!target.IsDead()) target.SetAction_Down(attackObject);
       return;
+    case BUFFER_TYPE::BUFFER_ATK_AND_HEAL_ALL: {
+      GameViewController* controller = GameViewController::ShareGameViewController();
+      if (!controller) return;
+      // Shared among the living, attackable heroes: with none of them there is nothing to share.
+      const size_t sharers = controller->GetUndeadHeroArray().size();
+      if (sharers == 0) return;
+      const float enemies = static_cast<float>(controller->LiveEnemyArray().size());
+      const int32_t heal = static_cast<int32_t>(v * atkBase / 100 * enemies / static_cast<float>(sharers));
+      for (const auto& hero : controller->battleHeroArray) {
+        if (!hero || hero->IsDead()) continue;
+        hero->ChangeHp(static_cast<float>(heal));
+        ShowAreaHeal(*hero);
+      }
+      return;
+    }
+    case BUFFER_TYPE::BUFFER_ATK_AND_HEAL_LESS_HP: {
+      GameViewController* controller = GameViewController::ShareGameViewController();
+      if (!controller) return;
+      const auto hero = controller->GetHpPercentLessHero();
+      if (!hero) return;
+      const float enemies = static_cast<float>(controller->LiveEnemyArray().size());
+      hero->ChangeHp(static_cast<float>(static_cast<int32_t>(v * atkBase / 100 * enemies)));
+      ShowAreaHeal(*hero);
+      return;
+    }
     default:
       timed(v);
       return;

@@ -1,6 +1,7 @@
-// The visuals hung on a character: the loops of its own buffers (behind or in front of the
-// body) and of the buffers halos lend it, the effects attached to it, their draw orders inside
-// the character's slices of the world's bands, the red hit flash and their playback.
+// The visuals hung on a character: its HP bar, the loops of its own buffers (behind or in front
+// of the body), of the halos it owns (under the characters) and of the buffers halos lend it,
+// the effects attached to it, their draw orders inside the character's slices of the world's
+// bands, the red hit flash and their playback.
 #include <algorithm>
 
 #include "engine/core/Time.h"
@@ -8,6 +9,8 @@
 #include "src/app/QxUtility.h"
 #include "src/battle/QxChar.h"
 #include "src/battle/QxElementObject.h"
+#include "src/battle/QxHalo.h"
+#include "src/battle_ui/Nv1BattleHpBarView.h"
 #include "src/data/QxBufferElementInfo.h"
 
 namespace nv1::game {
@@ -32,7 +35,9 @@ std::string KindValue(const QxBuffer& buffer) { return std::to_string(static_cas
 
 void QxChar::InitializeAttachedBattleVisuals() {
   if (!flashGo || !flashGo->TopObject()) return;
+  CreateHpBarIfNeeded();
   for (const auto& own : bufferDic_) EnsureRegularBufferVisual(*own);
+  for (const auto& halo : haloArray) EnsureHaloVisual(*halo);
   for (const auto& lent : haloBufferArray) {
     if (lent) EnsureHaloBufferVisual(*lent);
   }
@@ -74,6 +79,31 @@ void QxChar::EnsureHaloBufferVisual(const QxBuffer& haloBuffer) {
   if (visual) haloBufferEffectFlashGoByBuffer[&haloBuffer] = std::move(visual);
 }
 
+void QxChar::EnsureHaloVisual(QxHalo& halo) {
+  if (halo.elementName.empty()) return;
+  if (halo.effectFlashGo && !halo.effectFlashGo->IsDisposed()) return;
+  halo.effectFlashGo = CreateAttachedLoopEffect(HostName("halo", charId, halo.elementName), halo.elementName,
+                                                Vector2(0, 0), Vector3{halo.elementScale, halo.elementScale, 1},
+                                                SortingBattleHalo);
+}
+
+void QxChar::DisposeHaloVisual(QxHalo& halo) {
+  if (!halo.effectFlashGo) return;
+  halo.effectFlashGo->Dispose();
+  halo.effectFlashGo.reset();
+}
+
+void QxChar::CreateHpBarIfNeeded() {
+  if (hpBarView || !flashGo || !flashGo->TopObject()) return;
+  hpBarView = Nv1BattleHpBarView::Create(flashGo->TopObject(), height, hpBar.currentPercent, hpBar.targetPercent,
+                                         SortingBattleHpBar);
+}
+
+void QxChar::DisposeHpBarVisual() {
+  if (Nv1BattleHpBarView* view = hpBarView.get()) Object::Destroy(view->sceneObject());
+  hpBarView.reset();
+}
+
 void QxChar::TrimInactiveHaloBufferVisuals() {
   for (auto it = haloBufferEffectFlashGoByBuffer.begin(); it != haloBufferEffectFlashGoByBuffer.end();) {
     const bool lent = std::any_of(haloBufferArray.begin(), haloBufferArray.end(),
@@ -88,6 +118,7 @@ void QxChar::TrimInactiveHaloBufferVisuals() {
 }
 
 void QxChar::DisposeAllHaloVisuals() {
+  for (const auto& halo : haloArray) DisposeHaloVisual(*halo);
   for (auto& [buffer, visual] : haloBufferEffectFlashGoByBuffer) {
     if (visual) visual->Dispose();
   }
@@ -95,6 +126,7 @@ void QxChar::DisposeAllHaloVisuals() {
 }
 
 void QxChar::DisposeAttachedBattleVisuals() {
+  DisposeHpBarVisual();
   for (const auto& own : bufferDic_) DisposeRegularBufferVisual(*own);
   DisposeAllHaloVisuals();
   const std::vector<std::shared_ptr<QxObject>> attached = std::move(effectArray);
@@ -127,6 +159,7 @@ void QxChar::ApplyAttachedFlashPlaybackState(QxActorFlashGo* player, bool paused
 
 void QxChar::SyncAttachedFlashPlaybackState(bool paused, float playbackSpeed) {
   for (const auto& own : bufferDic_) ApplyAttachedFlashPlaybackState(own->effectFlashGo.get(), paused, playbackSpeed);
+  for (const auto& halo : haloArray) ApplyAttachedFlashPlaybackState(halo->effectFlashGo.get(), paused, playbackSpeed);
   for (auto& [buffer, visual] : haloBufferEffectFlashGoByBuffer) {
     ApplyAttachedFlashPlaybackState(visual.get(), paused, playbackSpeed);
   }
@@ -145,6 +178,7 @@ void QxChar::OnRemovedFromWorld() {
 void QxChar::SyncRender() {
   QxFlashActor::SyncRender();
   TrimInactiveHaloBufferVisuals();
+  SyncHpBarView();
   if (!flashGo || isHide) return;
   if (IsWhite(color)) {
     flashGo->SetRuntimeColorMultiplier(maskColor);
@@ -153,6 +187,15 @@ void QxChar::SyncRender() {
   flashGo->SetRuntimeColorMultiplier(color);
   beHitColorTimeLeft -= Time::unscaledDeltaTime();
   if (beHitColorTimeLeft <= 0) color = Color::White();
+}
+
+void QxChar::SyncHpBarView() {
+  Nv1BattleHpBarView* view = hpBarView.get();
+  if (!view) return;
+  // Characters that cannot be hit (summons) show no bar.
+  const bool shown = !isCantBeAttack && !isHide;
+  view->SetVisible(shown);
+  if (shown) view->SetHealthPercent(hpBar.currentPercent, hpBar.targetPercent);
 }
 
 void QxChar::SyncRenderTop() {
@@ -179,11 +222,20 @@ void QxChar::SyncWorldSortingOrder(int sortingOrder) {
   for (const auto& own : bufferDic_) place(*own, true);
   QxFlashActor::SyncWorldSortingOrder(next++);
   for (const auto& own : bufferDic_) place(*own, false);
-  ++next;  // the HP bar's order
+  if (Nv1BattleHpBarView* view = hpBarView.get()) view->SetSortingOrder(next);
+  ++next;
   for (const auto& lent : haloBufferArray) {
     const auto visual = lent ? haloBufferEffectFlashGoByBuffer.find(lent.get()) : haloBufferEffectFlashGoByBuffer.end();
     if (visual != haloBufferEffectFlashGoByBuffer.end() && visual->second) visual->second->SetSortingOrderOffset(next);
     ++next;
+  }
+}
+
+void QxChar::SyncWorldBottomSortingOrder(int sortingOrder) {
+  for (size_t i = 0; i < haloArray.size(); ++i) {
+    if (QxActorFlashGo* visual = haloArray[i]->effectFlashGo.get()) {
+      visual->SetSortingOrderOffset(sortingOrder + static_cast<int>(i));
+    }
   }
 }
 

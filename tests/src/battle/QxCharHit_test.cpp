@@ -3,9 +3,13 @@
 // (never for the dead), combos, reactions and death presentations.
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include "engine/core/Random.h"
 #include "src/app/QxDefine.h"
 #include "src/battle/BattleFixture.h"
+#include "src/battle/QxElementObject.h"
+#include "src/battle/QxHalo.h"
 #include "src/data/QxHero.h"
 
 namespace nv1::game {
@@ -275,6 +279,161 @@ TEST_F(QxCharHitTest, SkillBuffersCarryTheBonusesAndPushAwayFromTheCaster) {
   EXPECT_EQ(again->dir, DIR::DIR_RIGHT);
   ASSERT_TRUE(again->IsHaveBuffer(BUFFER_TYPE::BUFFER_TYPE_CHANGE_ATK));
   EXPECT_EQ(again->GetBufferByBufferType(BUFFER_TYPE::BUFFER_TYPE_CHANGE_ATK)->bufferInfo.value, 30);
+}
+
+// Records, when its death presentation starts, whether the battle already knew its boss died.
+class RecordingBoss final : public QxEnemy {
+ public:
+  void SetActionAndAnimation(std::shared_ptr<QxCharAction> newAction, int loopNum) override {
+    if (IsDead() && newAction && !presentationSawBossKilled) {
+      if (auto* controller = GameViewController::ShareGameViewController()) presentationSawBossKilled = controller->bossBeKill;
+    }
+    QxEnemy::SetActionAndAnimation(std::move(newAction), loopNum);
+  }
+  std::optional<bool> presentationSawBossKilled;
+};
+
+TEST_F(QxCharHitTest, AChainSharesTheBlowOverTheSideAndSparesTheOthersLastPoint) {
+  auto attacker = AddEnemy(10, Vector2(700, 200), 100, 90);
+  attacker->attackType = ATTACK_TYPE::ATTACK_TYPE_FAR;
+  auto victim = AddHero(1, Vector2(300, 200), 1000);
+  auto second = AddHero(2, Vector2(300, 300), 1000);
+  auto weak = AddHero(3, Vector2(300, 100), 10);
+  auto summon = AddHero(4, Vector2(200, 100), 1000);
+  summon->isCantBeAttack = true;  // not one of the sharers
+  Give(*victim, BUFFER_TYPE::BUFFER_HURT_CHAIN, 1);
+  victim->BeAttacked(*attacker, 1, false);
+  EXPECT_EQ(victim->hp, 970);
+  EXPECT_EQ(second->hp, 970);
+  EXPECT_EQ(weak->hp, 1);  // never its last hit point
+  EXPECT_EQ(summon->hp, 1000);
+  EXPECT_EQ(controller_.totalCostHp, 90);  // the heroes' cost counts the whole part
+
+  // An enemy's chain counts the whole live list, the dead too: 90 over 3.
+  auto hero = AddHero(5, Vector2(100, 200), 100, 90);
+  hero->attackType = ATTACK_TYPE::ATTACK_TYPE_FAR;
+  auto enemy = AddEnemy(11, Vector2(600, 200), 1000);
+  auto dead = AddEnemy(12, Vector2(600, 300), 1000);
+  dead->ChangeHp(-1000);
+  Give(*enemy, BUFFER_TYPE::BUFFER_HURT_CHAIN, 1);
+  enemy->BeAttacked(*hero, 1, false);
+  EXPECT_EQ(enemy->hp, 970);
+  EXPECT_EQ(attacker->hp, 70);
+  EXPECT_EQ(controller_.totalCostHp, 90);  // an enemy's loss costs the heroes nothing
+}
+
+TEST_F(QxCharHitTest, CritAndHaloSplashesSpareTheLastPoint) {
+  auto hero = AddHero(1, Vector2(500, 200), 100, 100);
+  hero->attackType = ATTACK_TYPE::ATTACK_TYPE_FAR;
+  auto victim = AddEnemy(2, Vector2(560, 200), 1000);
+  auto near = AddEnemy(3, Vector2(540, 220), 1000);
+  auto low = AddEnemy(4, Vector2(900, 200), 50);
+  Give(*hero, BUFFER_TYPE::BUFFER_CRI_ATK_HURT_ALL, 1);
+  victim->BeAttacked(*hero, 1, true);  // 150 on the victim and on every other living enemy
+  EXPECT_EQ(victim->hp, 850);
+  EXPECT_EQ(near->hp, 850);
+  EXPECT_EQ(low->hp, 1);
+  victim->BeAttacked(*hero, 1, false);  // no splash without a crit
+  EXPECT_EQ(near->hp, 850);
+
+  // Two halos and HALO_AOE: opponents inside the first halo take the part too.
+  auto skill = std::make_shared<QxSkill>();
+  skill->skillType = SKILL_TYPE::SKILL_TYPE_HALO;
+  skill->rangeFront = skill->rangeBehind = 100;
+  skill->rangeUp = skill->rangeDown = 50;
+  skill->lastTime = 10;
+  auto info = std::make_shared<QxSkillInfo>(hero.get(), skill);
+  hero->AddHalo(info);
+  Give(*hero, BUFFER_TYPE::BUFFER_HALO_AOE, 1);
+  victim->BeAttacked(*hero, 1, false);
+  EXPECT_EQ(near->hp, 850);  // one halo is not enough
+  hero->action = std::make_shared<QxCharStandAction>();  // a second cast
+  hero->AddHalo(info);
+  victim->BeAttacked(*hero, 1, false);
+  EXPECT_EQ(victim->hp, 550);
+  EXPECT_EQ(near->hp, 750);
+  EXPECT_EQ(low->hp, 1);  // outside the halo
+}
+
+TEST_F(QxCharHitTest, HitsGiveAggroAndAnIdleVictimTurnsOnItsAttacker) {
+  auto hero = AddHero(1, Vector2(300, 200), 1000, 10);
+  hero->aggroValue = 30;
+  auto enemy = AddEnemy(2, Vector2(360, 200), 1000, 10);
+  enemy->BeAttacked(*hero, 3, false);
+  ASSERT_EQ(enemy->aggroArray.size(), 1u);
+  EXPECT_EQ(enemy->aggroArray[0].aggroValue, 10);  // aggroValue over the hits
+  auto goal = std::dynamic_pointer_cast<QxCharGoalAttack>(enemy->currentGoal);
+  ASSERT_TRUE(goal);
+  EXPECT_EQ(goal->targetActor.lock(), hero);
+
+  auto single = Skill(*hero, {BUFFER_INFO(BUFFER_TYPE::BUFFER_TYPE_HURT, 10, 0, BUFFER_OR_DEBUFFER::DEBUFFER)});
+  single->skill->aggroInfo = AGGRO_INFO(RANGE_TYPE::RANGE_TYPE_SINGLE, 50);
+  enemy->BeAttacked(*hero, single.get(), 2, false);
+  EXPECT_EQ(enemy->aggroArray[0].aggroValue, 35);
+  single->skill->aggroInfo = AGGRO_INFO(RANGE_TYPE::RANGE_TYPE_ALL, 50);  // given by the cast, not the hit
+  enemy->BeAttacked(*hero, single.get(), 2, false);
+  EXPECT_EQ(enemy->aggroArray[0].aggroValue, 35);
+
+  // A busy goal is kept, a healer never retaliates, and nobody turns on the dead.
+  auto other = AddHero(3, Vector2(300, 300), 1000, 10);
+  auto walker = AddEnemy(4, Vector2(360, 300), 1000, 10);
+  walker->currentGoal = std::make_shared<QxCharGoalMoveTo>(Vector2(900, 300));
+  auto healer = AddEnemy(5, Vector2(360, 100), 1000, 10);
+  healer->attackType = ATTACK_TYPE::ATTACK_TYPE_HEAL;
+  walker->BeAttacked(*other, 1, false);
+  healer->BeAttacked(*other, 1, false);
+  EXPECT_TRUE(std::dynamic_pointer_cast<QxCharGoalMoveTo>(walker->currentGoal));
+  EXPECT_FALSE(healer->currentGoal);
+  other->ChangeHp(-1000);
+  auto idle = AddEnemy(6, Vector2(500, 300), 1000, 10);
+  idle->BeAttacked(*other, 1, false);
+  EXPECT_FALSE(idle->currentGoal);
+}
+
+TEST_F(QxCharHitTest, TheBossIsReportedKilledBeforeItsDeathIsPresented) {
+  auto hero = AddHero(1, Vector2(300, 200), 1000, 1000);
+  auto boss = AddFighter<RecordingBoss>(50, Vector2(360, 200), 100, 10);
+  controller_.currentStage->currentEnemyArray.push_back(boss);
+  auto minion = AddEnemy(51, Vector2(400, 300), 100, 10);
+  controller_.currentStage->bossId = 50;
+  boss->BeAttacked(*hero, 1, false);
+  ASSERT_TRUE(boss->presentationSawBossKilled.has_value());
+  EXPECT_TRUE(*boss->presentationSawBossKilled);
+  EXPECT_EQ(TypeOf(*boss), STANDARD_ACTION::ACTION_DOWN);
+  EXPECT_EQ(controller_.logicSpeedDelta, 0.3f);
+  EXPECT_TRUE(minion->IsDead());
+}
+
+TEST_F(QxCharHitTest, AreaHealsShareOverTheLivingHeroesAndNeverDivideByNone) {
+  auto healer = AddEnemy(9, Vector2(700, 200), 100, 20);
+  AddEnemy(10, Vector2(700, 300));
+  AddEnemy(11, Vector2(700, 100));
+  auto a = AddHero(1, Vector2(300, 200), 1000);
+  auto b = AddHero(2, Vector2(300, 300), 1000);
+  a->hp = b->hp = 500;
+  auto all = Skill(*healer, {BUFFER_INFO(BUFFER_TYPE::BUFFER_ATK_AND_HEAL_ALL, 100, 0, BUFFER_OR_DEBUFFER::BUFFER)});
+  all->DoBuffer(*healer, *a, healer.get(), 1);
+  EXPECT_EQ(a->hp, 530);  // 20 x 3 enemies over 2 heroes
+  EXPECT_EQ(b->hp, 530);
+  all->DoBuffer(*healer, *a, healer.get(), 1);
+  int shown = 0;
+  for (const auto& effect : a->effectArray) {
+    shown += dynamic_cast<QxElementObject*>(effect.get())->elementName == "mov_eff_42";
+  }
+  EXPECT_EQ(shown, 1);  // one heal effect at a time
+
+  auto less = Skill(*healer, {BUFFER_INFO(BUFFER_TYPE::BUFFER_ATK_AND_HEAL_LESS_HP, 100, 0, BUFFER_OR_DEBUFFER::BUFFER)});
+  b->hp = 400;
+  less->DoBuffer(*healer, *a, healer.get(), 1);
+  EXPECT_EQ(b->hp, 460);  // the most hurt hero, 20 x 3 enemies
+  EXPECT_EQ(a->hp, 560);
+
+  // No living, attackable hero: nothing to share, nothing healed.
+  a->ChangeHp(-1000);
+  b->isCantBeAttack = true;
+  all->DoBuffer(*healer, *a, healer.get(), 1);
+  EXPECT_EQ(b->hp, 460);
+  EXPECT_EQ(a->hp, 0);
 }
 
 }  // namespace

@@ -1,0 +1,125 @@
+// The HP bar attached to characters of the demo package: made with the attached visuals above
+// the body, sorted after the body and its front buffers, fed by the bar model, hidden for the
+// hidden and the untargetable, gone with the character; and two fighters drawn with their bars.
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+
+#include "engine/core/SceneObject.h"
+#include "engine/core/Transform.h"
+#include "src/battle/QxWorld.h"
+#include "src/battle_ui/Nv1BattleHpBarView.h"
+#include "src/data/QxEnemy.h"
+#include "src/data/QxHero.h"
+#include "support/DemoPackageFixture.h"
+#include "support/GoldenImage.h"
+
+namespace nv1::game {
+namespace {
+
+class QxCharHpBarTest : public nv1::testing::DemoPackageFixture {
+ protected:
+  void TearDown() override {
+    world_.ClearAllObjects();
+    DemoPackageFixture::TearDown();
+  }
+  // A demo character with its player and clips, in the world, its visuals made as a battle does
+  // when the character enters.
+  template <class T>
+  std::shared_ptr<T> Enter(int aniId, Vector2 pos, DIR dir) {
+    auto c = std::make_shared<T>();
+    c->charId = aniId;
+    c->aniId = aniId;
+    c->maxHp = c->hp = 100;
+    c->currentPos = pos;
+    c->dir = dir;
+    c->CreateFlashGo(nullptr, "char_" + std::to_string(aniId), Vector3{pos.x, pos.y, 0}, Vector3{1, 1, 1}, 1000);
+    c->InitAnimation();
+    c->SetAction_Stand();
+    c->InitializeAttachedBattleVisuals();
+    world_.AddObjectToWorld(c);
+    return c;
+  }
+  // A battle frame: the world's step, the engine's frame, the world's render sync.
+  void Frame() {
+    world_.DoLogic(nullptr, static_cast<float>(kFrameSeconds));
+    StepFrames(1);
+    world_.SyncRender();
+  }
+  static SpriteRenderer* Fill(Nv1BattleHpBarView* bar, const char* name) {
+    for (size_t i = 0; i < bar->sceneObject()->childCount(); ++i) {
+      SceneObject* child = bar->sceneObject()->GetChild(i);
+      if (child->name() == name) return child->GetComponent<SpriteRenderer>();
+    }
+    return nullptr;
+  }
+  static int BarOrder(const QxChar& c) {
+    return c.hpBarView->sceneObject()->GetComponent<SortingGroup>()->sortingOrder();
+  }
+
+  QxWorld world_;
+};
+
+TEST_F(QxCharHpBarTest, TheBarHangsAboveTheBodyAndFollowsTheModel) {
+  auto hero = Enter<QxHero>(1, Vector2(300, 200), DIR::DIR_RIGHT);
+  ASSERT_TRUE(hero->hpBarView);
+  Nv1BattleHpBarView* bar = hero->hpBarView.get();
+  EXPECT_EQ(bar->sceneObject()->parent(), hero->flashGo->TopObject());
+  EXPECT_GT(hero->height, 0);
+  EXPECT_EQ(bar->sceneObject()->transform()->localPosition(), (Vector3{0, hero->height, 0}));
+  EXPECT_EQ(BarOrder(*hero), QxChar::SortingBattleHpBar);
+  hero->InitializeAttachedBattleVisuals();  // a second entry keeps the one bar
+  EXPECT_EQ(hero->hpBarView.get(), bar);
+
+  // The world's sort hands the bar the order after the body (no buffers here).
+  Frame();
+  EXPECT_EQ(BarOrder(*hero), hero->flashGo->sortingOrderOffsetValue() + 1);
+
+  hero->ChangeHp(-50);  // green at once, red trailing behind
+  Frame();
+  SpriteRenderer* green = Fill(bar, "GreenFill");
+  SpriteRenderer* red = Fill(bar, "RedFill");
+  ASSERT_TRUE(green && red);
+  EXPECT_EQ(hero->hpBar.targetPercent, 0.5f);
+  EXPECT_GT(hero->hpBar.currentPercent, 0.5f);
+
+  hero->isHide = true;
+  Frame();
+  EXPECT_FALSE(bar->sceneObject()->activeSelf());
+  hero->isHide = false;
+  Frame();
+  EXPECT_TRUE(bar->sceneObject()->activeSelf());
+}
+
+TEST_F(QxCharHpBarTest, AnUntargetableCharacterShowsNoBarAndTheBarGoesWithTheCharacter) {
+  auto summon = Enter<QxHero>(2, Vector2(300, 200), DIR::DIR_RIGHT);
+  summon->isCantBeAttack = true;
+  Frame();
+  ASSERT_TRUE(summon->hpBarView);
+  EXPECT_FALSE(summon->hpBarView->sceneObject()->activeSelf());
+
+  auto enemy = Enter<QxEnemy>(101, Vector2(600, 200), DIR::DIR_LEFT);
+  Ref<SceneObject> barObject = enemy->hpBarView->sceneObject();
+  world_.RemoveActorFromWorld(enemy);
+  Frame();
+  EXPECT_FALSE(enemy->hpBarView);
+  StepFrames(1);
+  EXPECT_FALSE(barObject);
+}
+
+// A hero and an enemy facing each other, seen close up, each with its bar over it: the
+// enemy has just lost 60 of its 100 hit points and its red layer is still trailing.
+TEST_F(QxCharHpBarTest, TwoFightersWithTheirBarsMatchTheGolden) {
+  nv1::testing::GoldenScreen screen(568, 320, Vector2(560, 322), 90, Color(0.25f, 0.22f, 0.2f, 1));
+  auto hero = Enter<QxHero>(1, Vector2(500, 250), DIR::DIR_RIGHT);
+  auto enemy = Enter<QxEnemy>(101, Vector2(620, 250), DIR::DIR_LEFT);
+  Frame();
+  enemy->ChangeHp(-60);
+  for (int i = 0; i < 12; ++i) Frame();  // 0.2 s: the red layer has fallen by 0.12
+  EXPECT_NEAR(enemy->hpBar.currentPercent, 0.88f, 0.02f);
+  screen.ExpectFrameMatches("render/golden_battle_fighters_hp_bars.png");
+}
+
+}  // namespace
+}  // namespace nv1::game
