@@ -1,6 +1,7 @@
 // The HP bar attached to characters of the demo package: made with the attached visuals above
 // the body, sorted after the body and its front buffers, fed by the bar model, hidden for the
-// hidden and the untargetable, gone with the character; and two fighters drawn with their bars.
+// hidden and the untargetable, gone with the character; and two fighters drawn mid-fight with
+// their bars, a halo loop and a buffer loop.
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -8,8 +9,11 @@
 
 #include "engine/core/SceneObject.h"
 #include "engine/core/Transform.h"
+#include "src/battle/QxHalo.h"
 #include "src/battle/QxWorld.h"
 #include "src/battle_ui/Nv1BattleHpBarView.h"
+#include "src/data/QxBufferElementInfo.h"
+#include "src/data/QxDataManager.h"
 #include "src/data/QxEnemy.h"
 #include "src/data/QxHero.h"
 #include "support/DemoPackageFixture.h"
@@ -108,17 +112,35 @@ TEST_F(QxCharHpBarTest, AnUntargetableCharacterShowsNoBarAndTheBarGoesWithTheCha
   EXPECT_FALSE(barObject);
 }
 
-// A hero and an enemy facing each other, seen close up, each with its bar over it: the
-// enemy has just lost 60 of its 100 hit points and its red layer is still trailing.
-TEST_F(QxCharHpBarTest, TwoFightersWithTheirBarsMatchTheGolden) {
+// Mid-fight, seen close up: the hero swings from inside its halo (the halo's loop lies under
+// both fighters), the stunned enemy has its stars in front of it, and each has its bar over it;
+// the enemy has just lost 60 of its 100 hit points and its red layer is still trailing.
+TEST_F(QxCharHpBarTest, TwoFightersMidFightWithTheirBarsMatchTheGolden) {
+  QxDataManager::ResetShareDataManager();
+  auto stars = std::make_shared<QxBufferElementInfo>();
+  stars->bufferType = BUFFER_TYPE::BUFFER_TYPE_STUNE;
+  stars->aniId = 31;
+  QxDataManager::ShareDataManager()->bufferElementInfoDic.Set(BUFFER_TYPE::BUFFER_TYPE_STUNE, stars);
+
   nv1::testing::GoldenScreen screen(568, 320, Vector2(560, 322), 90, Color(0.25f, 0.22f, 0.2f, 1));
   auto hero = Enter<QxHero>(1, Vector2(500, 250), DIR::DIR_RIGHT);
-  auto enemy = Enter<QxEnemy>(101, Vector2(620, 250), DIR::DIR_LEFT);
+  auto enemy = Enter<QxEnemy>(101, Vector2(600, 250), DIR::DIR_LEFT);
+  hero->atk = 1;
+  auto haloSkill = std::make_shared<QxSkill>();
+  haloSkill->skillType = SKILL_TYPE::SKILL_TYPE_HALO;
+  haloSkill->lastTime = 30;
+  haloSkill->flyItemInfo.flyItemAniId = 45;
+  hero->AddHalo(std::make_shared<QxSkillInfo>(hero.get(), haloSkill));
+  enemy->AddBufferByBufferInfo(BUFFER_INFO(BUFFER_TYPE::BUFFER_TYPE_STUNE, 0, 30, BUFFER_OR_DEBUFFER::DEBUFFER), false);
   Frame();
   enemy->ChangeHp(-60);
+  hero->SetAction_Attack(enemy);
   for (int i = 0; i < 12; ++i) Frame();  // 0.2 s: the red layer has fallen by 0.12
   EXPECT_NEAR(enemy->hpBar.currentPercent, 0.88f, 0.02f);
+  ASSERT_TRUE(hero->haloArray[0]->effectFlashGo);
+  ASSERT_TRUE(enemy->GetBufferByBufferType(BUFFER_TYPE::BUFFER_TYPE_STUNE)->effectFlashGo);
   screen.ExpectFrameMatches("render/golden_battle_fighters_hp_bars.png");
+  QxDataManager::ResetShareDataManager();
 }
 
 }  // namespace

@@ -240,5 +240,27 @@ TEST_F(QxHaloTest, TheHalosLoopLiesUnderTheCharactersAndGoesWithTheHalo) {
   EXPECT_FALSE(second->effectFlashGo);
 }
 
+// Holds the world stopped for as long as it lives in it.
+class WorldStopper final : public QxObject {
+ public:
+  bool IsLetWorldStop() override { return true; }
+};
+
+TEST_F(QxHaloTest, AHaloAgesWhileTheWorldStopsAndItsOwnerWaits) {
+  auto owner = AddHero(1, Vector2(500, 200));
+  auto info = HaloSkill(*owner, {Entry(BUFFER_TYPE::BUFFER_TYPE_CHANGE_ATK, 20, BUFFER_OR_DEBUFFER::BUFFER)}, 1);
+  info->cooldownTimeLeft = 5;
+  owner->SetAction_Win();
+  const auto halo = owner->AddHalo(info);
+  world_.AddObjectToWorld(std::make_shared<WorldStopper>());
+  Step();
+  ASSERT_TRUE(world_.stopFrameObject);
+  const float cooldown = info->cooldownTimeLeft;
+  for (int i = 0; i < 30; ++i) Step();
+  EXPECT_NEAR(halo->leftTime, 1 - 31 * kFrameSeconds, 1e-4);
+  EXPECT_EQ(info->cooldownTimeLeft, cooldown);  // the owner's own tick waits
+  EXPECT_EQ(Lent(*owner), (std::vector<BUFFER_TYPE>{BUFFER_TYPE::BUFFER_TYPE_CHANGE_ATK}));  // and still lends
+}
+
 }  // namespace
 }  // namespace nv1::game
