@@ -10,7 +10,11 @@
 //                                    skill test, effect spawning, halo clearing, playback sync
 //   GameViewController_Logic.cpp     the battle step and the boss's death
 //   GameViewController_StandIns.cpp  what the screen's own files will take over
-// The screen side (start, loading, the frame loop, touches, results) lives in src/battle_ui.
+// The screen side lives in src/battle_ui:
+//   GameViewController_Screen.cpp    start, loading, the battle's data, background and music,
+//                                    the display's glue, the frame loop, the end of the scene
+//   GameViewController_Touch.cpp     touch orders and coordinates
+//   GameViewController_Results.cpp   results, rewards and the result modals
 //
 // Searches walk their list in order and let the first candidate win ties: a later candidate
 // replaces the best only when it is strictly better. List queries return a new list.
@@ -26,12 +30,22 @@
 
 #include "engine/core/Core.h"
 #include "engine/core/Math.h"
+#include "engine/core/Task.h"
 #include "src/battle/ATTACK_POS.h"
 #include "src/battle/BATTLE_RESULT.h"
 #include "src/battle/QxWorld.h"
 
+namespace nv1 {
+class Camera;
+class SpriteRenderer;
+}  // namespace nv1
+
 namespace nv1::game {
 
+class GameData;
+class Nv1BattleHudController;
+class Nv1BattleLoadingViewController;
+class QxSelectPoint;
 class QxChar;
 class QxElementObject;
 class QxEnemy;
@@ -180,6 +194,106 @@ class GameViewController : public Component {
   void AddBloodEffect(Vector2 center);
   void AddBumpEffect(const QxChar& target) { AddEffectToTarget(target, 3, true); }
   void AddGunShotEffect(const QxChar& target) { AddEffectToTarget(target, 1, true); }
+
+  // ---- The screen side (src/battle_ui/GameViewController_Screen.cpp) ----
+  // Bits of controlLimit that forbid touch orders.
+  static constexpr int LIMIT_CONTROL_MOVE = 1;
+  static constexpr int LIMIT_CONTROL_ATK = 2;
+  // Drawing bands of the battle field, shared with the battle objects.
+  static constexpr int SortingBattleBg = 0;
+  static constexpr int SortingBattleSelectRing = 500;
+  static constexpr int SortingBattleHalo = 600;
+  static constexpr int SortingBattleBufferBack = 900;
+  static constexpr int SortingBattleChar = 1000;
+  static constexpr int SortingBattleBufferFront = 2000;
+  static constexpr int SortingBattleHpBar = 2100;
+  static constexpr int SortingBattleHaloBuffer = 2200;
+  static constexpr int SortingBattleFlyItem = 6000;
+  static constexpr int SortingBattleEffect = 7000;
+  static constexpr int SortingBattleTopEffect = 8000;
+  static constexpr const char* LoadingAssetScopeName = "GameViewController.Loading";
+  // Waits the player sits through, seconds of real time.
+  static constexpr double MIN_LOADING_TIME = 2.0;
+  static constexpr double BATTLE_WIN_RESULT_DELAY = 5.0;
+  static constexpr double BATTLE_FAILED_RESULT_DELAY = 3.0;
+  // BattleFlashRoot scales the battle field's width onto the design canvas's (1334 / 1136).
+  static constexpr float DesignCanvasWidth = 1334;
+  static constexpr float BattleViewScale = DesignCanvasWidth / BattleFieldWidth;
+  // The team walks in from the left: slot 0 starts this far left of the field's edge.
+  static constexpr float FormationWalkInOffset = 50;
+
+  enum class GAME_STATE { GAME_STATE_LODING = 0, GAME_STATE_NORMAL = 1 };
+
+  // Formation slot 0 to 3 in battle units; a hero's slot is its place among the non-dogs.
+  static Vector2 FormationSlot(int slot);
+
+  int32_t controlLimit = 0;  // LIMIT_CONTROL_* bits; 0 everything allowed, -1 nothing
+  std::shared_ptr<QxSelectPoint> selectPoint;
+  std::shared_ptr<QxHero> selectedHero;
+  GAME_STATE gameState = GAME_STATE::GAME_STATE_LODING;
+  bool isTouch = false;
+  bool isTouchMove = false;
+  bool isChangeSelctedHero = false;
+  Vector2 lastTouchScreenPosition;  // pixels
+  Rect battleViewRect{0, 0, BattleFieldWidth, BattleFieldHeight};
+  bool consumeUnsupportedMultiTouchUntilRelease = false;
+  Ref<Camera> mainCamera;
+  Ref<SpriteRenderer> battleBackgroundRenderer;
+  Ref<Nv1BattleHudController> battleHudController;
+  Ref<Nv1BattleLoadingViewController> loadingViewController;
+  std::shared_ptr<CancellationTokenSource> loadingCancellation;
+  bool hasLoadingAssetScopeOwnership = false;
+
+  // The stage music, looping, when the sound switch is on.
+  void PlayBGM();
+  void SyncSkillButtonCooldown();
+  // The display's canvas node, or null before the display exists.
+  Transform* HudCanvasTransform() const;
+  void CreateHud();
+  void ChangeSkillIcon(const QxChar* character);
+  void ClearSkillIcon();
+  void SkillButtonClicked(const std::shared_ptr<QxSkillInfo>& skillInfo);
+  // Also run again by a restart: the counters, the stage copy, the team walking in, the music.
+  void InitData();
+  void CreateBattleBackground();
+  void SyncBattleBackgroundPresentation();
+  void StartLoadingSequence();
+  void CancelLoadingSequence();
+  // Counts real time, so neither the battle speed nor a paused frame time stretches it.
+  static Task<> WaitForRealtimeSecondsAsync(double duration, CancellationToken token);
+  // Removes the loading view and releases the loading scope once; harmless twice.
+  Task<> CleanLoadingAsync();
+  void ReceiveResume();
+
+  // ---- Parts of other screens the frame loop and the display call ----
+  // The pause button (the pause view).
+  void PauseButtonClicked();
+  // The tutorial stage's script: false when it cannot be built.
+  bool BuildTutorialCommands();
+  // Stops the wait between the result and its first modal (the results).
+  void CancelBattleResultDelay();
+  // Touch orders (GameViewController_Touch.cpp): the multi-touch guard (true swallows the
+  // frame's input), then the orders.
+  bool HandleUnsupportedMultiTouch();
+  void HandleTouch();
+
+ protected:
+  void Awake() override;
+  void OnEnable() override;
+  void Start() override;
+  void Update() override;
+  void OnDisable() override;
+  void OnDestroy() override;
+
+ private:
+  void ApplyBattleView();
+  void AddDogSummonToBattleHeroArray(const GameData* state);
+  void PreloadSkillEffects();
+  Task<> RunLoadingSequenceAsync(std::shared_ptr<CancellationTokenSource> source);
+  void InitLoading();
+  void ReturnToCityAfterLoadingFailure();
+  static Task<> ReturnToCityAsync(Ref<GameViewController> self);
+  void DrawBattle(bool isMarkerAllowed);
 
  private:
   static inline GameViewController* shareGameViewController_ = nullptr;

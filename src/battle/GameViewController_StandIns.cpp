@@ -3,6 +3,10 @@
 //   FinishBattle, BossDownFinish   results and the victory sequence (the results file)
 //   DoTutorialLogic                the first stage's script (the tutorial file)
 //   GetBattleSafeHorizontalBounds  the notch narrowing (the touch file)
+//   PauseButtonClicked             the pause view
+//   BuildTutorialCommands          the first stage's script (the tutorial file)
+//   CancelBattleResultDelay        the wait before the first result modal (the results file)
+//   SkillButtonClicked             a skill used from its button (the skill actions)
 #include <algorithm>
 
 #include "src/battle/GameViewController.h"
@@ -27,5 +31,17 @@ Vector2 GameViewController::GetBattleSafeHorizontalBounds(float edgeOffset) cons
   const float e = std::max(edgeOffset, 0.0f);
   return Vector2(e, std::max(e, BattleFieldWidth - e));
 }
+
+// Stand-in: there is no pause view yet; the pause button does nothing.
+void GameViewController::PauseButtonClicked() {}
+
+// Stand-in: without its script the tutorial stage is fought as an ordinary battle.
+bool GameViewController::BuildTutorialCommands() { return false; }
+
+// Stand-in: no result delay runs yet.
+void GameViewController::CancelBattleResultDelay() {}
+
+// Stand-in: characters cannot use skills yet.
+void GameViewController::SkillButtonClicked(const std::shared_ptr<QxSkillInfo>&) {}
 
 }  // namespace nv1::game

@@ -11,6 +11,7 @@
 #include "src/app/startup/MainController.h"
 #include "src/app/Nv1ArabicTextAdapter.h"
 #include "src/app/startup/Nv1StartupView.h"
+#include "src/battle/GameViewController.h"
 #include "src/battle_ui/Nv1BattleHpBarView.h"
 #include "src/battle_ui/Nv1BattleHudController.h"
 #include "src/battle_ui/Nv1BattleLoadingViewController.h"
@@ -74,6 +75,7 @@ void Nv1GameComponents::Register() {
   ComponentRegistry::Register<Nv1BattleFailedViewController>();
   ComponentRegistry::Register<Nv1BattleHudController>();
   ComponentRegistry::Register<Nv1BattleLoadingViewController>();
+  ComponentRegistry::Register<GameViewController>();
 }
 
 }  // namespace nv1::game

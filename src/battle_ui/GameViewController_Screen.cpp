@@ -1,0 +1,420 @@
+// The battle screen's own side of the controller: start, the loading sequence, the battle's
+// data, background and music, the frame loop and the end of the scene.
+#include <algorithm>
+#include <exception>
+#include <string>
+
+#include "engine/assets/Assets.h"
+#include "engine/core/Core.h"
+#include "engine/core/Waits.h"
+#include "engine/render/Render.h"
+#include "src/app/MusicManager.h"
+#include "src/app/QxCommon.h"
+#include "src/app/QxUtility.h"
+#include "src/app/startup/MainController.h"
+#include "src/battle/BUFFER_TYPE.h"
+#include "src/battle/GameViewController.h"
+#include "src/battle/JOB.h"
+#include "src/battle/QxBuffer.h"
+#include "src/battle/QxCharGoal.h"
+#include "src/battle/QxSelectPoint.h"
+#include "src/battle/QxStage.h"
+#include "src/battle_ui/Nv1BattleHudController.h"
+#include "src/battle_ui/Nv1BattleLoadingViewController.h"
+#include "src/data/GameData.h"
+#include "src/data/QxAchievement.h"
+#include "src/data/QxDataManager.h"
+#include "src/data/QxHero.h"
+#include "src/ui/Nv1SafeAreaService.h"
+
+namespace nv1::game {
+
+// ---- lifecycle ------------------------------------------------------------------------------
+
+void GameViewController::Awake() { SetShareGameViewController(this); }
+
+void GameViewController::OnEnable() {
+  MainController::AddApplicationResumedListener(QxCallback<>(this, &GameViewController::ReceiveResume));
+}
+
+void GameViewController::OnDisable() {
+  MainController::RemoveApplicationResumedListener(QxCallback<>(this, &GameViewController::ReceiveResume));
+  consumeUnsupportedMultiTouchUntilRelease = false;
+  isTouch = false;
+  isTouchMove = false;
+  isChangeSelctedHero = false;
+  CancelLoadingSequence();
+  CancelBattleResultDelay();
+}
+
+void GameViewController::Start() {
+  if (!MainController::GameData()) {
+    Log::Warning("GameViewController: GameData 未就绪，请从 InitScene 启动。", sceneObject());
+    SetEnabled(false);
+    return;
+  }
+  mainCamera = Camera::main();
+  Nv1SafeAreaService::PollScreen();
+  SceneObject* root = SceneObject::Create("BattleFlashRoot", sceneObject());
+  SetBattleFlashRoot(root->transform());
+  ApplyBattleView();
+  stageId = MainController::PendingStageId();
+  isTutorialStage = MainController::PendingIsTutorial();
+  world.ClearAllObjects();
+  selectPoint = std::make_shared<QxSelectPoint>(BattleFlashRoot());
+  selectPoint->ChangeToDisappearState();
+  gameState = GAME_STATE::GAME_STATE_LODING;
+  StartLoadingSequence();
+}
+
+void GameViewController::ApplyBattleView() {
+  Transform* root = BattleFlashRoot();
+  if (!root || battleViewRect.width <= 0) return;
+  const float s = DesignCanvasWidth / battleViewRect.width;
+  root->SetLocalScale({s, s, 1});
+  const Vector3 at = root->localPosition();
+  root->SetLocalPosition({-battleViewRect.x * s, -battleViewRect.y * s, at.z});
+}
+
+void GameViewController::OnDestroy() {
+  CancelLoadingSequence();
+  CancelBattleResultDelay();
+  ClearShareGameViewControllerIfCurrent();
+  if (selectPoint) {
+    selectPoint->Dispose();
+    selectPoint.reset();
+  }
+  if (currentStage) currentStage->CleanAllEnemyAnimations();
+  for (const std::shared_ptr<QxHero>& hero : battleHeroArray) {
+    if (!hero) continue;
+    hero->CleanAnimation();
+    hero->DisposeAttachedBattleVisuals();
+    hero->DisposeFlashGo();
+  }
+}
+
+// ---- the loading sequence -----------------------------------------------------------------
+
+void GameViewController::StartLoadingSequence() {
+  CancelLoadingSequence();
+  loadingCancellation = std::make_shared<CancellationTokenSource>();
+  StartRoutine(RunLoadingSequenceAsync(loadingCancellation));
+}
+
+void GameViewController::CancelLoadingSequence() {
+  std::shared_ptr<CancellationTokenSource> source = std::move(loadingCancellation);
+  loadingCancellation.reset();
+  if (source) source->Cancel();
+}
+
+Task<> GameViewController::RunLoadingSequenceAsync(std::shared_ptr<CancellationTokenSource> source) {
+  const CancellationToken token = source->Token();
+  bool failed = false;
+  try {
+    InitLoading();
+    const double loadingStart = Time::realtimeSinceStartupAsDouble();
+    co_await NextFrame(token);
+    token.ThrowIfCancellationRequested();
+    InitData();
+    token.ThrowIfCancellationRequested();
+    CreateBattleBackground();
+    const double remaining = loadingStart + MIN_LOADING_TIME - Time::realtimeSinceStartupAsDouble();
+    if (remaining > 0) co_await WaitForRealtimeSecondsAsync(remaining, token);
+    token.ThrowIfCancellationRequested();
+    co_await CleanLoadingAsync();
+    gameState = GAME_STATE::GAME_STATE_NORMAL;
+    CreateHud();
+  } catch (const OperationCanceledError&) {
+    // A newer sequence, or the controller going away: nothing to say.
+  } catch (const std::exception& e) {
+    Log::Error(std::string("[GameViewController] Loading 流程异常：") + e.what(), sceneObject());
+    failed = true;
+  }
+  co_await CleanLoadingAsync();
+  if (loadingCancellation == source) loadingCancellation.reset();
+  source->Dispose();
+  // A battle that cannot be built would sit in its loading state with nothing on the screen:
+  // the player goes back to the city (the city's own return refuses while loading).
+  if (failed) ReturnToCityAfterLoadingFailure();
+}
+
+void GameViewController::InitLoading() {
+  const bool scopeOpened = QxUtility::QxBeginAssetLoadScope(LoadingAssetScopeName);
+  struct CloseScope {
+    GameViewController* self;
+    bool opened;
+    ~CloseScope() {
+      if (!opened) return;
+      QxUtility::QxEndAssetLoadScope(LoadingAssetScopeName);
+      self->hasLoadingAssetScopeOwnership = true;
+    }
+  } closeScope{this, scopeOpened};
+
+  std::shared_ptr<QxDataManager> data = QxDataManager::ShareDataManager();
+  std::shared_ptr<TipsInfo> tip;
+  const std::shared_ptr<QxStage> stage = data->GetStageById(stageId);
+  if (stage && stage->streetId == 1 && QxCommon::RandomBool())
+    tip = data->GetTipsByIndex(0);
+  else
+    tip = data->GetRandomTips();
+
+  std::shared_ptr<Template> prefab = QxUtility::QxLoadUiPrefab(Nv1BattleLoadingViewController::PrefabName);
+  if (!prefab) {
+    Log::Error("[GameViewController] 无法加载 Nv1BattleLoadingView prefab。", sceneObject());
+    return;
+  }
+  if (!prefab->root() || !prefab->root()->GetComponent<Nv1BattleLoadingViewController>()) {
+    Log::Error("[GameViewController] Nv1BattleLoadingView prefab 缺少 Nv1BattleLoadingViewController。", sceneObject());
+    return;
+  }
+  SceneObject* view = QxUtility::QxInstantiateUiPrefab(prefab.get(), sceneObject(), false);
+  loadingViewController = view ? view->GetComponent<Nv1BattleLoadingViewController>() : nullptr;
+  if (loadingViewController) loadingViewController->Initialize(tip);
+}
+
+Task<> GameViewController::WaitForRealtimeSecondsAsync(double duration, CancellationToken token) {
+  if (duration <= 0) {
+    token.ThrowIfCancellationRequested();
+    co_return;
+  }
+  const double end = Time::realtimeSinceStartupAsDouble() + duration;
+  while (Time::realtimeSinceStartupAsDouble() < end) {
+    token.ThrowIfCancellationRequested();
+    co_await NextFrame(token);
+  }
+  token.ThrowIfCancellationRequested();
+}
+
+Task<> GameViewController::CleanLoadingAsync() {
+  if (!loadingViewController && !hasLoadingAssetScopeOwnership) co_return;
+  if (loadingViewController) {
+    Object::Destroy(loadingViewController->sceneObject());
+    loadingViewController.reset();
+  }
+  const bool owned = hasLoadingAssetScopeOwnership;
+  hasLoadingAssetScopeOwnership = false;
+  if (!owned) co_return;
+  co_await NextFrame();
+  co_await QxUtility::QxReleaseAssetLoadScopeAsync(LoadingAssetScopeName);
+}
+
+void GameViewController::ReturnToCityAfterLoadingFailure() {
+  if (MusicManager* music = MusicManager::ExistingMusicManager()) music->StopBGM();
+  // The root controller outlives this scene, so the switch runs to its end on it.
+  MainController* root = MainController::Controller();
+  Component* host = root ? static_cast<Component*>(root) : this;
+  host->StartRoutine(ReturnToCityAsync(Ref<GameViewController>(this)));
+}
+
+Task<> GameViewController::ReturnToCityAsync(Ref<GameViewController> self) {
+  const bool switched = co_await MainController::SwitchToMainSceneAsync();
+  if (!switched && self)
+    Log::Error("[GameViewController] 战斗加载失败后无法返回主城：另一场景切换正在进行。", self->sceneObject());
+}
+
+// ---- the battle's data ----------------------------------------------------------------------
+
+void GameViewController::InitData() {
+  bossBeKill = false;
+  totalCostHp = 0;
+  totalKillEnemyNum = 0;
+  logicSpeedDelta = 1;
+  totalCostTime = 0;
+  battleResut = BATTLE_RESULT::BATTLE_RESULT_NONE;
+  controlLimit = 0;
+  diffSkillUsedThisBattle.clear();
+  if (isTutorialStage && BuildTutorialCommands()) {
+    PlayBGM();
+    return;
+  }
+  // Without its script the tutorial stage is fought as an ordinary battle: it has waves and an
+  // end, where a scriptless tutorial would never end.
+  isTutorialStage = false;
+  std::shared_ptr<GameData> state = MainController::GameData();
+  if (!state) throw InvalidOperationError("GameViewController: 没有玩家数据，无法组建战斗。");
+  if (currentStage) {
+    currentStage->Reset();
+  } else {
+    std::shared_ptr<QxStage> shared = QxDataManager::ShareDataManager()->GetStageById(stageId);
+    if (!shared) throw InvalidDataError("GameViewController: 关卡 " + std::to_string(stageId) + " 不存在。");
+    currentStage = shared->Clone();
+  }
+  currentStage->InitFirstTimeAnimations(BattleFlashRoot());
+  if (state->currentAchievement) state->currentAchievement->AddEnemyValue(*currentStage);
+  battleHeroArray = state->GetBattleHeroArray();
+  AddDogSummonToBattleHeroArray(state.get());
+  PreloadSkillEffects();
+
+  int slot = 0;
+  for (const std::shared_ptr<QxHero>& hero : battleHeroArray) {
+    hero->CreateFlashGo(BattleFlashRoot(), "hero_" + std::to_string(hero->charId), {0, 0, 0}, {1, 1, 1},
+                        SortingBattleChar);
+    hero->InitAnimation();
+    hero->Recover();
+    hero->InitializeAttachedBattleVisuals();
+    hero->lastBattleCriNum = 0;
+    world.AddObjectToWorld(hero);
+    hero->SetAction_Move();
+    if (hero->job == JOB::JOB_DOG) {
+      std::shared_ptr<QxChar> owner = hero->owner.lock();
+      if (owner) {
+        hero->currentPos = owner->currentPos;
+        const auto* ownerMove = dynamic_cast<const QxCharGoalMoveTo*>(owner->currentGoal.get());
+        hero->currentGoal = std::make_shared<QxCharGoalMoveTo>(ownerMove ? ownerMove->targetPos : owner->currentPos);
+      }
+    } else {
+      const Vector2 at = FormationSlot(slot);
+      hero->currentPos = {at.x - (FormationSlot(0).x + FormationWalkInOffset), at.y};
+      hero->currentGoal = std::make_shared<QxCharGoalMoveTo>(at);
+      ++slot;
+    }
+    hero->SyncRender();
+  }
+  PlayBGM();
+}
+
+Vector2 GameViewController::FormationSlot(int slot) {
+  static constexpr Vector2 kSlots[] = {{668, 220}, {468, 270}, {468, 170}, {368, 220}};
+  return kSlots[std::clamp(slot, 0, 3)];
+}
+
+void GameViewController::AddDogSummonToBattleHeroArray(const GameData* state) {
+  std::shared_ptr<QxDataManager> data = QxDataManager::ShareDataManager();
+  for (const std::shared_ptr<QxHero>& hero : battleHeroArray) {
+    std::shared_ptr<QxBuffer> dogBuffer = hero->GetBufferByBufferType(BUFFER_TYPE::BUFFER_WIDTH_DOG);
+    if (!dogBuffer) continue;
+    std::shared_ptr<QxHero> dog = data->GetSummonById(static_cast<int32_t>(dogBuffer->bufferInfo.value));
+    if (!dog) continue;
+    dog->isCantBeAttack = true;
+    dog->owner = hero;
+    const int32_t attack = hero->GetAtk() / 2;
+    dog->baseAtk = attack;
+    if (state && state->currentAchievement && state->currentAchievement->addDogAtk > 0)
+      dog->baseAtk = static_cast<int32_t>((state->currentAchievement->addDogAtk / 100 + 1) * attack);
+    battleHeroArray.push_back(dog);
+    return;
+  }
+}
+
+void GameViewController::PreloadSkillEffects() {
+  const bool hasTamer = std::any_of(battleHeroArray.begin(), battleHeroArray.end(), [](const auto& hero) {
+    return hero && hero->charId == 6 && !hero->IsDead();
+  });
+  if (!hasTamer) return;
+  QxUtility::QxLoadFlashGoPrefab("mov_eff_42");
+  QxUtility::QxLoadFlashGoPrefab("mov_eff_43");
+}
+
+// ---- background and music -------------------------------------------------------------------
+
+void GameViewController::CreateBattleBackground() {
+  int aniId = 1;
+  if (currentStage) {
+    aniId = currentStage->aniId;
+  } else if (std::shared_ptr<QxStage> pending = QxDataManager::ShareDataManager()->GetStageById(stageId)) {
+    aniId = pending->aniId;
+  }
+  std::shared_ptr<Sprite> sprite;
+  if (!QxUtility::QxTryLoadUiSprite("bg_" + std::to_string(aniId), sprite) && !QxUtility::QxTryLoadUiSprite("bg_1", sprite))
+    return;
+  SceneObject* bg = SceneObject::Create("battle_bg", BattleFlashRoot() ? BattleFlashRoot()->sceneObject() : sceneObject());
+  auto* renderer = bg->AddComponent<SpriteRenderer>();
+  renderer->SetSprite(sprite);
+  renderer->SetSortingOrder(SortingBattleBg);
+  const float ppu = sprite->pixelsPerUnit();
+  bg->transform()->SetLocalScale({BattleFieldWidth / sprite->rect().width * ppu,
+                                  BattleFieldHeight / sprite->rect().height * ppu, 1});
+  battleBackgroundRenderer = renderer;
+  SyncBattleBackgroundPresentation();
+}
+
+void GameViewController::SyncBattleBackgroundPresentation() {
+  SpriteRenderer* bg = battleBackgroundRenderer.get();
+  if (!bg) return;
+  Vector3 at{BattleFieldWidth / 2, BattleFieldHeight / 2, 0};
+  if (world.IsShaking()) {
+    if (world.shakeDir == DIR::DIR_UP)
+      at.y += float(world.shakeOffset);
+    else
+      at.x += float(world.shakeOffset);
+  }
+  bg->transform()->SetLocalPosition(at);
+  bg->SetColor(world.stopFrameObject ? Color(0.5f, 0.5f, 0.5f, 1) : Color::White());
+}
+
+void GameViewController::PlayBGM() {
+  std::shared_ptr<GameData> state = MainController::GameData();
+  if (!state || !state->isSoundOpen || !currentStage) return;
+  MusicManager::ShareMusicManager()->PlayBGM("bgm" + std::to_string(currentStage->bgmId), -1, 0.5f, false);
+}
+
+void GameViewController::ReceiveResume() {
+  // A result modal keeps its own quiet: the music comes back only while the battle runs.
+  if (currentStage && gameState == GAME_STATE::GAME_STATE_NORMAL && battleResut == BATTLE_RESULT::BATTLE_RESULT_NONE)
+    PlayBGM();
+}
+
+// ---- the heads-up display ---------------------------------------------------------------------
+
+void GameViewController::CreateHud() {
+  std::shared_ptr<Template> prefab = QxUtility::QxLoadUiPrefab(Nv1BattleHudController::PrefabName);
+  if (!prefab) {
+    Log::Error("[GameViewController] 无法加载 Nv1BattleHud prefab。", sceneObject());
+    return;
+  }
+  if (!prefab->root() || !prefab->root()->GetComponent<Nv1BattleHudController>()) {
+    Log::Error("[GameViewController] Nv1BattleHud prefab 缺少 Nv1BattleHudController。", sceneObject());
+    return;
+  }
+  SceneObject* hud = QxUtility::QxInstantiateUiPrefab(prefab.get(), sceneObject(), false);
+  battleHudController = hud ? hud->GetComponent<Nv1BattleHudController>() : nullptr;
+  if (!battleHudController) return;
+  battleHudController->Initialize([this] { PauseButtonClicked(); },
+                                  [this](const std::shared_ptr<QxSkillInfo>& skill) { SkillButtonClicked(skill); });
+}
+
+void GameViewController::ChangeSkillIcon(const QxChar* character) {
+  if (battleHudController) battleHudController->ShowSkills(character);
+}
+
+void GameViewController::ClearSkillIcon() {
+  if (battleHudController) battleHudController->ClearSkills();
+}
+
+void GameViewController::SyncSkillButtonCooldown() {
+  if (battleHudController) battleHudController->SyncCooldown();
+}
+
+Transform* GameViewController::HudCanvasTransform() const {
+  return battleHudController ? battleHudController->HudCanvasTransform() : nullptr;
+}
+
+// ---- every frame --------------------------------------------------------------------------------
+
+void GameViewController::Update() {
+  if (gameState != GAME_STATE::GAME_STATE_NORMAL) return;
+  if (pauseView) {
+    DoGameLogic();
+    SyncBattlePlaybackSpeed();
+    DrawBattle(true);
+    return;
+  }
+  if (resultTipsView) {
+    DoGameLogic();
+    DrawBattle(false);
+    return;
+  }
+  DoGameLogic();
+  if (!HandleUnsupportedMultiTouch()) HandleTouch();
+  DrawBattle(true);
+  SyncSkillButtonCooldown();
+}
+
+void GameViewController::DrawBattle(bool isMarkerAllowed) {
+  SyncBattleBackgroundPresentation();
+  world.SyncRender();
+  if (selectPoint)
+    selectPoint->SyncRender(isMarkerAllowed && selectedHero && battleResut == BATTLE_RESULT::BATTLE_RESULT_NONE);
+}
+
+}  // namespace nv1::game
