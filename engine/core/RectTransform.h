@@ -19,6 +19,7 @@ class RectTransform final : public Transform {
   enum class Axis { Horizontal = 0, Vertical = 1 };
 
   RectTransform() = default;
+  RectTransform* AsRectTransform() override { return this; }
 
   Vector2 anchorMin() const { return anchorMin_; }
   Vector2 anchorMax() const { return anchorMax_; }

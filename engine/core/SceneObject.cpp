@@ -21,6 +21,7 @@ SceneObject::SceneObject(std::string name) : name_(std::move(name)) {}
 SceneObject::~SceneObject() {
   // Children go first so that a component never outlives the object it belongs to.
   children_.clear();
+  typeMatches_.clear();
   components_.clear();
 }
 
@@ -217,7 +218,7 @@ SceneObject* SceneObject::Find(std::string_view path) const {
 
 Transform* SceneObject::transform() const { return static_cast<Transform*>(components_.front().get()); }
 
-RectTransform* SceneObject::rectTransform() const { return dynamic_cast<RectTransform*>(components_.front().get()); }
+RectTransform* SceneObject::rectTransform() const { return transform()->AsRectTransform(); }
 
 // --- activation --------------------------------------------------------------------------
 
@@ -294,6 +295,7 @@ Component* SceneObject::AttachComponent(std::unique_ptr<Component> component) {
   Component* raw = component.get();
   raw->owner_ = this;
   components_.push_back(std::move(component));
+  typeMatches_.clear();
   raw->Refresh();
   return raw;
 }
@@ -304,6 +306,7 @@ Transform* SceneObject::ReplaceTransform(std::unique_ptr<Transform> replacement)
   raw->owner_ = this;
   std::unique_ptr<Component> old = std::move(components_.front());
   components_.front() = std::move(replacement);
+  typeMatches_.clear();
   raw->CopyPlacementFrom(static_cast<const Transform&>(*old));
   old.reset();
   raw->Refresh();
@@ -387,6 +390,7 @@ std::unique_ptr<Object> SceneObject::DestroyAndTake(Object* object) {
   if (it == list.end()) return nullptr;
   std::unique_ptr<Object> taken = std::move(*it);
   list.erase(it);
+  owner->typeMatches_.clear();
   return taken;
 }
 

@@ -9,6 +9,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <span>
 #include <type_traits>
 #include <vector>
 
@@ -88,6 +89,17 @@ class SceneObject final : public Object {
   template <class T>
   std::vector<T*> GetComponentsInChildren(bool includeInactive = false) const;
 
+  // A component that is a T, and that component as a T.
+  struct ComponentMatch {
+    Component* component;
+    void* as;
+  };
+  // The components that are T, in component order, destroyed ones included until they leave
+  // the object (callers skip what is not alive). Found by type id, not by name: the casts run
+  // once per type and object, and are kept until the object's components change.
+  template <class T>
+  std::span<const ComponentMatch> ComponentsOfType() const;
+
   size_t componentCount() const { return components_.size(); }
   Component* GetComponentAt(size_t index) const { return components_.at(index).get(); }
 
@@ -132,7 +144,16 @@ class SceneObject final : public Object {
   Scene* scene_ = nullptr;  // set on roots only
   std::vector<std::unique_ptr<SceneObject>> children_;
   std::vector<std::unique_ptr<Component>> components_;
+  struct TypeMatches {
+    const void* type = nullptr;
+    std::vector<ComponentMatch> matches;
+  };
+  mutable std::vector<TypeMatches> typeMatches_;  // see ComponentsOfType
 };
+
+// The address is the type's id.
+template <class T>
+inline constexpr char kComponentTypeId = 0;
 
 // --- templates ---------------------------------------------------------------------------
 
@@ -148,10 +169,24 @@ T* SceneObject::AddComponent(Args&&... args) {
 }
 
 template <class T>
-T* SceneObject::GetComponent() const {
+std::span<const SceneObject::ComponentMatch> SceneObject::ComponentsOfType() const {
+  const void* type = &kComponentTypeId<T>;
+  for (const TypeMatches& known : typeMatches_) {
+    if (known.type == type) return known.matches;
+  }
+  TypeMatches found;
+  found.type = type;
   for (const auto& c : components_) {
-    if (!c->IsAlive()) continue;
-    if (T* t = dynamic_cast<T*>(c.get())) return t;
+    if (T* t = dynamic_cast<T*>(c.get())) found.matches.push_back({c.get(), t});
+  }
+  // The matches live in their own buffer, which stays put when the list of types grows.
+  return typeMatches_.emplace_back(std::move(found)).matches;
+}
+
+template <class T>
+T* SceneObject::GetComponent() const {
+  for (const ComponentMatch& m : ComponentsOfType<T>()) {
+    if (m.component->IsAlive()) return static_cast<T*>(m.as);
   }
   return nullptr;
 }
@@ -159,9 +194,8 @@ T* SceneObject::GetComponent() const {
 template <class T>
 std::vector<T*> SceneObject::GetComponents() const {
   std::vector<T*> out;
-  for (const auto& c : components_) {
-    if (!c->IsAlive()) continue;
-    if (T* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+  for (const ComponentMatch& m : ComponentsOfType<T>()) {
+    if (m.component->IsAlive()) out.push_back(static_cast<T*>(m.as));
   }
   return out;
 }
@@ -190,9 +224,8 @@ std::vector<T*> SceneObject::GetComponentsInChildren(bool includeInactive) const
   std::vector<T*> out;
   const_cast<SceneObject*>(this)->ForEachInSubtree(
       [&out](SceneObject& o) {
-        for (const auto& c : o.components_) {
-          if (!c->IsAlive()) continue;
-          if (T* t = dynamic_cast<T*>(c.get())) out.push_back(t);
+        for (const ComponentMatch& m : o.ComponentsOfType<T>()) {
+          if (m.component->IsAlive()) out.push_back(static_cast<T*>(m.as));
         }
       },
       includeInactive);

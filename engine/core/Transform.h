@@ -9,11 +9,16 @@
 
 namespace nv1 {
 
+class RectTransform;
+
 class Transform : public Component {
   NV1_COMPONENT(Transform)
 
  public:
   Transform() { SkipFrameCallbacks(); }
+
+  // This transform as a RectTransform, or null for a plain one.
+  virtual RectTransform* AsRectTransform() { return nullptr; }
 
   Vector3 localPosition() const { return localPosition_; }
   // Virtual so that a RectTransform keeps its anchored position in step.

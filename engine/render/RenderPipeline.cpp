@@ -93,18 +93,17 @@ void Gather(SceneLists& lists) {
   lists.groups.clear();
   uint32_t sequence = 0;
   auto visit = [&lists](SceneObject* object, const std::vector<SortStep>& path, uint32_t seq, float z) {
-    for (size_t i = 0, n = object->componentCount(); i < n; ++i) {
-      Component* component = object->GetComponentAt(i);
-      if (!component->IsAlive()) continue;
-      if (auto* r = dynamic_cast<Renderer*>(component)) {
-        if (!r->isActiveAndEnabled() || !r->HasContent()) continue;
-        const uint32_t first = uint32_t(lists.steps.size());
-        lists.steps.insert(lists.steps.end(), path.begin(), path.end());
-        lists.steps.push_back({r->sortingOrder(), z, seq});
-        lists.items.push_back({r, first, uint32_t(path.size() + 1)});
-      } else if (auto* c = dynamic_cast<Camera*>(component)) {
-        if (c->isActiveAndEnabled()) lists.cameras.push_back(c);
-      }
+    for (const SceneObject::ComponentMatch& m : object->ComponentsOfType<Renderer>()) {
+      auto* r = static_cast<Renderer*>(m.as);
+      if (!m.component->IsAlive() || !r->isActiveAndEnabled() || !r->HasContent()) continue;
+      const uint32_t first = uint32_t(lists.steps.size());
+      lists.steps.insert(lists.steps.end(), path.begin(), path.end());
+      lists.steps.push_back({r->sortingOrder(), z, seq});
+      lists.items.push_back({r, first, uint32_t(path.size() + 1)});
+    }
+    for (const SceneObject::ComponentMatch& m : object->ComponentsOfType<Camera>()) {
+      auto* c = static_cast<Camera*>(m.as);
+      if (m.component->IsAlive() && c->isActiveAndEnabled()) lists.cameras.push_back(c);
     }
   };
   for (SceneObject* root : RootsInOrder()) Walk(root, lists.groups, sequence, visit);

@@ -1,5 +1,7 @@
 #include "engine/ui/LayoutRebuilder.h"
 
+#include <algorithm>
+
 #include "engine/core/SceneObject.h"
 #include "engine/ui/LayoutUtility.h"
 
@@ -14,12 +16,15 @@ void CalculateInputs(SceneObject& object, bool horizontal) {
 }
 
 void Control(SceneObject& object, bool horizontal) {
-  const std::vector<ILayoutController*> controllers = LayoutUtility::ActiveComponents<ILayoutController>(object);
-  if (controllers.empty()) return;
+  if (!LayoutUtility::HasActiveComponent<ILayoutController>(object)) return;
+  // Self controllers first, then the others, each in component order.
+  const auto selves = object.ComponentsOfType<ILayoutSelfController>();
   for (int pass = 0; pass < 2; ++pass) {
-    for (ILayoutController* c : controllers) {
-      const bool self = dynamic_cast<ILayoutSelfController*>(c) != nullptr;
+    for (const SceneObject::ComponentMatch& m : object.ComponentsOfType<ILayoutController>()) {
+      if (!m.component->IsAlive() || !m.component->isActiveAndEnabled()) continue;
+      const bool self = std::any_of(selves.begin(), selves.end(), [&m](const auto& s) { return s.component == m.component; });
       if (self != (pass == 0)) continue;
+      auto* c = static_cast<ILayoutController*>(m.as);
       horizontal ? c->SetLayoutHorizontal() : c->SetLayoutVertical();
     }
   }

@@ -26,9 +26,8 @@ class LayoutUtility {
 
   template <class I>
   static bool HasActiveComponent(const SceneObject& object) {
-    for (size_t i = 0; i < object.componentCount(); ++i) {
-      Component* c = object.GetComponentAt(i);
-      if (c->IsAlive() && c->isActiveAndEnabled() && dynamic_cast<I*>(c)) return true;
+    for (const SceneObject::ComponentMatch& m : object.ComponentsOfType<I>()) {
+      if (m.component->IsAlive() && m.component->isActiveAndEnabled()) return true;
     }
     return false;
   }
@@ -36,10 +35,8 @@ class LayoutUtility {
   template <class I>
   static std::vector<I*> ActiveComponents(const SceneObject& object) {
     std::vector<I*> out;
-    for (size_t i = 0; i < object.componentCount(); ++i) {
-      Component* c = object.GetComponentAt(i);
-      if (!c->IsAlive() || !c->isActiveAndEnabled()) continue;
-      if (I* role = dynamic_cast<I*>(c)) out.push_back(role);
+    for (const SceneObject::ComponentMatch& m : object.ComponentsOfType<I>()) {
+      if (m.component->IsAlive() && m.component->isActiveAndEnabled()) out.push_back(static_cast<I*>(m.as));
     }
     return out;
   }
