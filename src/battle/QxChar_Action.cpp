@@ -101,6 +101,11 @@ void QxChar::OnActionFinish(const QxCharAction& finished) {
       SetAction_FallDown();
       return;
     case STANDARD_ACTION::ACTION_DEAD: {
+      // Brought back while lying (a revival skill): it would lie there alive for ever.
+      if (!IsDead()) {
+        SetAction_Stand();
+        return;
+      }
       const auto reborn = GetBufferByBufferType(BUFFER_TYPE::BUFFER_TYPE_REBORN);
       if (!reborn || !(reborn->bufferInfo.value > static_cast<float>(rebornTime))) return;
       ++rebornTime;

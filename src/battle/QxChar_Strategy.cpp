@@ -346,10 +346,23 @@ void QxEnemy::AddAggro(const std::shared_ptr<QxHero>& hero, int32_t value) {
   } else {
     aggroArray.push_back({hero, value});
   }
-  if (auto* goal = dynamic_cast<QxCharGoalAttack*>(currentGoal.get())) {
-    // Only the goal turns: its slot and the enemy's own target stay as they were.
-    if (const auto most = GetMaxAggroHero(); most && most != goal->targetActor.lock()) goal->targetActor = most;
+  auto* goal = dynamic_cast<QxCharGoalAttack*>(currentGoal.get());
+  if (!goal) return;
+  const auto most = GetMaxAggroHero();
+  if (!most || most == goal->targetActor.lock()) return;
+  // Only the goal turns, and the enemy's own target stays. Its slot goes with it unless another
+  // enemy holds that slot on the new target: it then takes the nearest free one, and with none
+  // free it stays where it is rather than crowd onto a held slot.
+  if (IsAttackSlot(goal->attackPos)) {
+    const GameViewController* controller = GameViewController::ShareGameViewController();
+    const int mask = controller ? controller->GetEmptyAttackPos(most.get(), this) : GameViewController::AllAttackPosEmpty;
+    if (!IsSlotFree(mask, goal->attackPos)) {
+      const ATTACK_POS free = most->GetFirstFreeAttackPosInField(*this, mask);
+      if (free == ATTACK_POS::ATTACK_POS_NONE) return;
+      goal->attackPos = free;
+    }
   }
+  goal->targetActor = most;
 }
 
 std::shared_ptr<QxHero> QxEnemy::GetMaxAggroHero() const {

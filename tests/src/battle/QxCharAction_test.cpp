@@ -160,6 +160,21 @@ TEST_F(QxCharActionTest, RevivalsRaiseAHeroAsOftenAsItsRebornValue) {
   }
 }
 
+// A character given its hit points back while it lies dead (a revival skill) gets up instead of
+// lying alive for ever.
+TEST_F(QxCharActionTest, ACharacterRevivedWhileLyingDeadStandsUp) {
+  auto hero = AddFighter(1, Vector2(300, 200));
+  hero->ChangeHp(-1000);
+  hero->SetAction_Down(nullptr);
+  ASSERT_GE(FramesUntil(*hero, STANDARD_ACTION::ACTION_DEAD), 0);
+  Frames(3);
+  ASSERT_EQ(TypeOf(*hero), STANDARD_ACTION::ACTION_DEAD);
+  hero->ReviveToFullHp();
+  Frame();
+  EXPECT_EQ(TypeOf(*hero), STANDARD_ACTION::ACTION_STAND);
+  EXPECT_EQ(hero->rebornTime, 0);  // not one of its own revivals
+}
+
 // A dead character in a stand action would never reach ACTION_DEAD: no boss callback, no
 // revival, no leaving the field. The machine presents its death instead.
 TEST_F(QxCharActionTest, ADeadCharacterFoundStandingIsSentIntoItsDeath) {

@@ -141,6 +141,34 @@ TEST_F(QxCharStrategyTest, TheFirstOfEqualAggroKeepsTheEnemyAndOneMoreSwitchesIt
   EXPECT_EQ(enemy->GetMaxAggroHero(), a);
 }
 
+// Aggro turns an attack goal to another hero with its slot; a slot another enemy already holds
+// there would be held twice.
+TEST_F(QxCharStrategyTest, AnEnemyTurnedByAggroNeverTakesASlotHeldOnItsNewTarget) {
+  auto a = Hero(1, {300, 200});
+  auto b = Hero(2, {300, 400});
+  auto turning = Enemy(20, {700, 200});
+  auto holder = Enemy(21, {700, 400});
+  turning->currentGoal = std::make_shared<QxCharGoalAttack>(a, ATTACK_POS::ATTACK_POS_RIGHT);
+  holder->currentGoal = std::make_shared<QxCharGoalAttack>(b, ATTACK_POS::ATTACK_POS_RIGHT);
+  turning->AddAggro(b, 10);
+  ASSERT_EQ(AttackGoal(*turning)->targetActor.lock(), b);
+  EXPECT_EQ(AttackGoal(*turning)->attackPos, ATTACK_POS::ATTACK_POS_LEFT);
+  // With every slot of the new target held (the upper ones lie above the field at y 400) it
+  // keeps its target and slot.
+  auto c = Hero(3, {300, 400});
+  auto d = Enemy(22, {700, 400});
+  auto e = Enemy(23, {700, 400});
+  auto f = Enemy(24, {700, 400});
+  turning->currentGoal = std::make_shared<QxCharGoalAttack>(a, ATTACK_POS::ATTACK_POS_RIGHT);
+  d->currentGoal = std::make_shared<QxCharGoalAttack>(c, ATTACK_POS::ATTACK_POS_RIGHT);
+  e->currentGoal = std::make_shared<QxCharGoalAttack>(c, ATTACK_POS::ATTACK_POS_LEFT);
+  f->currentGoal = std::make_shared<QxCharGoalAttack>(c, ATTACK_POS::ATTACK_POS_LEFT_DOWN);
+  holder->currentGoal = std::make_shared<QxCharGoalAttack>(c, ATTACK_POS::ATTACK_POS_RIGHT_DOWN);
+  turning->AddAggro(c, 100);
+  EXPECT_EQ(AttackGoal(*turning)->targetActor.lock(), a);
+  EXPECT_EQ(AttackGoal(*turning)->attackPos, ATTACK_POS::ATTACK_POS_RIGHT);
+}
+
 TEST_F(QxCharStrategyTest, ABossOnAFieldEdgePatrolsAtOnceAndNeverRecursesEvenWhenItCannotMove) {
   for (const float edge : {0.0f, 1136.0f}) {
     auto boss = Enemy(30, {edge, 200});
