@@ -45,6 +45,9 @@ class CityFixture : public nv1::testing::EngineFixture {
     EngineFixture::SetUp();
     ResetGame();
     log_ = std::make_unique<LogCapture>();
+    city_.reset();
+    beforeStartDone_ = false;
+    beforeCityStarts_ = nullptr;
   }
   void TearDown() override {
     log_.reset();
@@ -66,20 +69,19 @@ class CityFixture : public nv1::testing::EngineFixture {
   }
 
   // A run of the game on a screen of that size (pixels) and notch insets, in the language of a
-  // device locale ("" keeps the stored choice or English). Renders in software with `render`.
+  // device locale ("" keeps the stored choice or English). Frames are not drawn, except by
+  // Screenshot.
   void Launch(int width = 1334, int height = 750, float leftInset = 0, float rightInset = 0,
-              const std::string& deviceLocale = "", bool render = false) {
+              const std::string& deviceLocale = "") {
     StoredSettings::Open(data_.path().string());
     Application::SetPersistentDataPath(data_.path().string());
     Screen::SetSize(width, height);
     Screen::SetSafeAreaInsets(leftInset, rightInset);
+    RenderPipeline::SetFallbackScreenSize(width, height);
     if (!deviceLocale.empty()) SystemInfo::SetLocaleOverride(deviceLocale);
     mixer_ = std::make_shared<RecordingAudioMixer>();
     AudioMixer::SetCurrent(mixer_);
-    if (render) {
-      device_ = SoftwareRenderDevice::Create(width, height);
-      RenderDevice::SetCurrent(device_.get());
-    }
+    device_ = SoftwareRenderDevice::Create(width, height);
     EngineModules::Install();
     Input::InstallFrameHook();
     PackageManager::UsePackageFolder(NV1_DEMO_PACKAGE);
@@ -130,6 +132,14 @@ class CityFixture : public nv1::testing::EngineFixture {
   static Vector2 PixelCentreOf(const RectTransform* rt) {
     const auto corners = rt->GetWorldCorners();
     return {(corners[0].x + corners[2].x) / 2, (corners[0].y + corners[2].y) / 2};
+  }
+
+  // Draws the next frame in software into a PNG.
+  void Screenshot(const std::filesystem::path& path) {
+    RenderDevice::SetCurrent(device_.get());
+    RenderPipeline::RequestScreenshot(path.string());
+    StepFrames(1);
+    RenderDevice::SetCurrent(nullptr);
   }
 
   int PlaysOf(const std::string& clip) {
