@@ -7,6 +7,7 @@
 #include "src/battle/QxChar.h"
 #include "src/battle/QxElementObject.h"
 #include "src/battle/QxWorld.h"
+#include "src/data/QxHero.h"
 
 namespace nv1::game {
 
@@ -76,7 +77,13 @@ bool QxCharDownAction::IsFinish(QxChar& actioner) {
 void QxCharHealAction::DoAction(QxChar& actioner, float, QxWorld& world) {
   if (!actioner.IsCurrentElementCollision()) return;
   const auto target = targetActor.lock();
-  if (!target) return;
+  // A target that died during the swing gains nothing: no hit points, buffers or aggro.
+  if (!target || target->IsDead()) return;
+  if (auto healer = std::dynamic_pointer_cast<QxHero>(actioner.SharedChar()); healer && !target->IsHpFull()) {
+    if (GameViewController* controller = GameViewController::ShareGameViewController()) {
+      controller->AddAllAggro(healer, healer->aggroValue);
+    }
+  }
   target->BeHeal(actioner);
   if (auto goal = std::dynamic_pointer_cast<QxCharGoalHeal>(actioner.currentGoal);
       goal && !actioner.isAIControl && goal->targetActor.lock() == target) {

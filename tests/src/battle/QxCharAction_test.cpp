@@ -237,6 +237,34 @@ TEST_F(QxCharActionTest, AHealAtItsCollisionFrameHealsPlaysTheEffectAndMarksTheG
   EXPECT_EQ(healer->dir, DIR::DIR_RIGHT);
 }
 
+TEST_F(QxCharActionTest, AHeroHealersHealGivesEveryLivingEnemyAggroAndTheDeadGainNothing) {
+  auto healer = AddHero(1, Vector2(300, 200), 100, 25);
+  healer->aggroValue = 8;
+  healer->AddBufferByBufferInfo(Buffer(BUFFER_TYPE::BUFFER_HEAL_WITH_ATK_UP, 20, 5), true);
+  auto patient = AddHero(2, Vector2(400, 200), 100);
+  auto watcher = AddEnemy(20, Vector2(800, 200));
+  auto fallen = AddEnemy(21, Vector2(800, 300));
+  fallen->hp = 0;
+  watcher->SetAction_Win();
+  fallen->SetAction_Win();
+  patient->ChangeHp(-90);
+  patient->SetAction_Win();
+  healer->SetAction_Heal(patient);
+  ASSERT_GE(FramesUntil(*healer, STANDARD_ACTION::ACTION_STAND), 0);
+  ASSERT_EQ(watcher->aggroArray.size(), 1u);
+  EXPECT_EQ(watcher->aggroArray[0].aggroValue, 3 * 8);  // once per collision frame
+  EXPECT_TRUE(fallen->aggroArray.empty());
+  EXPECT_TRUE(patient->IsHaveBuffer(BUFFER_TYPE::BUFFER_TYPE_CHANGE_ATK));
+  // A patient that dies during the swing gains no buffer and gives no aggro.
+  patient->RemoveBuffer(patient->GetBufferByBufferType(BUFFER_TYPE::BUFFER_TYPE_CHANGE_ATK));
+  patient->hp = 0;
+  healer->SetAction_Heal(patient);
+  ASSERT_GE(FramesUntil(*healer, STANDARD_ACTION::ACTION_STAND), 0);
+  EXPECT_FALSE(patient->IsHaveBuffer(BUFFER_TYPE::BUFFER_TYPE_CHANGE_ATK));
+  EXPECT_EQ(watcher->aggroArray[0].aggroValue, 3 * 8);
+  EXPECT_FLOAT_EQ(patient->hp, 0);
+}
+
 TEST_F(QxCharActionTest, SpeedBuffersSetTheClipRateAndALoweredDefenceShowsItsEffect) {
   auto c = AddFighter(6, Vector2(300, 200));
   c->SetAction_Move();
