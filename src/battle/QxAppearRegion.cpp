@@ -1,5 +1,8 @@
 #include "src/battle/QxAppearRegion.h"
 
+#include "src/app/QxCommon.h"
+#include "src/data/Nv1Truncate.h"
+
 namespace nv1::game {
 
 void QxAppearRegion::InitFromBinaryReader(Nv1BinaryReader& reader) {
@@ -10,6 +13,12 @@ void QxAppearRegion::InitFromBinaryReader(Nv1BinaryReader& reader) {
   const int32_t width = reader.ReadInt32();
   const int32_t height = reader.ReadInt32();
   region = Rect(static_cast<float>(x), static_cast<float>(y), static_cast<float>(width), static_cast<float>(height));
+}
+
+Vector2 QxAppearRegion::GetRandomPos() const {
+  const int x = QxCommon::RandomFromBeginToEnd(TruncateToInt32(region.x), TruncateToInt32(region.x + region.width));
+  const int y = QxCommon::RandomFromBeginToEnd(TruncateToInt32(region.y), TruncateToInt32(region.y + region.height));
+  return Vector2(static_cast<float>(x), static_cast<float>(y));
 }
 
 }  // namespace nv1::game

@@ -18,6 +18,10 @@ class QxAppearRegion : public IQxInfo {
   Rect region;  // field pixels, y upward
 
   void InitFromBinaryReader(Nv1BinaryReader& reader) override;
+
+  // A whole-pixel point of the region: x from the truncated left edge up to, not including, the
+  // truncated right edge, and y the same between bottom and top.
+  Vector2 GetRandomPos() const;
 };
 
 }  // namespace nv1::game

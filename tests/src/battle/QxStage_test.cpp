@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+#include <utility>
+
 #include "src/battle/QxAppearRegion.h"
 #include "src/battle/QxEnemyGroup.h"
 #include "src/battle/QxStreet.h"
@@ -109,6 +112,16 @@ TEST_F(QxStageTest, ARegionAtTheOldRightEdgeMovesToTheFieldsEdge) {
     EXPECT_EQ(region->region, Rect(c.stored, 40, 60, 300)) << c.x;
     EXPECT_EQ(region->regionId, 3);
   }
+  // Points of the moved region lie from the field's edge to one pixel short of its width past it.
+  const auto region =
+      ReadOne<QxAppearRegion>(RegionSpec{.regionId = 3, .x = 960, .y = 40, .width = 3, .height = 2}, "region");
+  std::set<std::pair<float, float>> seen;
+  for (int i = 0; i < 200; ++i) {
+    const Vector2 p = region->GetRandomPos();
+    seen.insert({p.x, p.y});
+  }
+  EXPECT_EQ(seen, (std::set<std::pair<float, float>>{{1136, 40}, {1136, 41}, {1137, 40}, {1137, 41}, {1138, 40},
+                                                      {1138, 41}}));
 }
 
 TEST_F(QxStageTest, AWaveKeepsOnlyEntriesWithAKnownEnemyAndRegion) {
