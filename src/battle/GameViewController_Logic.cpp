@@ -22,8 +22,20 @@ void GameViewController::DoGameLogic() {
     const std::shared_ptr<GameData> gameData = GameData::Current();
     world.DoLogic(gameData.get(), dt);
     SyncBattlePlaybackSpeed();
+    if (currentStage && isTutorialStage) {
+      // The tutorial has no waves, but its dead leave the live list all the same.
+      currentStage->DropDeadEnemies();
+    } else if (currentStage && !world.stopFrameObject && battleResut == BATTLE_RESULT::BATTLE_RESULT_NONE &&
+               !bossBeKill) {
+      currentStage->DoLogic(world, dt);
+    }
   }
   if (!pauseView && !resultTipsView) totalCostTime += dt;
+  // The end test runs paused or not; on the tutorial stage only its script ends the battle.
+  if (currentStage && battleResut == BATTLE_RESULT::BATTLE_RESULT_NONE && !isTutorialStage) {
+    battleResut = currentStage->IsStageFinish();
+    FinishBattle();
+  }
 }
 
 void GameViewController::BossBeKilled() {

@@ -304,8 +304,8 @@ class QxChar : public QxFlashActor {
   bool IsNearBy(const QxChar* targetChar) const;
   // The point lies in the warning rectangle (warningRange around the feet).
   bool IsInWarningRange(Vector2 point) const;
-  // The first enemy of the list a melee character sees in its warning rectangle with a free
-  // slot; a ranged character or a dog takes the first of the list.
+  // The first living enemy of the list a melee character sees in its warning rectangle with a free
+  // slot; a ranged character or a dog takes the first of the list. The dead are skipped.
   std::shared_ptr<QxEnemy> IsAnyActorInWarningRange(const std::vector<std::shared_ptr<QxEnemy>>* list) const;
   bool IsCanAttack() const { return !IsDead() && attackType != ATTACK_TYPE::ATTACK_TYPE_HEAL; }
   bool IsTargetInAttackRange(const QxChar* target) const;

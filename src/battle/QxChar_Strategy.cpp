@@ -123,10 +123,13 @@ bool QxChar::IsInWarningRange(Vector2 point) const {
 
 std::shared_ptr<QxEnemy> QxChar::IsAnyActorInWarningRange(const std::vector<std::shared_ptr<QxEnemy>>* list) const {
   if (!list) return nullptr;
-  if (attackType == ATTACK_TYPE::ATTACK_TYPE_FAR || job == JOB::JOB_DOG) return list->empty() ? nullptr : list->front();
+  // The live list keeps the dead until their death has been shown: they are no targets.
+  const bool anyInRange = attackType == ATTACK_TYPE::ATTACK_TYPE_FAR || job == JOB::JOB_DOG;
   const GameViewController* controller = GameViewController::ShareGameViewController();
   for (const auto& enemy : *list) {
-    if (!enemy || !IsInWarningRange(enemy->currentPos)) continue;
+    if (!enemy || enemy->IsDead()) continue;
+    if (anyInRange) return enemy;
+    if (!IsInWarningRange(enemy->currentPos)) continue;
     const int mask = controller ? controller->GetEmptyAttackPos(enemy.get(), this) : GameViewController::AllAttackPosEmpty;
     if (mask != 0) return enemy;
   }

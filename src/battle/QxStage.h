@@ -26,6 +26,10 @@ class QxStage : public IQxInfo {
  public:
   // Enemy players draw above the field's bottom band.
   static constexpr int EnemySortingOffset = 1000;
+  // A ranged enemy entering below the field walks up to a y below this.
+  static constexpr int RangedWalkInMaxY = 150;
+  // Ranged enemies right of this x walk in to the left.
+  static constexpr float FieldCenterX = 568;
   // The replay reward falls in this many steps.
   static constexpr int RewardReductionSteps = 6;
 
@@ -79,6 +83,23 @@ class QxStage : public IQxInfo {
       }
     }
   }
+
+  // The wave step, once per battle frame (delta in battle seconds): a pending wave counts down
+  // and spawns, and nothing else happens in that step; otherwise the dead leave, then the next
+  // wave starts (at once or after its delay) when it matches. At most one wave per step.
+  void DoLogic(QxWorld& world, float delta);
+  // Enemies whose death has been shown leave the live list, each counted as a kill of the
+  // battle and its clips let go. The wave step starts with it; the tutorial stage, which has no
+  // wave step, runs it alone so that its dead leave too.
+  void DropDeadEnemies();
+  // Spawns a wave onto the field: each enemy recovers with every skill ready, stands at a random
+  // point of its region, shown, in the live list and the world, gives its first target its
+  // default aggro, and a ranged or healing enemy walks in. The wave two places further is
+  // prepared first, so every wave's actors exist before it enters.
+  void AddEnemyGroupToCurrent(const std::shared_ptr<QxEnemyGroup>& group, QxWorld& world);
+  // WIN once the live list is empty after the last wave started and died out; NONE while an
+  // attackable battle hero lives or has a revival left; FALSE otherwise.
+  BATTLE_RESULT IsStageFinish() const;
 
   // The wave at currentEnemyGroupIndex; none outside the list.
   std::shared_ptr<QxEnemyGroup> GetCurrentEnemyGroup() const;

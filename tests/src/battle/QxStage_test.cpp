@@ -3,9 +3,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <optional>
 #include <set>
 #include <utility>
 
+#include "src/anim/AnimFixturePackage.h"
 #include "src/battle/QxAppearRegion.h"
 #include "src/battle/QxEnemyGroup.h"
 #include "src/battle/QxStreet.h"
@@ -14,10 +18,13 @@
 #include "src/data/Nv1BinaryTable.h"
 #include "src/data/QxAchievement.h"
 #include "src/data/QxDataManager.h"
+#include "support/BattleHost.h"
 
 namespace nv1::game {
 namespace {
 
+using testing::AnimFixtureTest;
+using testing::BattleHost;
 using testing::EnemySpec;
 using testing::RegionSpec;
 using testing::StageSpec;
@@ -342,6 +349,287 @@ TEST(QxStageRewardTest, AStagePaysWhileTheTeamsStrongestHeroIsBelowTheLastThresh
   state.heroArray[1]->talentPageArray[0][0]->price = 400;
   EXPECT_FALSE(state.IsCanGetReward(&stage));
   EXPECT_FALSE(state.IsCanGetReward(nullptr));
+}
+
+// The wave step in a headless battle on the real actor player: enemies and heroes of the
+// fixture's animation set 7, stepped by the battle host frame by frame. Nobody attacks (negative
+// attack intervals), so the tests decide who dies.
+class QxStageWaveTest : public AnimFixtureTest {
+ protected:
+  void SetUp() override {
+    AnimFixtureTest::SetUp();
+    log_ = std::make_unique<LogCapture>();
+    host_ = std::make_unique<BattleHost>(wallClock());
+    stage_ = std::make_shared<QxStage>();
+    host_->controller().currentStage = stage_;
+    region_ = std::make_shared<QxAppearRegion>();
+    region_->region = Rect(1136, 40, 60, 300);
+  }
+  void TearDown() override {
+    stage_->CleanAllEnemyAnimations();
+    host_.reset();
+    log_.reset();
+    AnimFixtureTest::TearDown();
+  }
+  GameViewController& controller() { return host_->controller(); }
+
+  std::shared_ptr<QxHero> Hero(int charId, Vector2 pos = {300, 200}) {
+    auto hero = std::make_shared<QxHero>();
+    hero->charId = charId;
+    hero->aniId = 7;
+    hero->baseHp = 300;
+    hero->baseAtk = 10;
+    hero->baseAtkInterval = -1;
+    hero->baseMoveSpeed = 120;
+    return host_->AddHero(hero, pos);
+  }
+  static std::shared_ptr<QxEnemy> Enemy(int charId, ATTACK_TYPE attackType = ATTACK_TYPE::ATTACK_TYPE_MELEE) {
+    auto enemy = std::make_shared<QxEnemy>();
+    enemy->charId = charId;
+    enemy->aniId = 7;
+    enemy->maxHp = enemy->hp = 100;
+    enemy->atk = 10;
+    enemy->atkInterval = -1;
+    enemy->moveSpeed = 120;
+    enemy->attackType = attackType;
+    enemy->defaultAggro = 7;
+    return enemy;
+  }
+  // A wave of the stage holding these enemies, all from region_ unless given.
+  std::shared_ptr<QxEnemyGroup> AddWave(int groupId, int lastWaveLeftNum, int delay,
+                                        std::vector<std::shared_ptr<QxEnemy>> enemies,
+                                        std::shared_ptr<QxAppearRegion> region = nullptr) {
+    auto wave = std::make_shared<QxEnemyGroup>();
+    wave->id = static_cast<int32_t>(stage_->totalEnemyGroup.size()) + 1;
+    wave->groupId = groupId;
+    wave->lastWaveLeftNum = lastWaveLeftNum;
+    wave->delay = delay;
+    for (auto& enemy : enemies) wave->enemyInfoArray.push_back({std::move(enemy), region ? region : region_});
+    stage_->totalEnemyGroup.push_back(wave);
+    return wave;
+  }
+  std::vector<int32_t> LiveIds() const {
+    std::vector<int32_t> ids;
+    for (const auto& enemy : stage_->currentEnemyArray) ids.push_back(enemy->charId);
+    return ids;
+  }
+  bool InWorld(const std::shared_ptr<QxObject>& object) const {
+    const auto& objects = host_->controller().world.objectArray;
+    return std::find(objects.begin(), objects.end(), object) != objects.end();
+  }
+  static void Kill(QxChar& c) { c.ChangeHp(-c.maxHp); }
+
+  // Wave 1 of three enemies, wave 2 (two left, delay 3) of two: the second wave enters 3 s of
+  // battle time after the step that chose it, whatever the battle speed.
+  void CheckSecondWaveDelay(float speed) {
+    Hero(1);
+    controller().logicSpeedDelta = speed;
+    const auto first = Enemy(21);
+    AddWave(1, 0, 0, {first, Enemy(22), Enemy(23)});
+    AddWave(2, 2, 3, {Enemy(31), Enemy(32)});
+    host_->Frame();
+    EXPECT_EQ(LiveIds(), (std::vector<int32_t>{21, 22, 23}));
+    EXPECT_EQ(stage_->currentEnemyGroupIndex, 0);
+    host_->Frames(10);
+    EXPECT_EQ(stage_->nextGroupDelay, -1.0f);  // three living: the second wave waits
+
+    Kill(*first);
+    host_->Frame();  // two living: the second wave is chosen, to enter in 3 s
+    EXPECT_EQ(stage_->currentEnemyGroupIndex, 1);
+    EXPECT_FLOAT_EQ(stage_->nextGroupDelay, 3);
+    const float decidedAt = controller().totalCostTime;
+    const int frames = host_->FramesUntil([&] { return stage_->currentEnemyArray.size() > 3; }, 60 * 10);
+    ASSERT_GT(frames, 0);
+    const float waited = controller().totalCostTime - decidedAt;
+    EXPECT_NEAR(waited, 3, 1.0f / 60 * speed + 1e-3f);
+    // Meanwhile the dead enemy finished its death and left the world, but stays in the live list,
+    // not yet counted.
+    EXPECT_EQ(LiveIds(), (std::vector<int32_t>{21, 22, 23, 31, 32}));
+    EXPECT_EQ(first->action->actionType, STANDARD_ACTION::ACTION_DEAD);
+    EXPECT_FALSE(InWorld(first));
+    EXPECT_EQ(controller().totalKillEnemyNum, 0);
+    EXPECT_EQ(stage_->nextGroupDelay, -1.0f);
+    host_->Frame();
+    EXPECT_EQ(LiveIds(), (std::vector<int32_t>{22, 23, 31, 32}));
+    EXPECT_EQ(controller().totalKillEnemyNum, 1);
+  }
+
+  std::unique_ptr<LogCapture> log_;
+  std::unique_ptr<BattleHost> host_;
+  std::shared_ptr<QxStage> stage_;
+  std::shared_ptr<QxAppearRegion> region_;
+};
+
+TEST_F(QxStageWaveTest, ASecondWaveEntersThreeSecondsOfBattleTimeAfterTheDecision) { CheckSecondWaveDelay(1); }
+TEST_F(QxStageWaveTest, ASecondWavesDelayRunsOnBattleTimeAtHalfSpeed) { CheckSecondWaveDelay(0.5f); }
+
+TEST_F(QxStageWaveTest, ThreeWavesStartOnePerStepAndTheirDeathsGiveTheWin) {
+  const auto hero = Hero(1);
+  const std::vector<std::shared_ptr<QxEnemy>> enemies = {Enemy(21), Enemy(22), Enemy(31), Enemy(41)};
+  AddWave(1, 0, 0, {enemies[0], enemies[1]});
+  AddWave(1, 0, 0, {enemies[2]});
+  AddWave(1, 0, 0, {enemies[3]});
+  for (int32_t expected : {0, 1, 2, 2}) {
+    host_->Frame();
+    EXPECT_EQ(stage_->currentEnemyGroupIndex, expected);
+  }
+  EXPECT_EQ(LiveIds(), (std::vector<int32_t>{21, 22, 31, 41}));
+  EXPECT_EQ(stage_->IsStageFinish(), BATTLE_RESULT::BATTLE_RESULT_NONE);
+  for (const auto& enemy : enemies) Kill(*enemy);
+  host_->Frame();
+  // Dead, but their deaths are still being shown.
+  EXPECT_EQ(controller().battleResut, BATTLE_RESULT::BATTLE_RESULT_NONE);
+  const int frames =
+      host_->FramesUntil([&] { return controller().battleResut != BATTLE_RESULT::BATTLE_RESULT_NONE; }, 60 * 10);
+  ASSERT_GT(frames, 0);
+  EXPECT_EQ(controller().battleResut, BATTLE_RESULT::BATTLE_RESULT_WIN);
+  EXPECT_TRUE(stage_->currentEnemyArray.empty());
+  EXPECT_EQ(controller().totalKillEnemyNum, 4);
+  EXPECT_FALSE(hero->IsDead());
+}
+
+TEST_F(QxStageWaveTest, WithoutAGroupOneFirstWaveNoWaveStartsAndNothingIsWon) {
+  Hero(1);
+  AddWave(2, 5, 0, {Enemy(21)});
+  host_->Frames(30);
+  EXPECT_EQ(stage_->currentEnemyGroupIndex, -1);
+  EXPECT_TRUE(stage_->currentEnemyArray.empty());
+  EXPECT_EQ(controller().battleResut, BATTLE_RESULT::BATTLE_RESULT_NONE);
+}
+
+TEST_F(QxStageWaveTest, AHeroWithARevivalLeftKeepsTheBattleGoingThenItIsLost) {
+  const auto hero = Hero(1);
+  hero->AddBufferByBufferInfo(BUFFER_INFO(BUFFER_TYPE::BUFFER_TYPE_REBORN, 1, 0, BUFFER_OR_DEBUFFER::BUFFER), true);
+  // A summoned ally alone does not keep a battle going.
+  const auto summon = Hero(9, {200, 200});
+  summon->isCantBeAttack = true;
+  AddWave(1, 0, 0, {Enemy(21)});
+  host_->Frame();
+  Kill(*hero);
+  EXPECT_EQ(stage_->IsStageFinish(), BATTLE_RESULT::BATTLE_RESULT_NONE);
+  const int frames = host_->FramesUntil([&] { return !hero->IsDead(); }, 60 * 10);
+  ASSERT_GT(frames, 0) << "the hero rises again";
+  EXPECT_EQ(hero->rebornTime, 1);
+  EXPECT_EQ(controller().battleResut, BATTLE_RESULT::BATTLE_RESULT_NONE);
+  Kill(*hero);
+  host_->Frame();
+  EXPECT_EQ(controller().battleResut, BATTLE_RESULT::BATTLE_RESULT_FALSE);
+  EXPECT_FALSE(summon->IsDead());
+}
+
+TEST_F(QxStageWaveTest, AnEnteringEnemyIsReadyAtAPointOfItsRegionWithItsFirstTargetAndRangedOnesWalkIn) {
+  const auto hero = Hero(1);
+  const auto melee = Enemy(21);
+  const auto ranged = Enemy(22, ATTACK_TYPE::ATTACK_TYPE_FAR);
+  const auto healer = Enemy(23, ATTACK_TYPE::ATTACK_TYPE_HEAL);
+  const auto lowRanged = Enemy(24, ATTACK_TYPE::ATTACK_TYPE_FAR);
+  auto left = std::make_shared<QxAppearRegion>();
+  left->region = Rect(-60, 100, 40, 200);
+  auto below = std::make_shared<QxAppearRegion>();
+  below->region = Rect(500, -80, 100, 30);
+  const auto wave = AddWave(1, 0, 0, {melee, ranged});
+  wave->enemyInfoArray.push_back({healer, left});
+  wave->enemyInfoArray.push_back({lowRanged, below});
+  auto skill = std::make_shared<QxSkill>();
+  skill->skillId = 7001;
+  melee->AddSkill(skill);
+  melee->skillInfoArray[0]->cooldownTimeLeft = 12;
+  melee->ChangeHp(-60);
+  host_->Frame();
+  ASSERT_EQ(LiveIds(), (std::vector<int32_t>{21, 22, 23, 24}));
+  EXPECT_FLOAT_EQ(melee->hp, melee->maxHp);
+  EXPECT_LE(melee->skillInfoArray[0]->cooldownTimeLeft, 0);
+  for (const auto& enemy : {melee, ranged}) {
+    EXPECT_TRUE(region_->region.Contains(enemy->currentPos)) << enemy->charId;
+    EXPECT_EQ(enemy->currentPos.x, std::floor(enemy->currentPos.x));
+  }
+  EXPECT_TRUE(left->region.Contains(healer->currentPos));
+  EXPECT_TRUE(below->region.Contains(lowRanged->currentPos));
+  for (const auto& enemy : {melee, ranged, healer, lowRanged}) {
+    SCOPED_TRACE(enemy->charId);
+    EXPECT_FALSE(enemy->isHide);
+    EXPECT_TRUE(InWorld(enemy));
+    ASSERT_EQ(enemy->aggroArray.size(), 1u);
+    EXPECT_EQ(enemy->aggroArray[0].hero, hero);
+    EXPECT_EQ(enemy->aggroArray[0].aggroValue, 7);
+  }
+  auto walkTarget = [](const QxEnemy& e) {
+    const auto* goal = dynamic_cast<const QxCharGoalMoveTo*>(e.currentGoal.get());
+    return goal ? std::optional<Vector2>(goal->targetPos) : std::nullopt;
+  };
+  EXPECT_FALSE(walkTarget(*melee).has_value());
+  // Two region widths toward the middle: left from the right edge, right from the left one.
+  ASSERT_TRUE(walkTarget(*ranged).has_value());
+  EXPECT_EQ(*walkTarget(*ranged), Vector2(ranged->currentPos.x - 120, ranged->currentPos.y));
+  ASSERT_TRUE(walkTarget(*healer).has_value());
+  EXPECT_EQ(*walkTarget(*healer), Vector2(healer->currentPos.x + 80, healer->currentPos.y));
+  // Up from below the field, to a y below 150.
+  ASSERT_TRUE(walkTarget(*lowRanged).has_value());
+  EXPECT_EQ(walkTarget(*lowRanged)->x, lowRanged->currentPos.x);
+  EXPECT_GE(walkTarget(*lowRanged)->y, 0);
+  EXPECT_LT(walkTarget(*lowRanged)->y, 150);
+}
+
+TEST_F(QxStageWaveTest, AnimationsAreReadyTwoWavesAheadAndAllGoWhenTheBattleEnds) {
+  Hero(1);
+  std::vector<std::shared_ptr<QxEnemy>> enemies;
+  for (int w = 0; w < 4; ++w) {
+    enemies.push_back(Enemy(21 + 10 * w));
+    AddWave(1, 0, 0, {enemies.back()});
+  }
+  auto prepared = [&] {
+    std::vector<bool> has;
+    for (const auto& enemy : enemies) has.push_back(enemy->flashGo != nullptr);
+    return has;
+  };
+  stage_->InitFirstTimeAnimations(controller().BattleFlashRoot());
+  EXPECT_EQ(prepared(), (std::vector<bool>{true, true, false, false}));
+  const auto& waiting = *enemies[1];
+  EXPECT_TRUE(waiting.isHide);
+  EXPECT_TRUE(waiting.isAnimationLoad);
+  EXPECT_EQ(waiting.flashGo->TopObject()->name(), "enemy_31");
+  EXPECT_EQ(waiting.flashGo->TopObject()->transform()->parent(), controller().BattleFlashRoot());
+  EXPECT_FALSE(waiting.flashGo->TopObject()->activeSelf());
+  host_->Frame();  // wave 1 enters and wave 3 is prepared
+  EXPECT_EQ(prepared(), (std::vector<bool>{true, true, true, false}));
+  host_->Frame();
+  EXPECT_EQ(prepared(), (std::vector<bool>{true, true, true, true}));
+  EXPECT_FALSE(enemies[1]->isHide);
+  stage_->CleanAllEnemyAnimations();
+  EXPECT_EQ(prepared(), (std::vector<bool>{false, false, false, false}));
+  EXPECT_EQ(stage_->battleFlashRoot, nullptr);
+  for (const auto& enemy : enemies) EXPECT_TRUE(enemy->elementList.empty());
+  // Without a root nothing is prepared.
+  stage_->InitEnemyAnimationsByGroupIndex(3);
+  EXPECT_EQ(enemies[3]->flashGo, nullptr);
+}
+
+TEST_F(QxStageWaveTest, OnTheTutorialStageTheDeadLeaveAndAreNoLongerAimedAt) {
+  controller().isTutorialStage = true;
+  const auto hero = Hero(1);
+  const auto first = host_->AddEnemy(Enemy(21), {700, 200});
+  const auto second = host_->AddEnemy(Enemy(22), {760, 200});
+  AddWave(1, 0, 0, {Enemy(31)});  // the tutorial's script brings its enemies, not the waves
+  Kill(*first);
+  host_->Frame();
+  // Still dying: the searches pass over it.
+  ASSERT_EQ(LiveIds(), (std::vector<int32_t>{21, 22}));
+  for (auto [attackType, job] : {std::pair{ATTACK_TYPE::ATTACK_TYPE_FAR, JOB::JOB_GUNNER},
+                                 std::pair{ATTACK_TYPE::ATTACK_TYPE_MELEE, JOB::JOB_DOG}}) {
+    hero->attackType = attackType;
+    hero->job = job;
+    EXPECT_EQ(hero->IsAnyActorInWarningRange(&stage_->currentEnemyArray), second);
+  }
+  const int frames = host_->FramesUntil([&] { return stage_->currentEnemyArray.size() == 1; }, 60 * 10);
+  ASSERT_GT(frames, 0);
+  EXPECT_EQ(LiveIds(), (std::vector<int32_t>{22}));
+  EXPECT_EQ(controller().totalKillEnemyNum, 1);
+  EXPECT_EQ(stage_->currentEnemyGroupIndex, -1);
+  Kill(*second);
+  host_->Frames(60 * 3);
+  EXPECT_TRUE(stage_->currentEnemyArray.empty());
+  EXPECT_EQ(hero->IsAnyActorInWarningRange(&stage_->currentEnemyArray), nullptr);
+  EXPECT_EQ(controller().battleResut, BATTLE_RESULT::BATTLE_RESULT_NONE);  // only the script ends it
 }
 
 }  // namespace
