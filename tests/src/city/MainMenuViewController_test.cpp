@@ -409,5 +409,42 @@ TEST_F(MainMenuTest, TheCityComesUpInEveryLanguageWithNothingMissing) {
   }
 }
 
+// A notch that appears refits at once (through the change event); a canvas resize (a rotation, a
+// split screen) refits on the next frame through the canvas watch.
+TEST_F(MainMenuTest, ANotchRefitsAtOnceAndAResizedCanvasOnTheNextFrame) {
+  Launch();
+  BeforeCityStarts([](MainMenuViewController&) { MainController::pendingMainMenuIsToNormalState = true; });
+  RunUntilCityStarted();
+  ASSERT_TRUE(RunUntilState(S::MAINMENU_STATUE_NORMAL));
+  Transform* map = city_->FlashRoot()->transform();
+  // The map's corner on the design root's corner, and the design root clear of the notch.
+  auto expectFitted = [&](float notchPixels) {
+    const auto corners = city_->MainMenuDesignRoot()->GetWorldCorners();
+    const Vector3 mapCorner = Camera::main()->WorldToScreenPoint(map->position());
+    EXPECT_NEAR(mapCorner.x, corners[0].x, 0.05f);
+    EXPECT_NEAR(mapCorner.y, corners[0].y, 0.05f);
+    EXPECT_GE(corners[0].x + 0.05f, notchPixels);
+    const float available = 1136 - notchPixels / city_->MainMenuCanvas()->scaleFactor();
+    const float height = float(Screen::height()) / city_->MainMenuCanvas()->scaleFactor();
+    EXPECT_NEAR(map->localScale().x, std::min({available / 1136, height / 640, 1.0f}), 1e-4f);
+  };
+  expectFitted(0);
+
+  Screen::SetSafeAreaInsets(100, 0);
+  Nv1SafeAreaService::Poll(city_->MainMenuCanvas());
+  {
+    SCOPED_TRACE("a notch, at once");
+    expectFitted(100);
+  }
+
+  Screen::SetSize(2048, 1536);
+  RenderPipeline::SetFallbackScreenSize(2048, 1536);
+  StepFrames(2);
+  {
+    SCOPED_TRACE("a 4:3 canvas, the next frame");
+    expectFitted(100);
+  }
+}
+
 }  // namespace
 }  // namespace nv1::game
