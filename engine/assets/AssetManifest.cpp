@@ -1,6 +1,7 @@
 #include "engine/assets/AssetManifest.h"
 
 #include <cstdio>
+#include <cstring>
 
 #include "engine/assets/PackagePath.h"
 #include "engine/core/Errors.h"
@@ -131,15 +132,59 @@ std::string AssetManifest::ToJson() const {
   return doc.dump(1, '\t') + "\n";
 }
 
-std::string AssetManifest::HashBytes(std::string_view bytes) {
-  uint64_t h = 0xcbf29ce484222325ull;
+namespace {
+
+constexpr uint64_t kFnvOffset = 0xcbf29ce484222325ull, kFnvPrime = 0x100000001b3ull;
+
+std::string HashText(const char* prefix, uint64_t h) {
+  char buf[40];
+  std::snprintf(buf, sizeof buf, "%s%016llx", prefix, static_cast<unsigned long long>(h));
+  return buf;
+}
+
+uint64_t Fnv1a64(std::string_view bytes) {
+  uint64_t h = kFnvOffset;
   for (unsigned char c : bytes) {
     h ^= c;
-    h *= 0x100000001b3ull;
+    h *= kFnvPrime;
   }
-  char buf[32];
-  std::snprintf(buf, sizeof buf, "fnv1a64:%016llx", static_cast<unsigned long long>(h));
-  return buf;
+  return h;
+}
+
+inline uint64_t Rotl(uint64_t x, int r) { return x << r | x >> (64 - r); }
+// Every step is a bijection of the lane for a fixed word, so a changed word changes the lane.
+inline uint64_t Step(uint64_t lane, uint64_t word) { return Rotl((lane ^ word) * kFnvPrime, 29); }
+
+uint64_t Words64(std::string_view bytes) {
+  uint64_t lanes[4] = {kFnvOffset, kFnvOffset ^ 1, kFnvOffset ^ 2, kFnvOffset ^ 3};
+  const char* p = bytes.data();
+  size_t n = bytes.size();
+  for (; n >= 32; p += 32, n -= 32) {
+    for (int i = 0; i < 4; ++i) {
+      uint64_t w;
+      std::memcpy(&w, p + 8 * i, 8);
+      lanes[i] = Step(lanes[i], w);
+    }
+  }
+  uint64_t h = uint64_t(bytes.size());
+  for (uint64_t lane : lanes) h = Step(h, lane);
+  for (; n > 0; ++p, --n) h = (h ^ static_cast<unsigned char>(*p)) * kFnvPrime;
+  // splitmix64's finaliser, so nearby inputs land far apart.
+  h = (h ^ (h >> 30)) * 0xbf58476d1ce4e5b9ull;
+  h = (h ^ (h >> 27)) * 0x94d049bb133111ebull;
+  return h ^ (h >> 31);
+}
+
+constexpr std::string_view kWordsPrefix = "nv1w64:", kFnvPrefix = "fnv1a64:";
+
+}  // namespace
+
+std::string AssetManifest::HashBytes(std::string_view bytes) { return HashText(kWordsPrefix.data(), Words64(bytes)); }
+
+bool AssetManifest::HashMatches(std::string_view recorded, std::string_view bytes) {
+  if (recorded.starts_with(kWordsPrefix)) return recorded == HashBytes(bytes);
+  if (recorded.starts_with(kFnvPrefix)) return recorded == HashText(kFnvPrefix.data(), Fnv1a64(bytes));
+  return false;
 }
 
 }  // namespace nv1

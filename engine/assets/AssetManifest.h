@@ -16,7 +16,7 @@
 //                                     // "content": in contentRoot (simulated builds)
 //         "file": "files/Assets/QxRes/UIImage/EN/bt_ok.png",  // relative to its root
 //         "size": 1234,               // bytes
-//         "hash": "fnv1a64:0123456789abcdef",
+//         "hash": "nv1w64:0123456789abcdef",
 //         "import": { ... } }         // optional per-kind settings (sprite rects, ...)
 //     ]
 //   }
@@ -82,8 +82,13 @@ class AssetManifest {
   const std::string& contentRoot() const { return contentRoot_; }
   void set_contentRoot(std::string v) { contentRoot_ = std::move(v); }
 
-  // FNV-1a 64 over bytes, as "fnv1a64:<16 hex digits>"; nv1-pack records it per file.
+  // The hash nv1-pack records per file, as "nv1w64:<16 hex digits>": four 64-bit lanes over the
+  // bytes eight at a time (a changed byte always changes it), fast enough to check a 16 MB
+  // font at start-up.
   static std::string HashBytes(std::string_view bytes);
+  // Whether the bytes have the recorded hash: "nv1w64:" as HashBytes, or the older "fnv1a64:"
+  // (FNV-1a 64 a byte at a time) of packages written before.
+  static bool HashMatches(std::string_view recorded, std::string_view bytes);
 
  private:
   static void Validate(AssetEntry& entry);

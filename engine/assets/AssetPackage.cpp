@@ -201,8 +201,8 @@ std::vector<uint8_t> AssetPackage::ReadEntryBytes(const AssetEntry& entry) const
     throw InvalidDataError("[AssetPackage] " + entry.path + ": file is " + std::to_string(bytes.size()) +
                            " bytes, the manifest says " + std::to_string(entry.size));
   // Same size is not the same bytes: a flipped or overwritten byte shows in the hash.
-  if (entry.root == AssetRoot::Package && !entry.hash.empty() && AssetManifest::HashBytes(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size())) !=
-                                                                    entry.hash)
+  if (entry.root == AssetRoot::Package && !entry.hash.empty() &&
+      !AssetManifest::HashMatches(entry.hash, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size())))
     throw InvalidDataError("[AssetPackage] " + entry.path + ": the file's bytes do not match the manifest's hash");
   return bytes;
 }

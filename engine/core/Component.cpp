@@ -38,7 +38,12 @@ const std::string& Component::name() const { return owner_->name(); }
 void Component::SetEnabled(bool enabled) {
   if (enabled_ == enabled) return;
   enabled_ = enabled;
+  SetLayoutDirty();
   Refresh();
+}
+
+void Component::SetLayoutDirty() {
+  if (owner_) owner_->SetLayoutDirty();
 }
 
 void Component::Refresh() {

@@ -68,6 +68,9 @@ class Component : public Object {
 
   bool enabled() const { return enabled_; }
   void SetEnabled(bool enabled);
+  // A property a layout reads changed: the interface's layout step rebuilds the layouts this
+  // object is part of (SceneObject::SetLayoutDirty).
+  void SetLayoutDirty();
   // Enabled on an object that is active in a scene, and not destroyed.
   bool isActiveAndEnabled() const { return live_; }
   bool HasAwoken() const { return awoken_; }

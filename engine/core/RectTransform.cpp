@@ -20,15 +20,17 @@ void RectTransform::Recalculate() {
   Vector2 size = Vector2::Scale(parentRect.size(), anchorMax_ - anchorMin_) + sizeDelta_;
   Rect rect{-pivot_.x * size.x, -pivot_.y * size.y, size.x, size.y};
   Vector2 local = AnchorReference(parentRect) + anchoredPosition_;
+  SceneObject* self = sceneObject();
   if (local.x != localPosition_.x || local.y != localPosition_.y) {
     localPosition_.x = local.x;
     localPosition_.y = local.y;
     MarkWorldDirty();
+    if (self) self->SetLayoutDirty();
   }
   if (rect == rect_) return;
   rect_ = rect;
-  SceneObject* self = sceneObject();
   if (!self) return;
+  self->SetLayoutDirty();
   self->SendToComponents(ComponentCallback::OnRectTransformDimensionsChange);
   for (size_t i = 0; i < self->childCount(); ++i) {
     if (RectTransform* child = self->GetChild(i)->rectTransform()) child->Recalculate();

@@ -71,7 +71,22 @@ void SceneObject::InsertChild(std::unique_ptr<SceneObject> child, size_t index) 
   child->parent_ = this;
   child->scene_ = nullptr;
   index = std::min(index, children_.size());
+  SceneObject* raw = child.get();
   children_.insert(children_.begin() + static_cast<std::ptrdiff_t>(index), std::move(child));
+  raw->SetLayoutDirty();
+}
+
+void SceneObject::SetLayoutDirty() {
+  if (pausedLayoutMarks_ > 0) return;
+  layoutMarksPending_ = true;
+  layoutMarks_ |= kLayoutChanged;
+  for (SceneObject* o = parent_; o && !(o->layoutMarks_ & kLayoutBelow); o = o->parent_) o->layoutMarks_ |= kLayoutBelow;
+}
+
+bool SceneObject::TakeLayoutMarksPending() {
+  const bool pending = layoutMarksPending_;
+  layoutMarksPending_ = false;
+  return pending;
 }
 
 std::unique_ptr<SceneObject> SceneObject::DetachFromOwner() {
@@ -83,6 +98,7 @@ std::unique_ptr<SceneObject> SceneObject::DetachFromOwner() {
   if (!list) return nullptr;
   auto it = std::find_if(list->begin(), list->end(), [this](const auto& p) { return p.get() == this; });
   if (it == list->end()) return nullptr;
+  if (parent_) parent_->SetLayoutDirty();
   std::unique_ptr<SceneObject> self = std::move(*it);
   list->erase(it);
   parent_ = nullptr;
@@ -103,6 +119,7 @@ void SceneObject::PlaceUnder(std::unique_ptr<SceneObject> self, SceneObject* par
   } else {
     scene_ = scene;
     scene->roots_.push_back(std::move(self));
+    SetLayoutDirty();
   }
   t->OnParentChanged(worldPositionStays, world, worldZ, worldZScale);
   PropagateActive(ParentActive());
@@ -145,6 +162,7 @@ void SceneObject::SetParent(SceneObject* parent, bool worldPositionStays) {
   else {
     scene_ = targetScene;
     targetScene->roots_.push_back(std::move(self));
+    SetLayoutDirty();
   }
   t->OnParentChanged(worldPositionStays, world, worldZ, worldZScale);
   Ref<SceneObject> alive(this);
@@ -186,6 +204,7 @@ void SceneObject::SetSiblingIndex(int index) {
   std::unique_ptr<SceneObject> self = std::move((*list)[static_cast<size_t>(from)]);
   list->erase(list->begin() + from);
   list->insert(list->begin() + to, std::move(self));
+  SetLayoutDirty();
 }
 
 void SceneObject::SetAsLastSibling() { SetSiblingIndex(static_cast<int>(parent_ ? parent_->children_.size() : scene_ ? scene_->roots_.size() : 0)); }
@@ -260,6 +279,7 @@ void SceneObject::PropagateActive(bool parentActive) {
   bool now = parentActive && activeSelf_ && !destroying_;
   if (now == activeInHierarchy_) return;
   activeInHierarchy_ = now;
+  SetLayoutDirty();
   Ref<SceneObject> self(this);
   // A callback may change the tree under us: work on snapshots and stop as soon as this
   // object's state is no longer the one being spread (the nested change has done the rest).
@@ -281,6 +301,8 @@ void SceneObject::PropagateActive(bool parentActive) {
 
 void SceneObject::SendToComponents(ComponentCallback callback) {
   if (!activeInHierarchy_) return;
+  // An animation writes fields without their setters.
+  if (callback == ComponentCallback::OnDidApplyAnimationProperties) SetLayoutDirty();
   HandleSnapshot<Component> comps(components_);
   for (auto& c : comps) {
     Component* p = c.get();
@@ -296,6 +318,7 @@ Component* SceneObject::AttachComponent(std::unique_ptr<Component> component) {
   raw->owner_ = this;
   components_.push_back(std::move(component));
   typeMatches_.clear();
+  SetLayoutDirty();
   raw->Refresh();
   return raw;
 }
@@ -307,6 +330,7 @@ Transform* SceneObject::ReplaceTransform(std::unique_ptr<Transform> replacement)
   std::unique_ptr<Component> old = std::move(components_.front());
   components_.front() = std::move(replacement);
   typeMatches_.clear();
+  SetLayoutDirty();
   raw->CopyPlacementFrom(static_cast<const Transform&>(*old));
   old.reset();
   raw->Refresh();
@@ -391,6 +415,7 @@ std::unique_ptr<Object> SceneObject::DestroyAndTake(Object* object) {
   std::unique_ptr<Object> taken = std::move(*it);
   list.erase(it);
   owner->typeMatches_.clear();
+  owner->SetLayoutDirty();
   return taken;
 }
 

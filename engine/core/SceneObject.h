@@ -111,6 +111,26 @@ class SceneObject final : public Object {
   template <class F>
   void ForEachInSubtree(F&& visit, bool includeInactive = true);
 
+  // ---- layout marks, read by the interface's layout step (LayoutRebuilder) ----------------
+  // Something here that a layout may read changed: the rectangle, the children, the activation
+  // or the components of this object, or a layout property of one of them. The object gets
+  // kLayoutChanged and every ancestor kLayoutBelow, so the layout step finds the layouts to
+  // rebuild without looking at the rest. Nothing is marked while a LayoutMarksPaused lives.
+  enum LayoutMark : uint8_t { kLayoutChanged = 1, kLayoutBelow = 2 };
+  void SetLayoutDirty();
+  uint8_t layoutMarks() const { return layoutMarks_; }
+  void ClearLayoutMarks() { layoutMarks_ = 0; }
+  // Whether anything was marked since the last call.
+  static bool TakeLayoutMarksPending();
+  // A layout's own writes during a rebuild mark nothing.
+  class LayoutMarksPaused {
+   public:
+    LayoutMarksPaused() { ++pausedLayoutMarks_; }
+    ~LayoutMarksPaused() { --pausedLayoutMarks_; }
+    LayoutMarksPaused(const LayoutMarksPaused&) = delete;
+    LayoutMarksPaused& operator=(const LayoutMarksPaused&) = delete;
+  };
+
  private:
   friend class Object;
   friend class Component;
@@ -140,6 +160,9 @@ class SceneObject final : public Object {
   bool activeSelf_ = true;
   bool activeInHierarchy_ = false;
   bool destroying_ = false;
+  uint8_t layoutMarks_ = 0;
+  static inline bool layoutMarksPending_ = false;
+  static inline int pausedLayoutMarks_ = 0;
   SceneObject* parent_ = nullptr;
   Scene* scene_ = nullptr;  // set on roots only
   std::vector<std::unique_ptr<SceneObject>> children_;

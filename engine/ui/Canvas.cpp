@@ -60,6 +60,8 @@ void Canvas::SetPlaneDistance(float d) {
 }
 
 void Canvas::SetScaleFactor(float factor) {
+  // Text and images measure in the canvas's pixels: every layout below may change.
+  if (factor != scaleFactor_) SetLayoutDirty();
   scaleFactor_ = factor;
   if (isActiveAndEnabled() && isRootCanvas()) UpdatePlacement();
 }
@@ -115,6 +117,10 @@ void Canvas::UpdatePlacement() {
   if (!rt || !isRootCanvas()) return;
   const Rect px = pixelRect();
   const float s = scaleFactor();
+  if (s != placedScaleFactor_) {
+    placedScaleFactor_ = s;
+    SetLayoutDirty();
+  }
   rt->SetAnchorMin({0, 0});
   rt->SetAnchorMax({0, 0});
   rt->SetPivot({0.5f, 0.5f});
@@ -160,7 +166,9 @@ std::vector<Canvas*> Canvas::RootCanvasesInDrawOrder() {
 
 void Canvas::ForceUpdateCanvases() {
   for (Canvas* c : RootCanvasesInDrawOrder()) c->UpdatePlacement();
-  for (Canvas* c : RootCanvasesInDrawOrder()) LayoutRebuilder::RebuildLayoutsUnder(*c->sceneObject());
+  // Unchanged frames cost nothing: only layouts that something reached are rebuilt.
+  if (!SceneObject::TakeLayoutMarksPending()) return;
+  for (Canvas* c : RootCanvasesInDrawOrder()) LayoutRebuilder::RebuildChangedLayoutsUnder(*c->sceneObject());
 }
 
 void Canvas::ResetForTests() { TheRegistry() = Registry{}; }

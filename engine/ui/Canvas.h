@@ -81,6 +81,7 @@ class Canvas final : public Component {
   float planeDistance_ = 100;
   int sortingOrder_ = 0;
   float scaleFactor_ = 1;
+  float placedScaleFactor_ = 0;  // the scale of the last placement: a change re-measures every layout
   float referencePixelsPerUnit_ = kDefaultReferencePixelsPerUnit;
   long enableSequence_ = 0;
 };

@@ -16,9 +16,17 @@ class ContentSizeFitter final : public Component, public ILayoutSelfController {
 
   void Reflect(Reflector& r) override;
   FitMode horizontalFit() const { return fit_[0]; }
-  void SetHorizontalFit(FitMode m) { fit_[0] = m; }
+  void SetHorizontalFit(FitMode m) {
+    if (fit_[0] == m) return;
+    fit_[0] = m;
+    SetLayoutDirty();
+  }
   FitMode verticalFit() const { return fit_[1]; }
-  void SetVerticalFit(FitMode m) { fit_[1] = m; }
+  void SetVerticalFit(FitMode m) {
+    if (fit_[1] == m) return;
+    fit_[1] = m;
+    SetLayoutDirty();
+  }
 
   void SetLayoutHorizontal() override { Fit(0); }
   void SetLayoutVertical() override { Fit(1); }

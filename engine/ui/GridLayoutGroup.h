@@ -18,17 +18,41 @@ class GridLayoutGroup final : public LayoutGroup {
 
   void Reflect(Reflector& r) override;
   Corner startCorner() const { return startCorner_; }
-  void SetStartCorner(Corner c) { startCorner_ = c; }
+  void SetStartCorner(Corner c) {
+    if (startCorner_ == c) return;
+    startCorner_ = c;
+    SetLayoutDirty();
+  }
   Axis startAxis() const { return startAxis_; }
-  void SetStartAxis(Axis a) { startAxis_ = a; }
+  void SetStartAxis(Axis a) {
+    if (startAxis_ == a) return;
+    startAxis_ = a;
+    SetLayoutDirty();
+  }
   Vector2 cellSize() const { return cellSize_; }
-  void SetCellSize(Vector2 s) { cellSize_ = s; }
+  void SetCellSize(Vector2 s) {
+    if (cellSize_ == s) return;
+    cellSize_ = s;
+    SetLayoutDirty();
+  }
   Vector2 spacing() const { return spacing_; }
-  void SetSpacing(Vector2 s) { spacing_ = s; }
+  void SetSpacing(Vector2 s) {
+    if (spacing_ == s) return;
+    spacing_ = s;
+    SetLayoutDirty();
+  }
   Constraint constraint() const { return constraint_; }
-  void SetConstraint(Constraint c) { constraint_ = c; }
+  void SetConstraint(Constraint c) {
+    if (constraint_ == c) return;
+    constraint_ = c;
+    SetLayoutDirty();
+  }
   int constraintCount() const { return constraintCount_; }
-  void SetConstraintCount(int n) { constraintCount_ = n < 1 ? 1 : n; }
+  void SetConstraintCount(int n) {
+    if (constraintCount_ == (n < 1 ? 1 : n)) return;
+    constraintCount_ = n < 1 ? 1 : n;
+    SetLayoutDirty();
+  }
 
   void CalculateLayoutInputHorizontal() override;
   void CalculateLayoutInputVertical() override;

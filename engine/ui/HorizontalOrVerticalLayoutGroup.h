@@ -15,21 +15,53 @@ class HorizontalOrVerticalLayoutGroup : public LayoutGroup {
  public:
   void Reflect(Reflector& r) override;
   float spacing() const { return spacing_; }
-  void SetSpacing(float s) { spacing_ = s; }
+  void SetSpacing(float s) {
+    if (spacing_ == s) return;
+    spacing_ = s;
+    SetLayoutDirty();
+  }
   bool childForceExpandWidth() const { return forceExpand_[0]; }
-  void SetChildForceExpandWidth(bool v) { forceExpand_[0] = v; }
+  void SetChildForceExpandWidth(bool v) {
+    if (forceExpand_[0] == v) return;
+    forceExpand_[0] = v;
+    SetLayoutDirty();
+  }
   bool childForceExpandHeight() const { return forceExpand_[1]; }
-  void SetChildForceExpandHeight(bool v) { forceExpand_[1] = v; }
+  void SetChildForceExpandHeight(bool v) {
+    if (forceExpand_[1] == v) return;
+    forceExpand_[1] = v;
+    SetLayoutDirty();
+  }
   bool childControlWidth() const { return control_[0]; }
-  void SetChildControlWidth(bool v) { control_[0] = v; }
+  void SetChildControlWidth(bool v) {
+    if (control_[0] == v) return;
+    control_[0] = v;
+    SetLayoutDirty();
+  }
   bool childControlHeight() const { return control_[1]; }
-  void SetChildControlHeight(bool v) { control_[1] = v; }
+  void SetChildControlHeight(bool v) {
+    if (control_[1] == v) return;
+    control_[1] = v;
+    SetLayoutDirty();
+  }
   bool childScaleWidth() const { return scale_[0]; }
-  void SetChildScaleWidth(bool v) { scale_[0] = v; }
+  void SetChildScaleWidth(bool v) {
+    if (scale_[0] == v) return;
+    scale_[0] = v;
+    SetLayoutDirty();
+  }
   bool childScaleHeight() const { return scale_[1]; }
-  void SetChildScaleHeight(bool v) { scale_[1] = v; }
+  void SetChildScaleHeight(bool v) {
+    if (scale_[1] == v) return;
+    scale_[1] = v;
+    SetLayoutDirty();
+  }
   bool reverseArrangement() const { return reverse_; }
-  void SetReverseArrangement(bool v) { reverse_ = v; }
+  void SetReverseArrangement(bool v) {
+    if (reverse_ == v) return;
+    reverse_ = v;
+    SetLayoutDirty();
+  }
 
  protected:
   void CalcAlongAxis(int axis, bool isVertical);

@@ -21,13 +21,22 @@ bool Change(T& field, T value) {
 }  // namespace
 
 void Image::SetSprite(std::shared_ptr<Sprite> sprite) {
-  if (Change(sprite_, std::move(sprite))) SetVerticesDirty();
+  if (Change(sprite_, std::move(sprite))) {
+    SetVerticesDirty();
+    SetLayoutDirty();
+  }
 }
 void Image::SetType(ImageType t) {
-  if (Change(type_, t)) SetVerticesDirty();
+  if (Change(type_, t)) {
+    SetVerticesDirty();
+    SetLayoutDirty();
+  }
 }
 void Image::SetPreserveAspect(bool v) {
-  if (Change(preserveAspect_, v)) SetVerticesDirty();
+  if (Change(preserveAspect_, v)) {
+    SetVerticesDirty();
+    SetLayoutDirty();
+  }
 }
 void Image::SetFillCenter(bool v) {
   if (Change(fillCenter_, v)) SetVerticesDirty();

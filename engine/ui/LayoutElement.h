@@ -15,22 +15,54 @@ class LayoutElement final : public Component, public ILayoutElement, public ILay
 
   void Reflect(Reflector& r) override;
   bool ignoreLayout() const override { return ignoreLayout_; }
-  void SetIgnoreLayout(bool v) { ignoreLayout_ = v; }
+  void SetIgnoreLayout(bool v) {
+    if (ignoreLayout_ == v) return;
+    ignoreLayout_ = v;
+    SetLayoutDirty();
+  }
 
   float minWidth() const override { return minWidth_; }
-  void SetMinWidth(float v) { minWidth_ = v; }
+  void SetMinWidth(float v) {
+    if (minWidth_ == v) return;
+    minWidth_ = v;
+    SetLayoutDirty();
+  }
   float minHeight() const override { return minHeight_; }
-  void SetMinHeight(float v) { minHeight_ = v; }
+  void SetMinHeight(float v) {
+    if (minHeight_ == v) return;
+    minHeight_ = v;
+    SetLayoutDirty();
+  }
   float preferredWidth() const override { return preferredWidth_; }
-  void SetPreferredWidth(float v) { preferredWidth_ = v; }
+  void SetPreferredWidth(float v) {
+    if (preferredWidth_ == v) return;
+    preferredWidth_ = v;
+    SetLayoutDirty();
+  }
   float preferredHeight() const override { return preferredHeight_; }
-  void SetPreferredHeight(float v) { preferredHeight_ = v; }
+  void SetPreferredHeight(float v) {
+    if (preferredHeight_ == v) return;
+    preferredHeight_ = v;
+    SetLayoutDirty();
+  }
   float flexibleWidth() const override { return flexibleWidth_; }
-  void SetFlexibleWidth(float v) { flexibleWidth_ = v; }
+  void SetFlexibleWidth(float v) {
+    if (flexibleWidth_ == v) return;
+    flexibleWidth_ = v;
+    SetLayoutDirty();
+  }
   float flexibleHeight() const override { return flexibleHeight_; }
-  void SetFlexibleHeight(float v) { flexibleHeight_ = v; }
+  void SetFlexibleHeight(float v) {
+    if (flexibleHeight_ == v) return;
+    flexibleHeight_ = v;
+    SetLayoutDirty();
+  }
   int layoutPriority() const override { return layoutPriority_; }
-  void SetLayoutPriority(int p) { layoutPriority_ = p; }
+  void SetLayoutPriority(int p) {
+    if (layoutPriority_ == p) return;
+    layoutPriority_ = p;
+    SetLayoutDirty();
+  }
 
  private:
   bool ignoreLayout_ = false;

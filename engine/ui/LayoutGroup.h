@@ -26,9 +26,17 @@ class LayoutGroup : public Component, public ILayoutElement, public ILayoutGroup
  public:
   void Reflect(Reflector& r) override;
   RectOffset padding() const { return padding_; }
-  void SetPadding(RectOffset p) { padding_ = p; }
+  void SetPadding(RectOffset p) {
+    if (padding_ == p) return;
+    padding_ = p;
+    SetLayoutDirty();
+  }
   TextAnchor childAlignment() const { return childAlignment_; }
-  void SetChildAlignment(TextAnchor a) { childAlignment_ = a; }
+  void SetChildAlignment(TextAnchor a) {
+    if (childAlignment_ == a) return;
+    childAlignment_ = a;
+    SetLayoutDirty();
+  }
 
   // Gathers the children to arrange; the horizontal input pass starts with it.
   void CalculateLayoutInputHorizontal() override;

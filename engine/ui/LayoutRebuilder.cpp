@@ -32,6 +32,7 @@ void Control(SceneObject& object, bool horizontal) {
 }
 
 void Rebuild(SceneObject& root) {
+  const SceneObject::LayoutMarksPaused paused;
   CalculateInputs(root, true);
   Control(root, true);
   CalculateInputs(root, false);
@@ -54,6 +55,20 @@ void LayoutRebuilder::RebuildLayoutsUnder(SceneObject& root) {
         if (IsLayoutRoot(o)) Rebuild(o);
       },
       false);
+}
+
+void LayoutRebuilder::RebuildChangedLayoutsUnder(SceneObject& object) {
+  const uint8_t marks = object.layoutMarks();
+  if (marks == 0) return;
+  // Changed itself, or a root with a change below: everything from here down. A mark below a
+  // non-root that is inside a root never gets here: that root, an ancestor, took it.
+  if ((marks & SceneObject::kLayoutChanged) || IsLayoutRoot(object)) {
+    RebuildLayoutsUnder(object);
+    object.ForEachInSubtree([](SceneObject& o) { o.ClearLayoutMarks(); }, true);
+    return;
+  }
+  object.ClearLayoutMarks();
+  for (size_t i = 0; i < object.childCount(); ++i) RebuildChangedLayoutsUnder(*object.GetChild(i));
 }
 
 }  // namespace nv1

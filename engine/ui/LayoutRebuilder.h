@@ -5,9 +5,12 @@
 // control pass only through objects that have controllers. A controller whose parent has no
 // group is a root of its own.
 //
-// The interface's frame step rebuilds every root below every root canvas once per frame (in
-// the UI layout phase); ForceRebuildLayoutImmediate does one subtree now, for code that reads
-// sizes right after changing content.
+// The interface's frame step (the UI layout phase) rebuilds the roots below the root canvases
+// that a change reached since the last step (SceneObject::SetLayoutDirty): a change inside a
+// root rebuilds that root with every root below it, a change outside any root rebuilds the
+// roots below the changed object. Roots apart from each other do not read each other, so this
+// gives what rebuilding every root each frame gives. ForceRebuildLayoutImmediate does one
+// subtree now, for code that reads sizes right after changing content.
 #include "engine/core/RectTransform.h"
 
 namespace nv1 {
@@ -19,6 +22,9 @@ class LayoutRebuilder {
   static void ForceRebuildLayoutImmediate(RectTransform& layoutRoot);
   // Every layout root at or below the object (active objects only).
   static void RebuildLayoutsUnder(SceneObject& root);
+  // The roots at or below the object that a change reached, and the object's layout marks
+  // cleared; see the top.
+  static void RebuildChangedLayoutsUnder(SceneObject& root);
 };
 
 }  // namespace nv1

@@ -14,6 +14,7 @@ void Text::Assign(T& field, T value) {
   if (field == value) return;
   field = std::move(value);
   SetVerticesDirty();
+  SetLayoutDirty();
 }
 
 void Text::SetText(std::string value) { Assign(text_, std::move(value)); }

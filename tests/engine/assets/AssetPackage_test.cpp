@@ -194,6 +194,26 @@ TEST_F(AssetPackageTest, TruncatedFileIsDamageNotASilentShortRead) {
   EXPECT_NE(handle.lastError().find("file is 5 bytes, the manifest says 10"), std::string::npos) << handle.lastError();
 }
 
+TEST(AssetManifestHashTest, EveryChangedByteShowsAndOlderHashesStillCheck) {
+  std::string bytes;
+  for (int i = 0; i < 77; ++i) bytes.push_back(char('a' + i % 26));
+  const std::string hash = AssetManifest::HashBytes(bytes);
+  EXPECT_TRUE(hash.starts_with("nv1w64:")) << hash;
+  EXPECT_EQ(hash.size(), 7u + 16u);
+  EXPECT_TRUE(AssetManifest::HashMatches(hash, bytes));
+  for (size_t at = 0; at < bytes.size(); ++at) {
+    std::string changed = bytes;
+    changed[at] ^= 0x10;
+    EXPECT_FALSE(AssetManifest::HashMatches(hash, changed)) << "byte " << at;
+  }
+  EXPECT_FALSE(AssetManifest::HashMatches(hash, bytes + "x"));
+  EXPECT_NE(AssetManifest::HashBytes(""), AssetManifest::HashBytes(std::string(1, '\0')));
+  // FNV-1a 64 of "a", as packages written before recorded it; an unknown kind never matches.
+  EXPECT_TRUE(AssetManifest::HashMatches("fnv1a64:af63dc4c8601ec8c", "a"));
+  EXPECT_FALSE(AssetManifest::HashMatches("fnv1a64:af63dc4c8601ec8d", "a"));
+  EXPECT_FALSE(AssetManifest::HashMatches("md5:0cc175b9c0f1b6a831c399e269772661", "a"));
+}
+
 TEST_F(AssetPackageTest, AFileOfTheRightSizeWithOtherBytesIsDamage) {
   AssetEntry entry;
   entry.path = "Assets/QxRes/a.bytes";
