@@ -124,7 +124,9 @@ class GameViewController : public Component {
   void FinishBattle();
   // One step of the first stage's scripted tutorial.
   void DoTutorialLogic();
-  // [e, 1136 - e] with e = max(edgeOffset, 0); max never below min.
+  // (min x, max x) of the field that no display notch hides, edgeOffset units inside both edges
+  // (GameViewController_Touch.cpp): [e, 1136 - e] with e = max(edgeOffset, 0) without a notch,
+  // camera or root; max never below min.
   Vector2 GetBattleSafeHorizontalBounds(float edgeOffset) const;
 
   // ---- Character lists (new lists, list order) ----
@@ -196,9 +198,11 @@ class GameViewController : public Component {
   void AddGunShotEffect(const QxChar& target) { AddEffectToTarget(target, 1, true); }
 
   // ---- The screen side (src/battle_ui/GameViewController_Screen.cpp) ----
-  // Bits of controlLimit that forbid touch orders.
+  // Bit numbers of controlLimit that forbid touch orders: 2 forbids moves only, -1 everything.
   static constexpr int LIMIT_CONTROL_MOVE = 1;
   static constexpr int LIMIT_CONTROL_ATK = 2;
+  // Move orders and the ground marker stay this far inside the field's (notch-safe) edges.
+  static constexpr float PlayerMoveEdgeOffset = 30;
   // Drawing bands of the battle field, shared with the battle objects.
   static constexpr int SortingBattleBg = 0;
   static constexpr int SortingBattleSelectRing = 500;
@@ -272,10 +276,28 @@ class GameViewController : public Component {
   bool BuildTutorialCommands();
   // Stops the wait between the result and its first modal (the results).
   void CancelBattleResultDelay();
-  // Touch orders (GameViewController_Touch.cpp): the multi-touch guard (true swallows the
-  // frame's input), then the orders.
+  // ---- Touch orders and coordinates (src/battle_ui/GameViewController_Touch.cpp) ----
+  // The frame loop's multi-touch guard (true swallows the frame's input), then the orders.
   bool HandleUnsupportedMultiTouch();
   void HandleTouch();
+  void ResetUnsupportedMultiTouchState();
+  // Stops following the current press.
+  void CancelBattleCommandTouch();
+  // The selected hero (or none), its skill buttons and the marker's source.
+  void ChangeSelectedHero(const std::shared_ptr<QxHero>& hero);
+  bool IsTargetControlLimit(int bit) const;
+  // x into the safe bounds 30 units inside the edges, y at most 440.
+  Vector2 ClampPlayerMoveTarget(Vector2 point) const;
+  // Targetable, alive and hit at p: the hero nearest by truncated Manhattan distance (the
+  // earlier in the world's list on a tie), the first such enemy.
+  std::shared_ptr<QxHero> GetTouchHero(Vector2 p) const;
+  std::shared_ptr<QxEnemy> GetTouchEnemy(Vector2 p) const;
+  // Without a camera every point is inside and the scale is the fixed battle view scale.
+  bool IsScreenPointInsideBattleViewport(Vector2 screenPoint) const;
+  Vector2 ScreenPosToGlPos(Vector2 screenPoint) const;
+  // A point of the display's canvas measured from its lower-left corner; the battle point times
+  // the battle view scale without camera, root or canvas.
+  Vector2 ConvertBattleGlPositionToHudDesignPosition(Vector2 battlePoint) const;
 
  protected:
   void Awake() override;
@@ -294,6 +316,9 @@ class GameViewController : public Component {
   void ReturnToCityAfterLoadingFailure();
   static Task<> ReturnToCityAsync(Ref<GameViewController> self);
   void DrawBattle(bool isMarkerAllowed);
+  void HandleTouchPress(Vector2 screenPoint);
+  void HandleTouchHeld(Vector2 screenPoint);
+  void HandleTouchRelease(Vector2 screenPoint);
 
  private:
   static inline GameViewController* shareGameViewController_ = nullptr;

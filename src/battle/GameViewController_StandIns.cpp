@@ -2,13 +2,10 @@
 // consistent (and its tests honest) until the screen's files take it over.
 //   FinishBattle, BossDownFinish   results and the victory sequence (the results file)
 //   DoTutorialLogic                the first stage's script (the tutorial file)
-//   GetBattleSafeHorizontalBounds  the notch narrowing (the touch file)
 //   PauseButtonClicked             the pause view
 //   BuildTutorialCommands          the first stage's script (the tutorial file)
 //   CancelBattleResultDelay        the wait before the first result modal (the results file)
 //   SkillButtonClicked             a skill used from its button (the skill actions)
-#include <algorithm>
-
 #include "src/battle/GameViewController.h"
 
 namespace nv1::game {
@@ -25,12 +22,6 @@ void GameViewController::BossDownFinish() {
 
 // Stand-in: the tutorial's script does not run yet.
 void GameViewController::DoTutorialLogic() {}
-
-// Stand-in: without the notch service's inset.
-Vector2 GameViewController::GetBattleSafeHorizontalBounds(float edgeOffset) const {
-  const float e = std::max(edgeOffset, 0.0f);
-  return Vector2(e, std::max(e, BattleFieldWidth - e));
-}
 
 // Stand-in: there is no pause view yet; the pause button does nothing.
 void GameViewController::PauseButtonClicked() {}

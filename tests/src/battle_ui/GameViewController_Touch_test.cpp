@@ -1,0 +1,406 @@
+// Touch orders on the battle screen as the game plays them: the demo package's battle of stage
+// 102 running in its scene, with its camera, display and event system, driven by scripted
+// pointer input (the events the --input option plays).
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <memory>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "engine/EngineModules.h"
+#include "engine/assets/PackageManager.h"
+#include "engine/core/SceneManager.h"
+#include "engine/core/SceneObject.h"
+#include "engine/core/Screen.h"
+#include "engine/core/Time.h"
+#include "engine/platform/DataDirectory.h"
+#include "engine/platform/Input.h"
+#include "engine/platform/InputScript.h"
+#include "engine/render/Camera.h"
+#include "engine/render/RenderDevice.h"
+#include "engine/render/RenderPipeline.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/RectTransformUtility.h"
+#include "src/anim/Nv1FlashRenderTexturePresenter.h"
+#include "src/app/startup/MainController.h"
+#include "src/app/startup/Nv1GameModules.h"
+#include "src/battle/GameViewController.h"
+#include "src/battle/QxCharAction.h"
+#include "src/battle/QxCharGoal.h"
+#include "src/battle/QxSelectPoint.h"
+#include "src/battle/QxStage.h"
+#include "src/battle_ui/Nv1BattleHudController.h"
+#include "src/data/QxEnemy.h"
+#include "src/data/QxHero.h"
+#include "src/ui/Nv1SafeAreaService.h"
+#include "support/EngineFixture.h"
+#include "support/StartupStatics.h"
+#include "support/TempDirectory.h"
+
+namespace nv1::game {
+namespace {
+
+using S = SELECT_POINT_STATE;
+
+// One scripted pointer event, its frame counted from the next frame (1).
+struct Ev {
+  int frame;
+  const char* kind;  // "down", "move", "up", "touch_down", ...
+  Vector2 at;        // screen pixels
+  int finger = 0;
+};
+
+class GameViewControllerTouchTest : public nv1::testing::EngineFixture {
+ protected:
+  void SetUp() override {
+    EngineFixture::SetUp();
+    ResetGame();
+    Screen::SetSize(1334, 750);
+    EngineModules::Install();
+    DataDirectory::Prepare(data_.path().string());
+    PackageManager::UsePackageFolder(NV1_DEMO_PACKAGE);
+    PackageManager::Initialize();
+    Nv1GameModules::Install(NV1_DEMO_PACKAGE);
+  }
+  void TearDown() override {
+    RenderDevice::SetCurrent(nullptr);
+    ResetGame();
+    EngineFixture::TearDown();
+  }
+  static void ResetGame() {
+    Time::SetRealTimeSource(nullptr);
+    nv1::testing::ResetStartupStatics();
+    GameViewController::ResetForTests();
+    Nv1SafeAreaService::ResetForTests();
+    Nv1FlashRenderTexturePresenter::ResetRenderSlotsForTests();
+    PackageManager::ResetForTests();
+  }
+
+  // Start-up to the city, the street map's switch to stage 102, frames until the battle runs;
+  // then the heroes stand still on fixed points (heroes_[i] at heroAt_[i]) and the first enemy
+  // of the first wave, when it is wanted, is on the field and stays where it is.
+  void RunBattle(bool withEnemy) {
+    ASSERT_TRUE(SceneManager::LoadSceneNow(Nv1GameModules::kStartupScene));
+    using State = MainController::StartupState;
+    for (int i = 0; i < 600 && MainController::StartupOutcome() != State::Completed &&
+                    MainController::StartupOutcome() != State::Failed;
+         ++i)
+      StepFrames(1);
+    ASSERT_EQ(MainController::StartupOutcome(), State::Completed) << MainController::StartupFailure();
+    Task<bool> switched = MainController::SwitchToGameSceneAsync(102, false);
+    for (int i = 0; i < 60 && !switched.IsCompleted(); ++i) StepFrames(1);
+    ASSERT_TRUE(switched.IsCompleted() && switched.GetResult());
+    c_ = GameViewController::ShareGameViewController();
+    ASSERT_NE(c_, nullptr);
+    for (int i = 0; i < 600 && c_->gameState != GameViewController::GAME_STATE::GAME_STATE_NORMAL; ++i) StepFrames(1);
+    ASSERT_EQ(c_->gameState, GameViewController::GAME_STATE::GAME_STATE_NORMAL);
+    ASSERT_NE(c_->mainCamera.get(), nullptr);
+    for (const std::shared_ptr<QxHero>& hero : c_->battleHeroArray)
+      if (!hero->isCantBeAttack) heroes_.push_back(hero);
+    ASSERT_GE(heroes_.size(), 2u);
+    if (withEnemy) {
+      // The first wave's first enemy to come onto the field stays where it stands.
+      for (int i = 0; i < 60 * 60 && !OnField(); ++i) StepFrames(1);
+      enemy_ = OnField();
+      ASSERT_NE(enemy_, nullptr) << "an enemy came onto the field";
+      Hold(*enemy_, {900, 250});
+    }
+    for (size_t i = 0; i < heroes_.size(); ++i) Hold(*heroes_[i], {300.0f + 200 * i, 150.0f + 60 * (i % 2)});
+    StepFrames(1);
+  }
+  std::shared_ptr<QxEnemy> OnField() const {
+    for (const std::shared_ptr<QxEnemy>& e : c_->GetUndeadEnemyArray())
+      if (!e->isHide && !e->isCantBeAttack && e->currentPos.x > 100 && e->currentPos.x < 1036) return e;
+    return nullptr;
+  }
+  // Standing at p with a long stand goal: it stays there until an order comes.
+  static void Hold(QxChar& ch, Vector2 p) {
+    ch.currentPos = p;
+    ch.SetAction_Stand();
+    ch.currentGoal = std::make_shared<QxCharGoalStand>(1000.0f);
+  }
+
+  Vector2 ScreenOf(Vector2 battlePoint) const {
+    const Vector3 world = c_->BattleFlashRoot()->TransformPoint(Vector3{battlePoint.x, battlePoint.y, 0});
+    const Vector3 s = c_->mainCamera->WorldToScreenPoint(world);
+    return {s.x, s.y};
+  }
+  // The middle of the character's body on screen.
+  Vector2 BodyOf(const QxChar& ch) const { return ScreenOf(ch.currentPos + Vector2(0, ch.height / 2)); }
+
+  // Plays the events through the scripted input, frame by frame, and one frame more.
+  void Play(const std::vector<Ev>& events) {
+    std::ostringstream json;
+    json << "[";
+    int last = 0;
+    for (size_t i = 0; i < events.size(); ++i) {
+      const Ev& e = events[i];
+      json << (i ? "," : "") << "{\"frame\":" << e.frame << ",\"kind\":\"" << e.kind << "\",\"x\":" << e.at.x
+           << ",\"y\":" << e.at.y << ",\"finger\":" << e.finger << "}";
+      last = std::max(last, e.frame);
+    }
+    json << "]";
+    const InputScript script = InputScript::Parse(json.str(), "touch test");
+    for (int f = 1; f <= last + 1; ++f) {
+      script.Deliver(f);
+      StepFrames(1);
+    }
+  }
+  void Tap(Vector2 at) { Play({{1, "down", at}, {2, "up", at}}); }
+  void Drag(Vector2 from, Vector2 to) { Play({{1, "down", from}, {2, "move", (from + to) * 0.5f}, {3, "move", to}, {4, "up", to}}); }
+  void Select(const std::shared_ptr<QxHero>& hero) {
+    Tap(BodyOf(*hero));
+    ASSERT_EQ(c_->selectedHero, hero);
+  }
+
+  static const QxCharGoalMoveTo* MoveGoal(const QxChar& ch) {
+    return dynamic_cast<const QxCharGoalMoveTo*>(ch.currentGoal.get());
+  }
+  static std::shared_ptr<QxChar> AttackTarget(const QxChar& ch) {
+    auto* goal = dynamic_cast<const QxCharGoalAttack*>(ch.currentGoal.get());
+    return goal ? goal->targetActor.lock() : nullptr;
+  }
+  static std::shared_ptr<QxChar> HealTarget(const QxChar& ch) {
+    auto* goal = dynamic_cast<const QxCharGoalHeal*>(ch.currentGoal.get());
+    return goal ? goal->targetActor.lock() : nullptr;
+  }
+  // A move order was given to p when the hero's goal is a new walk there.
+  static bool IsSentTo(const QxChar& ch, Vector2 p) {
+    const QxCharGoalMoveTo* goal = MoveGoal(ch);
+    return goal && std::abs(goal->targetPos.x - p.x) < 0.01f && std::abs(goal->targetPos.y - p.y) < 0.01f;
+  }
+
+  nv1::testing::TempDirectory data_;
+  GameViewController* c_ = nullptr;
+  std::vector<std::shared_ptr<QxHero>> heroes_;
+  std::shared_ptr<QxEnemy> enemy_;
+};
+
+class ScriptedTouchTest : public GameViewControllerTouchTest {
+ protected:
+  void SetUp() override {
+    GameViewControllerTouchTest::SetUp();
+    Input::InstallFrameHook();
+  }
+};
+
+// A tap on a hero only selects it: its skill buttons come, the marker hides, no order is given.
+// A tap on the ground then sends it there, y lowered to 440 and x kept 30 inside the edges.
+TEST_F(ScriptedTouchTest, ATapSelectsAHeroAndAGroundTapSendsItThere) {
+  RunBattle(false);
+  const std::shared_ptr<QxHero>& hero = heroes_[0];
+  const auto goalBefore = hero->currentGoal;
+  Tap(BodyOf(*hero));
+  EXPECT_EQ(c_->selectedHero, hero);
+  EXPECT_EQ(c_->selectPoint->fromChar, hero);
+  EXPECT_EQ(c_->selectPoint->state, S::SELECT_POINT_STATE_DISAPPEAR);
+  EXPECT_EQ(hero->currentGoal, goalBefore) << "a tap that selects gives no order";
+  EXPECT_EQ(c_->battleHudController->SkillButtonViews().size(), hero->skillInfoArray.size());
+  EXPECT_FALSE(c_->isTouch);
+
+  struct Case {
+    Vector2 tap, sent;
+  } const cases[] = {{{600, 300}, {600, 300}}, {{700, 600}, {700, 440}}, {{5, 100}, {30, 100}}, {{1130, 439}, {1106, 439}}};
+  for (const Case& k : cases) {
+    Tap(ScreenOf(k.tap));
+    EXPECT_TRUE(IsSentTo(*hero, k.sent)) << k.tap.x << "," << k.tap.y;
+    EXPECT_EQ(c_->selectPoint->state, S::SELECT_POINT_STATE_SELECT_FIELD);
+    EXPECT_NEAR(c_->selectPoint->pos.x, k.sent.x, 0.01f);
+    EXPECT_NEAR(c_->selectPoint->pos.y, k.sent.y, 0.01f);
+  }
+  // A press on another hero, dragged to the ground, sends the newly selected hero there.
+  const std::shared_ptr<QxHero>& other = heroes_[1];
+  Drag(BodyOf(*other), ScreenOf({500, 380}));
+  EXPECT_EQ(c_->selectedHero, other);
+  EXPECT_TRUE(IsSentTo(*other, {500, 380}));
+}
+
+// A drag from a hero onto an enemy, or a tap on the enemy with the fighter selected, orders the
+// attack and pulses the marker on the enemy; a healer's tap on the same enemy is a move order,
+// and its drag onto a hero a heal.
+TEST_F(ScriptedTouchTest, AttackAndHealOrdersFollowTheSelectedHerosKind) {
+  RunBattle(true);
+  const std::shared_ptr<QxHero>& fighter = heroes_[0];
+  const std::shared_ptr<QxHero>& healer = heroes_[1];
+  fighter->attackType = ATTACK_TYPE::ATTACK_TYPE_MELEE;
+  healer->attackType = ATTACK_TYPE::ATTACK_TYPE_HEAL;
+
+  Play({{1, "down", BodyOf(*fighter)}, {2, "move", BodyOf(*enemy_)}});
+  EXPECT_EQ(c_->selectPoint->state, S::SELECT_POINT_STATE_CONFIRMING_TARGET) << "the marker follows onto the enemy";
+  EXPECT_EQ(c_->selectPoint->targetChar, enemy_);
+  Play({{1, "up", BodyOf(*enemy_)}});
+  EXPECT_EQ(c_->selectedHero, fighter);
+  EXPECT_EQ(AttackTarget(*fighter), enemy_);
+  EXPECT_EQ(c_->selectPoint->state, S::SELECT_POINT_STATE_CONFIRM_TARGET_FINISH);
+
+  Hold(*fighter, fighter->currentPos);
+  Tap(BodyOf(*enemy_));
+  EXPECT_EQ(AttackTarget(*fighter), enemy_) << "a tap on the enemy with a fighter selected";
+
+  Select(healer);
+  Tap(BodyOf(*enemy_));
+  EXPECT_EQ(AttackTarget(*healer), nullptr);
+  EXPECT_TRUE(IsSentTo(*healer, c_->ClampPlayerMoveTarget(enemy_->currentPos + Vector2(0, enemy_->height / 2))));
+  EXPECT_EQ(c_->selectPoint->state, S::SELECT_POINT_STATE_SELECT_FIELD) << "a healer's tap on an enemy is a move";
+
+  Play({{1, "down", ScreenOf({600, 100})}, {2, "move", BodyOf(*fighter)}, {3, "up", BodyOf(*fighter)}});
+  EXPECT_EQ(HealTarget(*healer), fighter);
+  EXPECT_EQ(c_->selectPoint->state, S::SELECT_POINT_STATE_CONFIRM_TARGET_FINISH);
+}
+
+// Bit 1 of the limit forbids moves, bit 2 attacks and heals; the marker pulses all the same.
+// A hero lying knocked down ignores moves.
+TEST_F(ScriptedTouchTest, TheLimitBitsAndAKnockDownRefuseOrders) {
+  RunBattle(true);
+  const std::shared_ptr<QxHero>& hero = heroes_[0];
+  hero->attackType = ATTACK_TYPE::ATTACK_TYPE_MELEE;
+  Select(hero);
+  struct Case {
+    int32_t limit;
+    bool moves, attacks;
+  } const cases[] = {{0, true, true}, {2, false, true}, {4, true, false}, {-1, false, false}};
+  for (const Case& k : cases) {
+    c_->controlLimit = k.limit;
+    Hold(*hero, {300, 150});
+    Tap(ScreenOf({640, 200}));
+    EXPECT_EQ(IsSentTo(*hero, {640, 200}), k.moves) << k.limit;
+    EXPECT_EQ(c_->selectPoint->state, S::SELECT_POINT_STATE_SELECT_FIELD) << k.limit;
+    Hold(*hero, {300, 150});
+    Tap(BodyOf(*enemy_));
+    EXPECT_EQ(AttackTarget(*hero) == enemy_, k.attacks) << k.limit;
+    EXPECT_EQ(c_->selectPoint->state, S::SELECT_POINT_STATE_CONFIRM_TARGET_FINISH) << k.limit;
+  }
+  c_->controlLimit = 0;
+  Hold(*hero, {300, 150});
+  hero->SetAction_Down(nullptr);
+  ASSERT_EQ(hero->action->actionType, STANDARD_ACTION::ACTION_DOWN);
+  Tap(ScreenOf({700, 300}));
+  EXPECT_FALSE(IsSentTo(*hero, {700, 300})) << "a knocked-down hero ignores moves";
+}
+
+// A second finger during a drag ends it: no order on release, and nothing reacts until every
+// finger is up; then a tap works again.
+TEST_F(ScriptedTouchTest, ASecondFingerCancelsTheDragUntilAllFingersAreUp) {
+  RunBattle(false);
+  const std::shared_ptr<QxHero>& hero = heroes_[0];
+  Select(hero);
+  const auto goal = hero->currentGoal;
+  const Vector2 a = ScreenOf({600, 300}), b = ScreenOf({700, 300});
+  Play({{1, "touch_down", a, 0},
+        {2, "touch_move", b, 0},
+        {3, "touch_down", ScreenOf({200, 400}), 1},
+        {4, "touch_up", ScreenOf({200, 400}), 1},
+        {5, "touch_move", a, 0},
+        {6, "touch_up", a, 0}});
+  EXPECT_EQ(hero->currentGoal, goal) << "no order";
+  EXPECT_FALSE(c_->isTouch);
+  EXPECT_FALSE(c_->consumeUnsupportedMultiTouchUntilRelease) << "all fingers are up";
+  // While one finger stays after the second left, a new press by it is swallowed too.
+  Play({{1, "touch_down", a, 0}, {2, "touch_down", b, 1}, {3, "touch_up", b, 1}, {4, "touch_down", b, 1},
+        {5, "touch_up", b, 1}, {6, "touch_up", a, 0}});
+  EXPECT_EQ(hero->currentGoal, goal) << "the last finger's gesture is swallowed";
+  Play({{2, "touch_down", b, 1}, {3, "touch_up", b, 1}});
+  EXPECT_TRUE(IsSentTo(*hero, {700, 300})) << "a tap after every finger was up";
+}
+
+// Presses on the display's buttons give nothing, and a press that hits two overlapping heroes
+// takes the one nearer by Manhattan distance, the earlier one on a tie.
+TEST_F(ScriptedTouchTest, PressesOverTheDisplayOrOverlappingHeroes) {
+  RunBattle(false);
+  Button* pause = c_->battleHudController->PauseButton();
+  ASSERT_NE(pause, nullptr);
+  RectTransform* pauseRect = pause->rectTransform();
+  Canvas* canvas = pause->GetComponentInParent<Canvas>();
+  ASSERT_NE(canvas, nullptr);
+  const Camera* eventCamera = canvas->renderMode() == RenderMode::ScreenSpaceOverlay ? nullptr : canvas->worldCamera();
+  const Vector2 pausePoint = RectTransformUtility::WorldToScreenPoint(
+      eventCamera, pauseRect->TransformPoint(Vector3{pauseRect->rect().center().x, pauseRect->rect().center().y, 0}));
+  Play({{1, "down", pausePoint}});
+  EXPECT_FALSE(c_->isTouch) << "a press over the display starts no gesture";
+  Play({{1, "up", pausePoint}});
+
+  const std::shared_ptr<QxHero>& a = heroes_[0];
+  const std::shared_ptr<QxHero>& b = heroes_[1];
+  Hold(*a, {500, 200});
+  Hold(*b, {520, 200});
+  StepFrames(1);  // the world sorts its list
+  const auto& list = c_->world.objectArray;
+  const auto earlier = std::find_if(list.begin(), list.end(), [&](const auto& o) { return o == a || o == b; });
+  ASSERT_NE(earlier, list.end());
+  EXPECT_EQ(c_->GetTouchHero({512, 230}), b) << "the nearer";
+  EXPECT_EQ(c_->GetTouchHero({508, 230}), a) << "the nearer";
+  EXPECT_EQ(c_->GetTouchHero({510, 230}), *earlier) << "equal distances: the earlier in the world's list";
+  EXPECT_EQ(c_->GetTouchHero({510.6f, 230}), *earlier) << "equal truncated distances";
+  EXPECT_EQ(c_->GetTouchHero({900, 600}), nullptr);
+  Tap(ScreenOf({512, 230}));
+  EXPECT_EQ(c_->selectedHero, b);
+  // The selected one under the press: the press counts as one on the ground.
+  Tap(ScreenOf({514, 230}));
+  EXPECT_TRUE(IsSentTo(*b, {514, 230}));
+}
+
+// The safe bounds under a camera that shows the whole field over the whole screen, one pixel a
+// battle unit: a notch hides its strip, 30 units more stay free of it.
+class SafeBoundsTest : public nv1::testing::EngineFixture {
+ protected:
+  void SetUp() override {
+    EngineFixture::SetUp();
+    Nv1SafeAreaService::ResetForTests();
+    Screen::SetSize(1136, 640);
+    RenderPipeline::SetFallbackScreenSize(1136, 640);
+    cameraObject_ = SceneObject::Create("Camera");
+    cameraObject_->transform()->SetPosition({568, 320, -10});
+    Camera* camera = cameraObject_->AddComponent<Camera>();
+    camera->SetOrthographicSize(320);
+    root_ = SceneObject::Create("BattleFlashRoot");
+    controller_.SetBattleFlashRoot(root_->transform());
+    controller_.mainCamera = camera;
+  }
+  void TearDown() override {
+    controller_.mainCamera = nullptr;
+    Object::DestroyImmediate(root_);
+    Object::DestroyImmediate(cameraObject_);
+    Screen::SetSafeAreaInsets(0, 0);
+    Nv1SafeAreaService::ResetForTests();
+    RenderPipeline::ResetForTests();
+    EngineFixture::TearDown();
+  }
+  Vector2 BoundsWithNotch(float left, float right) {
+    Screen::SetSafeAreaInsets(left, right);
+    return controller_.GetBattleSafeHorizontalBounds(30);
+  }
+  GameViewController controller_;
+  SceneObject* cameraObject_ = nullptr;
+  SceneObject* root_ = nullptr;
+};
+
+TEST_F(SafeBoundsTest, ANotchHidesItsStripOfTheField) {
+  struct Case {
+    float left, right;
+    Vector2 bounds;
+  } const cases[] = {
+      {0, 0, {30, 1106}},
+      {100, 0, {130, 1106}},   // the notch's inner edge at battle x 100
+      {0, 136, {30, 970}},     // on the right, at battle x 1000
+      {0, 1126, {30, 30}},     // nearly all hidden: one point is left
+  };
+  for (const Case& k : cases) {
+    const Vector2 b = BoundsWithNotch(k.left, k.right);
+    EXPECT_NEAR(b.x, k.bounds.x, 0.01f) << k.left << " " << k.right;
+    EXPECT_NEAR(b.y, k.bounds.y, 0.01f) << k.left << " " << k.right;
+  }
+  // Move targets keep to the same bounds, and to y 440.
+  Screen::SetSafeAreaInsets(100, 0);
+  EXPECT_EQ(controller_.ClampPlayerMoveTarget({10, 600}), (Vector2{130, 440}));
+  // Without a camera nothing narrows them.
+  controller_.mainCamera = nullptr;
+  EXPECT_EQ(controller_.GetBattleSafeHorizontalBounds(30), (Vector2{30, 1106}));
+  EXPECT_EQ(controller_.GetBattleSafeHorizontalBounds(-5), (Vector2{0, 1136}));
+  EXPECT_EQ(controller_.GetBattleSafeHorizontalBounds(700), (Vector2{700, 700}));
+}
+
+}  // namespace
+}  // namespace nv1::game
