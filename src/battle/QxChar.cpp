@@ -7,45 +7,6 @@
 
 namespace nv1::game {
 
-void QxChar::AddSkill(const std::shared_ptr<QxSkill>& skill) {
-  if (!skill) return;
-  if (auto upgraded = GetSkillInfoBySkillId(skill->belongSkillId)) {
-    upgraded->AddBelongSkill(skill);
-    return;
-  }
-  if (skill->skillType == SKILL_TYPE::SKILL_TYPE_PASSIVE) {
-    AddPassiveSkill(skill);
-    return;
-  }
-  if (GetSkillInfoBySkillId(skill->skillId)) return;
-  auto info = std::make_shared<QxSkillInfo>(this, skill);
-  info->skillIndex = static_cast<int32_t>(skillInfoArray.size());
-  skillInfoArray.push_back(std::move(info));
-}
-
-void QxChar::AddPassiveSkill(const std::shared_ptr<QxSkill>& passiveSkill) {
-  if (!passiveSkill || passiveSkill->skillType != SKILL_TYPE::SKILL_TYPE_PASSIVE) return;
-  if (GetPassiveSkillBySkillId(passiveSkill->skillId)) return;
-  for (const BUFFER_INFO& entry : passiveSkill->bufferInfoArray) AddBufferByBufferInfo(entry, true, false);
-  passiveSkillArray.push_back(passiveSkill);
-}
-
-std::shared_ptr<QxSkillInfo> QxChar::GetSkillInfoBySkillId(int32_t skillId) const {
-  if (skillId < 0) return nullptr;
-  for (const auto& info : skillInfoArray) {
-    if (info && info->skill && info->skill->skillId == skillId) return info;
-  }
-  return nullptr;
-}
-
-std::shared_ptr<QxSkill> QxChar::GetPassiveSkillBySkillId(int32_t skillId) const {
-  if (skillId < 0) return nullptr;
-  for (const auto& skill : passiveSkillArray) {
-    if (skill && skill->skillId == skillId) return skill;
-  }
-  return nullptr;
-}
-
 float QxChar::GetHpPercent() const {
   if (maxHp <= 0) return 0;
   return std::clamp(hp / maxHp, 0.0f, 1.0f);
@@ -255,20 +216,6 @@ void QxChar::EmptyBufferTable() {
     DisposeRegularBufferVisual(*own);
   }
   bufferDic_.clear();
-}
-
-void QxChar::ResetSkillCooldown() {
-  for (const auto& info : skillInfoArray) {
-    if (info) info->CoolDownAtOnce();
-  }
-}
-
-void QxChar::ReduceSkillCooldown(float time) {
-  for (const auto& info : skillInfoArray) {
-    if (!info) continue;
-    const float left = info->cooldownTimeLeft + time;
-    info->cooldownTimeLeft = left > 0 ? left : 0;
-  }
 }
 
 void QxChar::Recover() {

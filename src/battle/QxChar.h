@@ -32,6 +32,7 @@ namespace nv1::game {
 class GameViewController;
 class QxEnemy;
 class Nv1BattleHpBarView;
+class QxFlyItem;
 class QxHalo;
 
 class QxChar : public QxFlashActor {
@@ -180,6 +181,8 @@ class QxChar : public QxFlashActor {
   // The own buffers, in the order their kinds arrived.
   const std::vector<std::shared_ptr<QxBuffer>>& GetOwnBuffers() const { return bufferDic_; }
 
+  // Counts every skill's cooldown down.
+  void UpdateSkillCooldownTime(float delta);
   // Every skill ready.
   void ResetSkillCooldown();
   // Every skill's time left grows by time (a negative time shortens it), never below 0.
@@ -385,6 +388,34 @@ class QxChar : public QxFlashActor {
   // The first owned active skill, or passive skill, with that id; none for a negative id.
   std::shared_ptr<QxSkillInfo> GetSkillInfoBySkillId(int32_t skillId) const;
   std::shared_ptr<QxSkill> GetPassiveSkillBySkillId(int32_t skillId) const;
+
+  // ---- Using skills ----
+  // The AI's pick: the first ready skill the battle screen finds in range; none otherwise.
+  std::shared_ptr<QxSkillInfo> HaveAnySkillToUse();
+  // The player's press of a skill button (target: the user's current target). Refused while
+  // dead, stunned, in a world stop, not ready or already using a skill; a skill that needs a
+  // living target parks without one (the next attack or heal order fires it); a revival picks
+  // its own hero; a melee skill rushes at its target first.
+  virtual void UseSkill(const std::shared_ptr<QxSkillInfo>& skillInfo, const std::shared_ptr<QxChar>& target);
+  // Starts the skill now: cooldown, sound, facing, clip, the effect over the target and a hero's
+  // aggro to every enemy.
+  virtual void SetAction_UseSkill(const std::shared_ptr<QxSkillInfo>& skillInfo, const std::shared_ptr<QxChar>& target);
+  // Runs at the target first; the skill (and its cooldown) starts when the rush ends.
+  // An attack or heal order fires the kept skill at its target.
+  void UseKeptSkill(const std::shared_ptr<QxChar>& target);
+  void SetAction_RushAndUseSkill(const std::shared_ptr<QxSkillInfo>& skillInfo, const std::shared_ptr<QxChar>& target);
+  // Launches a projectile at the target (none only for centre paths) and adds it to the world.
+  // A straight or arcing shot needs a target to aim at: without one it is refused with a
+  // warning and none is returned.
+  std::shared_ptr<QxFlyItem> CastFlyItem(const std::shared_ptr<QxChar>& target, const std::shared_ptr<QxSkillInfo>& skillInfo,
+                                         QxWorld& world, bool isAlwaysLetWorldStop, int hitNum, bool isCri);
+  std::shared_ptr<QxFlyItem> CastFlyItem(const std::shared_ptr<QxChar>& target, const std::shared_ptr<QxSkillInfo>& skillInfo,
+                                         QxWorld& world, int hitNum, bool isCri) {
+    return CastFlyItem(target, skillInfo, world, false, hitNum, isCri);
+  }
+  // The living, attackable opponents whose body band overlaps the skill's rectangle laid at pos
+  // with that facing, in the battle screen's list order.
+  std::vector<std::shared_ptr<QxChar>> GetOpponentsInSkillRect(const QxSkill& skill, Vector2 pos, DIR facing) const;
 
  private:
   // Shows the bar's view at the model's fractions, hidden for the hidden and the untargetable.

@@ -35,13 +35,18 @@ void QxCharAction::DoAction(QxChar&, float, QxWorld&) {}
 
 bool QxCharAction::IsFinish(QxChar& actioner) { return actioner.IsCurrentElementPlayEnds(); }
 
-void QxCharAttackAction::DoAction(QxChar& actioner, float, QxWorld&) {
+void QxCharAttackAction::DoAction(QxChar& actioner, float, QxWorld& world) {
   if (!actioner.IsCurrentElementCollision()) return;
   const auto victim = target.lock();
   if (!victim) return;
   const int hitNum = actioner.GetCurrentCollisionFrameNum();
   if (actioner.attackType == ATTACK_TYPE::ATTACK_TYPE_HEAL) return;
-  // Ranged attackers hit directly too until projectiles fly.
+  // A ranged attacker shoots unless its target stands close; then it hits like a melee one.
+  if (actioner.attackType == ATTACK_TYPE::ATTACK_TYPE_FAR && !actioner.IsNearBy(victim.get())) {
+    QxChar::PlaySound(actioner.hitSoundId);
+    actioner.CastFlyItem(victim, nullptr, world, hitNum, isCri);
+    return;
+  }
   int sound = actioner.hitSoundId;
   if (actioner.hitSoundId != -1 && actioner.hitSoundId2 != -1 && QxCommon::Random(2) == 1) sound = actioner.hitSoundId2;
   QxChar::PlaySound(sound);

@@ -73,9 +73,15 @@ void QxCharGoalAttack::RefreshAttackPos(QxChar& attacker) {
 
 void QxCharGoalAttack::DoLogic(QxChar& actioner, float delta) {
   if (IsFinish(actioner)) return;
-  // An AI attacker's skills come first once skills can be used.
-  if (actioner.atkInterval < 0 || actioner.atkCooldownLeftTime > 0) return;
   const auto target = targetActor.lock();
+  // An AI attacker's skills come first, at once and without the player's refusals.
+  if (actioner.isAIControl) {
+    if (const auto skill = actioner.HaveAnySkillToUse()) {
+      actioner.SetAction_UseSkill(skill, target);
+      return;
+    }
+  }
+  if (actioner.atkInterval < 0 || actioner.atkCooldownLeftTime > 0) return;
   if (actioner.attackType == ATTACK_TYPE::ATTACK_TYPE_FAR) {
     actioner.SetAction_Attack(target);
     return;

@@ -4,6 +4,7 @@
 #include "src/app/QxDefine.h"
 #include "src/battle/GameViewController.h"
 #include "src/battle/QxChar.h"
+#include "src/battle/QxCharAction_Skill.h"
 #include "src/battle/QxStage.h"
 
 namespace nv1::game {
@@ -33,9 +34,7 @@ bool QxChar::IsCanMove() const {
 
 void QxChar::DoLogic(GameData* gameData, float delta, QxWorld& world) {
   if (!IsLetWorldStop()) {
-    for (const auto& info : skillInfoArray) {
-      if (info) info->UpdateCooldownTime(delta);
-    }
+    UpdateSkillCooldownTime(delta);
     UpdateAtkCooldowntime(delta);
   }
   DoHaloBuffer(delta, world);
@@ -100,6 +99,12 @@ void QxChar::OnActionFinish(const QxCharAction& finished) {
     case STANDARD_ACTION::ACTION_FALL_BACK:
       SetAction_FallDown();
       return;
+    case STANDARD_ACTION::ACTION_RUSH_WITH_SKILL: {
+      // The skill, and its cooldown, start only now, where the rush ended.
+      const auto& rush = static_cast<const QxCharRushToFrontWithSkillAction&>(finished);
+      SetAction_UseSkill(rush.skillInfo, rush.target.lock());
+      return;
+    }
     case STANDARD_ACTION::ACTION_DEAD: {
       // Brought back while lying (a revival skill): it would lie there alive for ever.
       if (!IsDead()) {

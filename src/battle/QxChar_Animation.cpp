@@ -6,6 +6,7 @@
 #include "src/app/QxCommon.h"
 #include "src/app/QxUtility.h"
 #include "src/battle/QxChar.h"
+#include "src/battle/QxCharAction_Skill.h"
 
 namespace nv1::game {
 
@@ -86,6 +87,11 @@ void QxChar::SetActionAndAnimation(std::shared_ptr<QxCharAction> newAction, int 
     }
     case STANDARD_ACTION::ACTION_DEAD:
       return;  // the last frame of the death clip stays
+    case STANDARD_ACTION::ACTION_USE_SKILL: {
+      const auto* use = static_cast<const QxCharUseSkillAction*>(action.get());
+      if (use->skillInfo) SetCurrentAni(use->skillInfo->GetSkillAniKey(dir), loopNum);
+      return;
+    }
     case STANDARD_ACTION::ACTION_RUSH_WITH_SKILL:
       PlayActionClip(STANDARD_ACTION::ACTION_MOVE, loopNum);
       SetCurrentElementSpeedScale(0.5f);

@@ -212,14 +212,25 @@ void QxChar::DoAttack(const std::shared_ptr<QxChar>& targetChar) {
     currentGoal = std::make_shared<QxCharGoalAttack>(targetChar, slot);
     targetActor = targetChar;
   }
-  // A kept skill waits for its target here once skills can be used; until then it stays kept.
+  const auto target = targetActor.lock();
+  if (currentHavntUseSkillInfo && target && !target->IsDead() && currentHavntUseSkillInfo->skill &&
+      !(currentHavntUseSkillInfo->skill->skillType == SKILL_TYPE::SKILL_TYPE_BONUS_TEAMMATE && target.get() == this)) {
+    UseKeptSkill(target);
+  }
 }
 
 void QxChar::DoHeal(const std::shared_ptr<QxChar>& targetChar) {
   if (!targetChar || targetChar->IsDead()) return;
   currentGoal = std::make_shared<QxCharGoalHeal>(targetChar);
   targetActor = targetChar;
-  // A kept skill waits for its target here once skills can be used; until then it stays kept.
+  if (currentHavntUseSkillInfo) UseKeptSkill(targetChar);
+}
+
+void QxChar::UseKeptSkill(const std::shared_ptr<QxChar>& target) {
+  // Forgotten before the press: a press that parks again keeps it anew.
+  const std::shared_ptr<QxSkillInfo> kept = std::move(currentHavntUseSkillInfo);
+  currentHavntUseSkillInfo.reset();
+  UseSkill(kept, target);
 }
 
 void QxChar::DoMoveToTarget(const std::shared_ptr<QxChar>& target) {

@@ -47,11 +47,14 @@ std::vector<std::shared_ptr<T>> Nv1BinaryTable::Read(ByteSpan bytes, std::string
   std::vector<std::shared_ptr<T>> rows;
   rows.reserve(static_cast<size_t>(count));
   std::shared_ptr<std::vector<T>> block;
+  // A row that hands out its own handle (a battle character) needs a handle of its own: one that
+  // aliases a block would leave weak_from_this empty.
+  constexpr bool ownsItsHandle = requires(T& row) { row.weak_from_this(); };
   for (int i = 0; i < count; ++i) {
     const size_t inBlock = size_t(i) % kRowsPerBlock;
-    if (inBlock == 0) block = std::make_shared<std::vector<T>>(std::min(kRowsPerBlock, size_t(count - i)));
+    if (!ownsItsHandle && inBlock == 0) block = std::make_shared<std::vector<T>>(std::min(kRowsPerBlock, size_t(count - i)));
     try {
-      std::shared_ptr<T> row(block, &(*block)[inBlock]);
+      std::shared_ptr<T> row = ownsItsHandle ? std::make_shared<T>() : std::shared_ptr<T>(block, &(*block)[inBlock]);
       row->InitFromBinaryReader(reader);
       rows.push_back(std::move(row));
     } catch (...) {

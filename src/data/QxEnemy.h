@@ -63,6 +63,10 @@ class QxEnemy : public QxChar, public IQxInfo {
   void DoLogic(GameData* gameData, float delta, QxWorld& world) override;
   // A dead enemy leaves the field once it lies dead.
   bool IsNeedRemove() override;
+  // The common start of a skill, then the enemy turns anew: its aggro is forgotten, it picks its
+  // targets at random, gives its entry aggro to a random hero, its clip moves on one source frame
+  // at once and its goal is dropped.
+  void SetAction_UseSkill(const std::shared_ptr<QxSkillInfo>& skillInfo, const std::shared_ptr<QxChar>& target) override;
 
   // Aggro: adds to the hero's entry (a new one at the end); an attack goal turns to the hero
   // with the most aggro. Nothing for none, 0 or a dead hero.

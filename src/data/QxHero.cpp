@@ -49,6 +49,11 @@ void QxHero::DoLogic(GameData* gameData, float delta, QxWorld& world) {
   }
 }
 
+void QxHero::UseSkill(const std::shared_ptr<QxSkillInfo>& skillInfo, const std::shared_ptr<QxChar>& target) {
+  QxChar::UseSkill(skillInfo, target);
+  ++totalUseSkillNum;
+}
+
 void QxHero::Recover() {
   DisposeAttachedBattleVisuals();
   ClearAllBuffer();

@@ -90,6 +90,9 @@ class QxHero : public QxChar, public IQxInfo {
   // The character's tick; a standing hero that has drifted more than a third of its width off
   // the field is put back on its edge.
   void DoLogic(GameData* gameData, float delta, QxWorld& world) override;
+  // The player's press: the character's rules, and every press counts toward totalUseSkillNum,
+  // whether the skill started, parked or was refused.
+  void UseSkill(const std::shared_ptr<QxSkillInfo>& skillInfo, const std::shared_ptr<QxChar>& target) override;
   // "head_icon_{aniId}", the portrait.
   std::string GetHeaderSpriteName() const { return "head_icon_" + std::to_string(aniId); }
 

@@ -12,6 +12,11 @@
 //   mov_hit_char7 4, mov_fall_char7 6, mov_getup_char7 4, mov_win_char7 10 frames, one-shot
 //   mov_eff_stop      10 frames, one-shot: collision at 2, world stop 3 to 9 (its last frame), shake 3 to 5
 //   mov_eff_loop      8 frames, looping, shaking throughout;      mov_eff_5 6 frames, one-shot
+//   skills: mov_skill_1_char7 12 frames, collisions at 2, 5 and 8; mov_skill_2_char7 8 frames,
+//   none; mov_skill_3_char7 10 frames: 3; mov_skill_5_char7 10 frames, looping (the halo stand);
+//   mov_skill_9_char7 10 frames: 3 and 6 (a strike's field effect); mov_eff_30 8 frames: 2
+//   projectiles: mov_flyitem_1 4 frames, looping; mov_flyitem_2 10 frames, one-shot: collision
+//   at 4; mov_flyitem_3 6 frames, one-shot, none
 // Sprites char1_body, char1_head, char1_wp with variants +3 (and char1_wp+5), and an anchor
 // catalogue with char1_wp (10, 20) and char1_wp+5 (12, 17).
 #include <gtest/gtest.h>

@@ -34,11 +34,11 @@ TEST_F(QxCharActionTest, TheClipSetIsRegisteredWithBothFacingsAndTheBodySize) {
   EXPECT_EQ(c->warningRange.y, 120);
   EXPECT_FALSE(c->isHaveAttack2);
   EXPECT_TRUE(c->isHaveAttack3);
-  for (const char* key : {"ani_1", "ani_r_1", "ani_2", "ani_r_2", "ani_9", "ani_4", "ani_r_19"}) {
+  for (const char* key : {"ani_1", "ani_r_1", "ani_2", "ani_r_2", "ani_9", "ani_4", "ani_r_19", "ani_r_14", "ani_18"}) {
     EXPECT_TRUE(c->elementList.contains(key)) << key;
   }
   EXPECT_FALSE(c->elementList.contains("ani_3"));
-  EXPECT_FALSE(c->elementList.contains("ani_r_14"));
+  EXPECT_FALSE(c->elementList.contains("ani_r_17"));  // no fourth skill clip
   // The left-facing clip is the mirrored right one.
   c->dir = DIR::DIR_LEFT;
   c->SetAction_Stand();

@@ -39,6 +39,12 @@ struct IntRow : IQxInfo {
   void InitFromBinaryReader(Nv1BinaryReader& r) override { value = r.ReadInt32(); }
 };
 
+// A row that hands out its own handle, as battle characters do.
+struct SelfHandingRow : IQxInfo, std::enable_shared_from_this<SelfHandingRow> {
+  int32_t value = 0;
+  void InitFromBinaryReader(Nv1BinaryReader& r) override { value = r.ReadInt32(); }
+};
+
 // A row that rejects a value of its own.
 struct CheckedRow : IQxInfo {
   void InitFromBinaryReader(Nv1BinaryReader& r) override {
@@ -75,6 +81,15 @@ TEST(Nv1BinaryTableTest, ReadsRowsFieldByFieldInFileOrder) {
   EXPECT_EQ(rows[0]->grid, (std::vector<std::vector<int32_t>>{{5}, {}}));
   EXPECT_EQ(rows[1]->id, 102);
   EXPECT_EQ(rows[1]->name, "");
+}
+
+TEST(Nv1BinaryTableTest, ARowThatHandsOutItsOwnHandleOwnsOne) {
+  ByteWriter w;
+  w.WriteInt32LittleEndian(3);
+  for (int32_t v : {7, 8, 9}) w.WriteInt32LittleEndian(v);
+  const auto rows = Nv1BinaryTable::Read<SelfHandingRow>(w.Buffer(), "role");
+  ASSERT_EQ(rows.size(), 3u);
+  for (const auto& row : rows) EXPECT_EQ(row->weak_from_this().lock(), row) << row->value;
 }
 
 TEST(Nv1BinaryTableTest, PrimitiveEdgeValues) {
