@@ -23,6 +23,8 @@
 // characters to world and register it with SetShareGameViewController (the screen registers
 // itself when it wakes).
 #include <cstdint>
+#include <deque>
+#include <functional>
 #include <memory>
 #include <set>
 #include <string>
@@ -33,6 +35,7 @@
 #include "engine/core/Task.h"
 #include "src/battle/ATTACK_POS.h"
 #include "src/battle/BATTLE_RESULT.h"
+#include "src/battle/BATTLE_RESULT_LEVEL.h"
 #include "src/battle/QxWorld.h"
 
 namespace nv1 {
@@ -55,6 +58,8 @@ class QxSkillInfo;
 class QxStage;
 class Nv1BattlePauseViewController;
 class Nv1BattleModalViewController;
+class Nv1BattleHudController;
+class QxItem;
 
 class GameViewController : public Component {
   NV1_COMPONENT(GameViewController)
@@ -128,6 +133,35 @@ class GameViewController : public Component {
   // (GameViewController_Touch.cpp): [e, 1136 - e] with e = max(edgeOffset, 0) without a notch,
   // camera or root; max never below min.
   Vector2 GetBattleSafeHorizontalBounds(float edgeOffset) const;
+
+  // ---- Results and the way back (src/battle_ui/GameViewController_Results.cpp) ----
+  // Real-time seconds between two tries of a scene switch refused after the last modal (the
+  // result delays are the screen's BATTLE_WIN_RESULT_DELAY and BATTLE_FAILED_RESULT_DELAY).
+  static constexpr double ReturnRetryDelay = 1;
+
+  // Result modals waiting for the one on screen to close.
+  std::deque<Ref<Nv1BattleModalViewController>> viewToShowQueue;
+  // The pending result delay (or retry of the way back); at most one.
+  std::shared_ptr<CancellationTokenSource> battleResultDelayCancellation;
+
+  // Every battle hero that can be targeted, dead ones too, takes the victory pose.
+  void HeroShowWinPose();
+  // Ranks by the stage copy's thresholds (strictly below each); the total is their rounded mean.
+  BATTLE_RESULT_LEVEL GetCostTimeLevel() const;
+  BATTLE_RESULT_LEVEL GetCostHpLevel() const;
+  BATTLE_RESULT_LEVEL GetTotalLevel() const;
+  // The won item: none with a full warehouse; the tutorial's, the arena's by kills, or a random
+  // item of the stage's group for the total rank.
+  std::shared_ptr<QxItem> GetRewardItem() const;
+  // Kills x 100 / the stage's enemies (0 without enemies).
+  int GetArenaProgressPercent() const;
+  // The victory's rewards written, saved and shown, in their fixed order (once per battle).
+  void ShowBattleWinView();
+  void ShowArenaView();
+  void ShowBattleFalseView();
+  // Leaves for the city (nothing while already leaving). A refused or failed switch puts the
+  // battle back to running with its music; after the last modal it is tried again.
+  Task<void> BackToMainMenuAsync();
 
   // ---- Character lists (new lists, list order) ----
   std::vector<std::shared_ptr<QxHero>> GetUndeadHeroArray() const;
@@ -321,6 +355,29 @@ class GameViewController : public Component {
   void HandleTouchRelease(Vector2 screenPoint);
 
  private:
+  void ScheduleBattleResultView(BATTLE_RESULT expected, double delay);
+  Task<void> RunBattleResultDelayAsync(BATTLE_RESULT expected, double delay,
+                                       std::shared_ptr<CancellationTokenSource> source);
+  RectTransform* BattleModalRoot() const;
+  // The template instantiated inactive under the display's modal root; none, with its error,
+  // without the root, the template or a component that hasType finds.
+  SceneObject* InstantiateBattleModal(std::string_view name, std::string_view typeName,
+                                      const std::function<bool(const SceneObject*)>& hasType);
+  template <class T>
+  T* CreateBattleModal(std::string_view name) {
+    SceneObject* copy = InstantiateBattleModal(name, T::kTypeName, [](const SceneObject* root) {
+      return root->GetComponent<T>() != nullptr;
+    });
+    return copy ? copy->GetComponent<T>() : nullptr;
+  }
+  // A modal whose set-up failed is never shown: it goes at once.
+  static void DiscardModal(Nv1BattleModalViewController* modal);
+  void AddNewViewToShow(Nv1BattleModalViewController* modal);
+  void ShowResultView(Nv1BattleModalViewController* modal);
+  void HandleResultViewClosed();
+  void ShowNextView();
+
+  bool isResultShown = false;  // the result's rewards and first modal happen once per battle
   static inline GameViewController* shareGameViewController_ = nullptr;
   Ref<Transform> battleFlashRoot_;
 };
