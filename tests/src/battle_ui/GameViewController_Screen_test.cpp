@@ -30,6 +30,7 @@
 #include "src/data/QxDataManager.h"
 #include "src/data/QxHero.h"
 #include "src/ui/Nv1SafeAreaService.h"
+#include "BattleSceneFixture.h"
 #include "support/EngineFixture.h"
 #include "support/StartupStatics.h"
 #include "support/TempDirectory.h"
@@ -37,57 +38,8 @@
 namespace nv1::game {
 namespace {
 
-class GameViewControllerScreenTest : public nv1::testing::EngineFixture {
+class GameViewControllerScreenTest : public testing::BattleSceneTest {
  protected:
-  void SetUp() override {
-    EngineFixture::SetUp();
-    ResetGame();
-    Screen::SetSize(1334, 750);
-    EngineModules::Install();
-    DataDirectory::Prepare(data_.path().string());
-    PackageManager::UsePackageFolder(NV1_DEMO_PACKAGE);
-    PackageManager::Initialize();
-    Nv1GameModules::Install(NV1_DEMO_PACKAGE);
-  }
-  void TearDown() override {
-    RenderDevice::SetCurrent(nullptr);
-    ResetGame();
-    EngineFixture::TearDown();
-  }
-  static void ResetGame() {
-    Time::SetRealTimeSource(nullptr);
-    nv1::testing::ResetStartupStatics();
-    GameViewController::ResetForTests();
-    Nv1SafeAreaService::ResetForTests();
-    Nv1FlashRenderTexturePresenter::ResetRenderSlotsForTests();
-    PackageManager::ResetForTests();
-  }
-  void StartUp() {
-    ASSERT_TRUE(SceneManager::LoadSceneNow(Nv1GameModules::kStartupScene));
-    using State = MainController::StartupState;
-    for (int i = 0; i < 600 && MainController::StartupOutcome() != State::Completed &&
-                    MainController::StartupOutcome() != State::Failed;
-         ++i)
-      StepFrames(1);
-    ASSERT_EQ(MainController::StartupOutcome(), MainController::StartupState::Completed)
-        << MainController::StartupFailure();
-  }
-  // The switch the street map makes; the battle scene's controller once the scene is loaded.
-  GameViewController* OpenStage(int stageId) {
-    Task<bool> switched = MainController::SwitchToGameSceneAsync(stageId, false);
-    for (int i = 0; i < 60 && !switched.IsCompleted(); ++i) StepFrames(1);
-    EXPECT_TRUE(switched.IsCompleted() && switched.GetResult());
-    EXPECT_EQ(SceneManager::GetActiveScene().name(), "GameScene");
-    return GameViewController::ShareGameViewController();
-  }
-  // Frames until the battle runs: how many it took, -1 when it never did.
-  int FramesUntilRunning(GameViewController* c, int maxFrames = 600) {
-    for (int i = 1; i <= maxFrames; ++i) {
-      StepFrames(1);
-      if (c->gameState == GameViewController::GAME_STATE::GAME_STATE_NORMAL) return i;
-    }
-    return -1;
-  }
   // The battle of a stage, running.
   GameViewController* RunningBattle(int stageId) {
     GameViewController* c = OpenStage(stageId);
@@ -103,7 +55,6 @@ class GameViewControllerScreenTest : public nv1::testing::EngineFixture {
     });
   }
 
-  nv1::testing::TempDirectory data_;
 };
 
 // The loading view stays up for 2 s of real time from the loading's start, whatever the frames:

@@ -36,6 +36,7 @@
 #include "src/data/QxEnemy.h"
 #include "src/data/QxHero.h"
 #include "src/ui/Nv1SafeAreaService.h"
+#include "BattleSceneFixture.h"
 #include "support/EngineFixture.h"
 #include "support/StartupStatics.h"
 #include "support/TempDirectory.h"
@@ -53,49 +54,17 @@ struct Ev {
   int finger = 0;
 };
 
-class GameViewControllerTouchTest : public nv1::testing::EngineFixture {
+class GameViewControllerTouchTest : public game::testing::BattleSceneTest {
  protected:
-  void SetUp() override {
-    EngineFixture::SetUp();
-    ResetGame();
-    Screen::SetSize(1334, 750);
-    EngineModules::Install();
-    DataDirectory::Prepare(data_.path().string());
-    PackageManager::UsePackageFolder(NV1_DEMO_PACKAGE);
-    PackageManager::Initialize();
-    Nv1GameModules::Install(NV1_DEMO_PACKAGE);
-  }
-  void TearDown() override {
-    RenderDevice::SetCurrent(nullptr);
-    ResetGame();
-    EngineFixture::TearDown();
-  }
-  static void ResetGame() {
-    Time::SetRealTimeSource(nullptr);
-    nv1::testing::ResetStartupStatics();
-    GameViewController::ResetForTests();
-    Nv1SafeAreaService::ResetForTests();
-    Nv1FlashRenderTexturePresenter::ResetRenderSlotsForTests();
-    PackageManager::ResetForTests();
-  }
-
   // Start-up to the city, the street map's switch to stage 102, frames until the battle runs;
   // then the heroes stand still on fixed points (heroes_[i] at heroAt_[i]) and the first enemy
   // of the first wave, when it is wanted, is on the field and stays where it is.
   void RunBattle(bool withEnemy) {
-    ASSERT_TRUE(SceneManager::LoadSceneNow(Nv1GameModules::kStartupScene));
-    using State = MainController::StartupState;
-    for (int i = 0; i < 600 && MainController::StartupOutcome() != State::Completed &&
-                    MainController::StartupOutcome() != State::Failed;
-         ++i)
-      StepFrames(1);
-    ASSERT_EQ(MainController::StartupOutcome(), State::Completed) << MainController::StartupFailure();
-    Task<bool> switched = MainController::SwitchToGameSceneAsync(102, false);
-    for (int i = 0; i < 60 && !switched.IsCompleted(); ++i) StepFrames(1);
-    ASSERT_TRUE(switched.IsCompleted() && switched.GetResult());
-    c_ = GameViewController::ShareGameViewController();
+    StartUp();
+    if (HasFatalFailure()) return;
+    c_ = OpenStage(102);
     ASSERT_NE(c_, nullptr);
-    for (int i = 0; i < 600 && c_->gameState != GameViewController::GAME_STATE::GAME_STATE_NORMAL; ++i) StepFrames(1);
+    ASSERT_GT(FramesUntilRunning(c_), 0);
     ASSERT_EQ(c_->gameState, GameViewController::GAME_STATE::GAME_STATE_NORMAL);
     ASSERT_NE(c_->mainCamera.get(), nullptr);
     for (const std::shared_ptr<QxHero>& hero : c_->battleHeroArray)
@@ -173,7 +142,6 @@ class GameViewControllerTouchTest : public nv1::testing::EngineFixture {
     return goal && std::abs(goal->targetPos.x - p.x) < 0.01f && std::abs(goal->targetPos.y - p.y) < 0.01f;
   }
 
-  nv1::testing::TempDirectory data_;
   GameViewController* c_ = nullptr;
   std::vector<std::shared_ptr<QxHero>> heroes_;
   std::shared_ptr<QxEnemy> enemy_;

@@ -22,6 +22,7 @@
 #include "src/battle_ui/Nv1BattleFailedViewController.h"
 #include "src/battle_ui/Nv1BattleWinViewController.h"
 #include "support/DemoPackageFixture.h"
+#include "support/GoldenImage.h"
 
 namespace nv1::game {
 namespace {
@@ -281,15 +282,7 @@ TEST_P(Nv1BattleWinViewGoldenTest, TheRevealedVictory) {
   const std::string name = std::string("battle_win_") + GetParam().second + ".png";
   const std::string out = ::testing::TempDir() + "/nv1_" + name;
   actual->SavePng(out);
-  const std::string golden = std::string(NV1_FIXTURES_DIR) + "/ui/" + name;
-  if (std::getenv("NV1_UPDATE_GOLDEN")) {
-    std::filesystem::create_directories(std::filesystem::path(golden).parent_path());
-    std::filesystem::copy_file(out, golden, std::filesystem::copy_options::overwrite_existing);
-  }
-  auto expected = Texture::LoadFile(golden);
-  ASSERT_NE(expected, nullptr) << golden;
-  ImageCompareResult result = CompareImages(*actual, *expected);
-  EXPECT_TRUE(result.matches) << result.Describe() << " (actual: " << out << ")";
+  nv1::testing::ExpectMatchesGolden(out, "ui/" + name);
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, Nv1BattleWinViewGoldenTest,

@@ -21,6 +21,7 @@
 #include "src/data/Nv1DataFile.h"
 #include "src/ui/Nv1DialogView.h"
 #include "support/EngineFixture.h"
+#include "support/GoldenImage.h"
 #include "support/QuillboxTestService.h"
 
 namespace nv1::game {
@@ -72,15 +73,7 @@ class Nv1DialogViewGoldenTest : public nv1::testing::EngineFixture, public ::tes
     const std::string name = "dialog_" + layout + "_" + GetParam().code + ".png";
     const std::string out = ::testing::TempDir() + "/nv1_" + name;
     actual->SavePng(out);
-    const std::string golden = std::string(NV1_FIXTURES_DIR) + "/ui/" + name;
-    if (std::getenv("NV1_UPDATE_GOLDEN")) {
-      std::filesystem::create_directories(std::filesystem::path(golden).parent_path());
-      std::filesystem::copy_file(out, golden, std::filesystem::copy_options::overwrite_existing);
-    }
-    auto expected = Texture::LoadFile(golden);
-    ASSERT_NE(expected, nullptr) << golden;
-    ImageCompareResult result = CompareImages(*actual, *expected);
-    EXPECT_TRUE(result.matches) << result.Describe() << " (actual: " << out << ")";
+    nv1::testing::ExpectMatchesGolden(out, "ui/" + name);
   }
 
   std::shared_ptr<Nv1QuillboxService> service_;

@@ -1,0 +1,80 @@
+#pragma once
+// The battle scene as the game plays it: a fresh engine on the demo package, start-up to the
+// city, then the pending-stage switch the street map makes, into the loading view and the
+// running battle.
+#include <gtest/gtest.h>
+
+#include "engine/EngineModules.h"
+#include "engine/assets/PackageManager.h"
+#include "engine/core/SceneManager.h"
+#include "engine/core/Screen.h"
+#include "engine/core/Time.h"
+#include "engine/platform/DataDirectory.h"
+#include "engine/render/RenderDevice.h"
+#include "src/anim/Nv1FlashRenderTexturePresenter.h"
+#include "src/app/startup/MainController.h"
+#include "src/app/startup/Nv1GameModules.h"
+#include "src/battle/GameViewController.h"
+#include "src/ui/Nv1SafeAreaService.h"
+#include "support/EngineFixture.h"
+#include "support/StartupStatics.h"
+#include "support/TempDirectory.h"
+
+namespace nv1::game::testing {
+
+class BattleSceneTest : public nv1::testing::EngineFixture {
+ protected:
+  void SetUp() override {
+    EngineFixture::SetUp();
+    ResetGame();
+    Screen::SetSize(1334, 750);
+    EngineModules::Install();
+    DataDirectory::Prepare(data_.path().string());
+    PackageManager::UsePackageFolder(NV1_DEMO_PACKAGE);
+    PackageManager::Initialize();
+    Nv1GameModules::Install(NV1_DEMO_PACKAGE);
+  }
+  void TearDown() override {
+    RenderDevice::SetCurrent(nullptr);
+    ResetGame();
+    EngineFixture::TearDown();
+  }
+  static void ResetGame() {
+    Time::SetRealTimeSource(nullptr);
+    nv1::testing::ResetStartupStatics();
+    GameViewController::ResetForTests();
+    Nv1SafeAreaService::ResetForTests();
+    Nv1FlashRenderTexturePresenter::ResetRenderSlotsForTests();
+    PackageManager::ResetForTests();
+  }
+  // Start-up from the start-up scene until it completes (or fails).
+  void StartUp() {
+    ASSERT_TRUE(SceneManager::LoadSceneNow(Nv1GameModules::kStartupScene));
+    using State = MainController::StartupState;
+    for (int i = 0; i < 600 && MainController::StartupOutcome() != State::Completed &&
+                    MainController::StartupOutcome() != State::Failed;
+         ++i)
+      StepFrames(1);
+    ASSERT_EQ(MainController::StartupOutcome(), State::Completed) << MainController::StartupFailure();
+  }
+  // The switch the street map makes; the battle scene's controller once the scene is loaded.
+  GameViewController* OpenStage(int stageId) {
+    Task<bool> switched = MainController::SwitchToGameSceneAsync(stageId, false);
+    for (int i = 0; i < 60 && !switched.IsCompleted(); ++i) StepFrames(1);
+    EXPECT_TRUE(switched.IsCompleted() && switched.GetResult());
+    EXPECT_EQ(SceneManager::GetActiveScene().name(), "GameScene");
+    return GameViewController::ShareGameViewController();
+  }
+  // Frames until the battle runs: how many it took, -1 when it never did.
+  int FramesUntilRunning(GameViewController* c, int maxFrames = 600) {
+    for (int i = 1; i <= maxFrames; ++i) {
+      StepFrames(1);
+      if (c->gameState == GameViewController::GAME_STATE::GAME_STATE_NORMAL) return i;
+    }
+    return -1;
+  }
+
+  nv1::testing::TempDirectory data_;
+};
+
+}  // namespace nv1::game::testing
