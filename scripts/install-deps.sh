@@ -10,6 +10,7 @@ PACKAGES=(
   libfribidi-dev libstb-dev
   libgtest-dev libgmock-dev libbenchmark-dev libcpp-httplib-dev
   fonts-noto-core fonts-noto-cjk fonts-liberation2
+  xvfb
 )
 
 missing=()

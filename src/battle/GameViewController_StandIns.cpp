@@ -3,7 +3,6 @@
 //   DoTutorialLogic                the first stage's script (the tutorial file)
 //   PauseButtonClicked             the pause view
 //   BuildTutorialCommands          the first stage's script (the tutorial file)
-//   SkillButtonClicked             a skill used from its button (the skill actions)
 #include "src/battle/GameViewController.h"
 
 namespace nv1::game {
@@ -16,8 +15,5 @@ void GameViewController::PauseButtonClicked() {}
 
 // Stand-in: without its script the tutorial stage is fought as an ordinary battle.
 bool GameViewController::BuildTutorialCommands() { return false; }
-
-// Stand-in: characters cannot use skills yet.
-void GameViewController::SkillButtonClicked(const std::shared_ptr<QxSkillInfo>&) {}
 
 }  // namespace nv1::game

@@ -18,6 +18,7 @@
 #include "src/battle/QxBuffer.h"
 #include "src/battle/QxCharGoal.h"
 #include "src/battle/QxSelectPoint.h"
+#include "src/battle/QxSkillInfo.h"
 #include "src/battle/QxStage.h"
 #include "src/battle_ui/Nv1BattleHudController.h"
 #include "src/battle_ui/Nv1BattleLoadingViewController.h"
@@ -379,6 +380,17 @@ void GameViewController::ChangeSkillIcon(const QxChar* character) {
 
 void GameViewController::ClearSkillIcon() {
   if (battleHudController) battleHudController->ClearSkills();
+}
+
+void GameViewController::SkillButtonClicked(const std::shared_ptr<QxSkillInfo>& skillInfo) {
+  if (!skillInfo || !skillInfo->actor) return;
+  // A button may outlive a change of team; its owner counts only while it fights here, and the
+  // owner is held through its press.
+  const auto owner = std::find_if(battleHeroArray.begin(), battleHeroArray.end(),
+                                  [&](const std::shared_ptr<QxHero>& hero) { return hero.get() == skillInfo->actor; });
+  if (owner == battleHeroArray.end()) return;
+  const std::shared_ptr<QxHero> hero = *owner;
+  hero->UseSkill(skillInfo, hero->targetActor.lock());
 }
 
 void GameViewController::SyncSkillButtonCooldown() {

@@ -30,6 +30,7 @@ class Nv1BattleSkillButtonView final : public Component {
 
   float CooldownMaskMaxHeight() const { return cooldownMaskMaxHeight; }
   const std::shared_ptr<QxSkillInfo>& SkillInfo() const { return skillInfo; }
+  RectTransform* CooldownMask() const { return cooldownMaskTransform.get(); }
 
   void Reflect(Reflector& r) override;
 

@@ -33,6 +33,8 @@
 #include "src/battle/QxSelectPoint.h"
 #include "src/battle/QxStage.h"
 #include "src/battle_ui/Nv1BattleHudController.h"
+#include "src/battle_ui/Nv1BattleSkillButtonView.h"
+#include "src/battle/QxSkillInfo.h"
 #include "src/data/QxEnemy.h"
 #include "src/data/QxHero.h"
 #include "src/ui/Nv1SafeAreaService.h"
@@ -96,6 +98,14 @@ class GameViewControllerTouchTest : public game::testing::BattleSceneTest {
     const Vector3 world = c_->BattleFlashRoot()->TransformPoint(Vector3{battlePoint.x, battlePoint.y, 0});
     const Vector3 s = c_->mainCamera->WorldToScreenPoint(world);
     return {s.x, s.y};
+  }
+  // The middle of a display element on screen.
+  static Vector2 ScreenCentreOf(RectTransform& rect) {
+    Canvas* canvas = rect.GetComponentInParent<Canvas>();
+    const Camera* eventCamera =
+        !canvas || canvas->renderMode() == RenderMode::ScreenSpaceOverlay ? nullptr : canvas->worldCamera();
+    return RectTransformUtility::WorldToScreenPoint(
+        eventCamera, rect.TransformPoint(Vector3{rect.rect().center().x, rect.rect().center().y, 0}));
   }
   // The middle of the character's body on screen.
   Vector2 BodyOf(const QxChar& ch) const { return ScreenOf(ch.currentPos + Vector2(0, ch.height / 2)); }
@@ -280,12 +290,7 @@ TEST_F(ScriptedTouchTest, PressesOverTheDisplayOrOverlappingHeroes) {
   RunBattle(false);
   Button* pause = c_->battleHudController->PauseButton();
   ASSERT_NE(pause, nullptr);
-  RectTransform* pauseRect = pause->rectTransform();
-  Canvas* canvas = pause->GetComponentInParent<Canvas>();
-  ASSERT_NE(canvas, nullptr);
-  const Camera* eventCamera = canvas->renderMode() == RenderMode::ScreenSpaceOverlay ? nullptr : canvas->worldCamera();
-  const Vector2 pausePoint = RectTransformUtility::WorldToScreenPoint(
-      eventCamera, pauseRect->TransformPoint(Vector3{pauseRect->rect().center().x, pauseRect->rect().center().y, 0}));
+  const Vector2 pausePoint = ScreenCentreOf(*pause->rectTransform());
   Play({{1, "down", pausePoint}});
   EXPECT_FALSE(c_->isTouch) << "a press over the display starts no gesture";
   Play({{1, "up", pausePoint}});
@@ -308,6 +313,60 @@ TEST_F(ScriptedTouchTest, PressesOverTheDisplayOrOverlappingHeroes) {
   // The selected one under the press: the press counts as one on the ground.
   Tap(ScreenOf({514, 230}));
   EXPECT_TRUE(IsSentTo(*b, {514, 230}));
+}
+
+// A press on a skill button of the selected hero makes it use that skill on the enemy it is
+// after (a close-combat skill: the rush to it, then the skill), and the button's mask covers the
+// icon from then on, shrinking as the skill recharges; the press gives no order on the field,
+// and a press while the skill cools down does nothing.
+TEST_F(ScriptedTouchTest, ASkillButtonMakesTheSelectedHeroUseItsSkill) {
+  RunBattle(true);
+  std::shared_ptr<QxHero> hero;
+  std::shared_ptr<QxSkillInfo> skill;
+  for (const std::shared_ptr<QxHero>& h : heroes_)
+    for (const std::shared_ptr<QxSkillInfo>& s : h->skillInfoArray)
+      if (!hero && s && s->skill && s->skill->skillType == SKILL_TYPE::SKILL_TYPE_MELEE_ATTACK &&
+          s->GetCoolDownTime(*h) > 2) {
+        hero = h;
+        skill = s;
+      }
+  ASSERT_NE(hero, nullptr) << "a hero with a close-combat skill that cools down";
+  Hold(*enemy_, hero->currentPos + Vector2(250, 0));
+  Select(hero);
+  Tap(BodyOf(*enemy_));
+  ASSERT_EQ(AttackTarget(*hero), enemy_);
+  Hold(*hero, hero->currentPos);
+  ASSERT_EQ(hero->targetActor.lock(), enemy_);
+  ASSERT_TRUE(skill->IsCoolDownFinish());
+
+  Nv1BattleSkillButtonView* button = nullptr;
+  for (const Ref<Nv1BattleSkillButtonView>& b : c_->battleHudController->SkillButtonViews())
+    if (b && b->SkillInfo() == skill) button = b.get();
+  ASSERT_NE(button, nullptr);
+  ASSERT_NE(button->CooldownMask(), nullptr);
+  const auto mask = [&] { return button->CooldownMask()->sizeDelta().y; };
+  const float full = button->CooldownMaskMaxHeight();
+  EXPECT_NEAR(mask(), 0, 1e-3) << "ready: no mask";
+  const auto goal = hero->currentGoal;
+  const Vector2 at = ScreenCentreOf(*button->rectTransform());
+  Tap(at);
+  ASSERT_NE(hero->action, nullptr);
+  EXPECT_EQ(hero->action->actionType, STANDARD_ACTION::ACTION_RUSH_WITH_SKILL) << "it rushes at the enemy";
+  EXPECT_EQ(hero->currentGoal, goal) << "the press gives no order on the field";
+  EXPECT_FALSE(c_->isTouch);
+  int frames = 0;
+  for (; frames < 120 && hero->action->actionType != STANDARD_ACTION::ACTION_USE_SKILL; ++frames) StepFrames(1);
+  ASSERT_EQ(hero->action->actionType, STANDARD_ACTION::ACTION_USE_SKILL) << "then uses the skill";
+  StepFrames(1);
+  EXPECT_FALSE(skill->IsCoolDownFinish());
+  EXPECT_NEAR(mask(), full, full * 0.05f) << "just used: the mask covers the icon";
+
+  const float left = skill->cooldownTimeLeft;
+  Tap(at);
+  EXPECT_LT(skill->cooldownTimeLeft, left) << "a press while it cools down does not start it again";
+  StepFrames(static_cast<int>(left * 30));
+  EXPECT_GT(mask(), full * 0.3f);
+  EXPECT_LT(mask(), full * 0.7f) << "half way through its cooldown";
 }
 
 // The safe bounds under a camera that shows the whole field over the whole screen, one pixel a
