@@ -16,11 +16,14 @@
 #include "engine/core/Time.h"
 #include "engine/platform/DataDirectory.h"
 #include "engine/render/RenderDevice.h"
+#include "engine/render/RenderPipeline.h"
+#include "engine/render/SoftwareRenderDevice.h"
 #include "src/anim/Nv1FlashRenderTexturePresenter.h"
 #include "src/app/QxUtility.h"
 #include "src/app/startup/MainController.h"
 #include "src/app/startup/Nv1GameModules.h"
 #include "src/battle/GameViewController.h"
+#include "engine/core/Random.h"
 #include "src/battle/QxCharGoal.h"
 #include "src/battle/QxSelectPoint.h"
 #include "src/battle/QxStage.h"
@@ -28,11 +31,13 @@
 #include "src/battle_ui/Nv1BattleLoadingViewController.h"
 #include "src/data/GameData.h"
 #include "src/data/QxDataManager.h"
+#include "src/data/QxEnemy.h"
 #include "src/data/QxHero.h"
 #include "src/ui/Nv1SafeAreaService.h"
 #include "BattleSceneFixture.h"
 #include "support/EngineFixture.h"
 #include "support/StartupStatics.h"
+#include "support/GoldenImage.h"
 #include "support/TempDirectory.h"
 
 namespace nv1::game {
@@ -256,6 +261,68 @@ TEST_F(GameViewControllerScreenTest, LeavingTheSceneReleasesTheBattle) {
   EXPECT_EQ(GameViewController::ShareGameViewController(), nullptr);
   EXPECT_EQ(leader->flashGo, nullptr) << "the animation player went with the scene";
   EXPECT_EQ(MainController::GameData()->GetHeroById(leader->charId), leader);
+}
+
+// A battle frame of stage 102 on the software screen, as the player sees it: the team on its
+// slots with the boxer selected (the marker under him, his skill button at the bottom left), the
+// street's first wave facing them, hurt ones showing red and green in their HP bars, the pause
+// button at the top right; and the same behind a 100-pixel notch on the left, where the
+// display's black strip covers the notch and the skill buttons move clear of it. Seeded, and
+// everyone held where the test puts them so that no change of tactics moves the picture.
+class GameViewControllerGoldenTest : public GameViewControllerScreenTest {
+ protected:
+  static void Hold(QxChar& ch, Vector2 p, DIR facing) {
+    ch.currentPos = p;
+    ch.dir = facing;
+    ch.SetAction_Stand();
+    ch.currentGoal = std::make_shared<QxCharGoalStand>(1000.0f);
+  }
+  void ExpectBattleFrame(float leftInset, const std::string& golden) {
+    Random::Seed(102);
+    Screen::SetSafeAreaInsets(leftInset, 0);
+    StartUp();
+    if (HasFatalFailure()) return;
+    GameViewController* c = RunningBattle(102);
+    ASSERT_NE(c, nullptr);
+    QxStage& stage = *c->currentStage;
+    for (int i = 0; i < 60 * 30 && stage.currentEnemyArray.empty(); ++i) StepFrames(1);
+    ASSERT_FALSE(stage.currentEnemyArray.empty()) << "the first wave came";
+    stage.currentEnemyGroupIndex = static_cast<int32_t>(stage.totalEnemyGroup.size()) - 1;  // no more waves
+    stage.nextGroupDelay = -1;
+
+    int slot = 0;
+    for (const std::shared_ptr<QxHero>& hero : c->battleHeroArray)
+      if (!hero->isCantBeAttack) Hold(*hero, GameViewController::FormationSlot(slot++), DIR::DIR_RIGHT);
+    const Vector2 enemyAt[] = {{900, 250}, {980, 150}, {1040, 300}, {860, 120}};
+    for (size_t i = 0; i < stage.currentEnemyArray.size() && i < std::size(enemyAt); ++i) {
+      QxEnemy& enemy = *stage.currentEnemyArray[i];
+      enemy.hp = enemy.maxHp;
+      Hold(enemy, enemyAt[i], DIR::DIR_LEFT);
+    }
+    StepFrames(5);
+    // Hurt ones: the green falls at once, the red follows it down.
+    stage.currentEnemyArray.front()->ChangeHpPercent(-40);
+    c->battleHeroArray.front()->ChangeHpPercent(-25);
+    c->ChangeSelectedHero(c->battleHeroArray.front());
+    c->selectPoint->pos = c->battleHeroArray.front()->currentPos;
+    c->selectPoint->ChangeToNormalState();
+    StepFrames(10);
+
+    auto device = SoftwareRenderDevice::Create(Screen::width(), Screen::height());
+    RenderDevice::SetCurrent(device.get());
+    StepFrames(2);
+    const std::string out = ::testing::TempDir() + "/nv1_" + golden.substr(golden.rfind('/') + 1);
+    RenderPipeline::RequestScreenshot(out);
+    StepFrames(1);
+    RenderDevice::SetCurrent(nullptr);
+    nv1::testing::ExpectMatchesGolden(out, golden);
+  }
+};
+
+TEST_F(GameViewControllerGoldenTest, ABattleFrame) { ExpectBattleFrame(0, "render/golden_battle_frame.png"); }
+
+TEST_F(GameViewControllerGoldenTest, ABattleFrameBehindANotch) {
+  ExpectBattleFrame(100, "render/golden_battle_frame_notch.png");
 }
 
 }  // namespace
