@@ -162,6 +162,11 @@ class GameViewController : public Component {
   // Leaves for the city (nothing while already leaving). A refused or failed switch puts the
   // battle back to running with its music; after the last modal it is tried again.
   Task<void> BackToMainMenuAsync();
+  // The pause view's restart: the same stage copy fought again from its start, in this scene and
+  // without a loading view; the first try's world, animations and pending result go. Nothing
+  // while the battle is not running or once its result has been shown (that battle ends through
+  // its modals).
+  void RestartGame();
 
   // ---- Character lists (new lists, list order) ----
   std::vector<std::shared_ptr<QxHero>> GetUndeadHeroArray() const;
@@ -343,6 +348,9 @@ class GameViewController : public Component {
 
  private:
   void ApplyBattleView();
+  // The wave enemies' and the heroes' animations, clips and attached visuals; the heroes stay
+  // the player's.
+  void ReleaseBattleAnimations();
   void AddDogSummonToBattleHeroArray(const GameData* state);
   void PreloadSkillEffects();
   Task<> RunLoadingSequenceAsync(std::shared_ptr<CancellationTokenSource> source);

@@ -15,6 +15,7 @@
 #include "src/battle/GameViewController.h"
 #include "src/battle/QxChar.h"
 #include "src/battle/QxElementObject.h"
+#include "src/battle/QxSelectPoint.h"
 #include "src/battle/QxStage.h"
 #include "src/battle/QxStreet.h"
 #include "src/battle_ui/Nv1BattleFailedViewController.h"
@@ -334,6 +335,19 @@ void GameViewController::ShowNextView() {
     }
   }
   BackToMainMenuAsync();
+}
+
+// ---- Restart ----
+
+void GameViewController::RestartGame() {
+  if (gameState != GAME_STATE::GAME_STATE_NORMAL || isResultShown) return;
+  StopMusic();
+  CancelBattleResultDelay();
+  ReleaseBattleAnimations();
+  world.ClearAllObjects();
+  InitData();
+  ChangeSelectedHero(nullptr);
+  if (selectPoint) selectPoint->ChangeToDisappearState();
 }
 
 // ---- Back to the city ----

@@ -85,6 +85,10 @@ void GameViewController::OnDestroy() {
     selectPoint->Dispose();
     selectPoint.reset();
   }
+  ReleaseBattleAnimations();
+}
+
+void GameViewController::ReleaseBattleAnimations() {
   if (currentStage) currentStage->CleanAllEnemyAnimations();
   for (const std::shared_ptr<QxHero>& hero : battleHeroArray) {
     if (!hero) continue;

@@ -33,6 +33,11 @@
 #include "support/DemoPackageFixture.h"
 #include "support/PackageTables.h"
 #include "support/TempDirectory.h"
+#include "BattleSceneFixture.h"
+#include "engine/audio/AudioMixer.h"
+#include "engine/audio/RecordingAudioMixer.h"
+#include "src/battle/QxSelectPoint.h"
+#include "src/battle_ui/Nv1BattleLoadingViewController.h"
 
 namespace nv1::game {
 namespace {
@@ -427,6 +432,39 @@ TEST_F(GameViewControllerResultsTest, ARefusedSceneSwitchAfterTheLastModalIsTrie
   EXPECT_GT(FramesUntil([&] { return InCity(); }, 120), 0);
 }
 
+// A scene switch that raises (here: the line it logs about the transition already running
+// cannot be written) is logged, the battle runs again with its music, and since nothing on the
+// screen could start the way back, it is tried again.
+TEST_F(GameViewControllerResultsTest, ASwitchThatRaisesAfterTheLastModalIsLoggedTheBattleRunsAgainAndItIsTriedAgain) {
+  gvc().battleResut = BATTLE_RESULT::BATTLE_RESULT_FALSE;
+  gvc().ShowBattleFalseView();
+  Nv1BattleModalViewController* failed = Shown();
+  ASSERT_NE(failed, nullptr);
+  FramesUntil([&] { return failed->screenButtonForTests()->IsInteractable(); }, 120);
+
+  struct RaisingSink final : LogSink {
+    bool armed = true;
+    void Write(const LogRecord& record) override {
+      if (armed && record.message.find("忽略重复场景切换请求") != std::string::npos) throw std::runtime_error("log device gone");
+    }
+  };
+  auto sink = std::make_shared<RaisingSink>();
+  LogCapture log;
+  Log::AddSink(sink);
+  ASSERT_TRUE(MainController::TryBeginSceneTransition("Elsewhere"));  // the switch will be refused, loudly
+  Tap(failed);
+  EXPECT_EQ(Shown(), nullptr);
+  EXPECT_EQ(gvc().gameState, GameViewController::GAME_STATE::GAME_STATE_NORMAL);
+  ASSERT_EQ(log.Messages(LogLevel::Error).size(), 1u);
+  EXPECT_EQ(log.Messages(LogLevel::Error).front(), "[GameViewController] 返回主城失败：log device gone");
+  EXPECT_NE(gvc().battleResultDelayCancellation, nullptr) << "a retry is pending";
+  sink->armed = false;
+  MainController::isSceneTransitioning = false;
+  EXPECT_GT(FramesUntil([&] { return InCity(); }, 120), 0);
+  EXPECT_EQ(log.Messages(LogLevel::Error).size(), 1u);
+  Log::RemoveSink(sink);
+}
+
 TEST_F(GameViewControllerResultsTest, AFailureDuringTheResultDelayIsLoggedAndTheBattleFallsBackToTheCity) {
   LogCapture log;
   gvc().currentStage->moneyReward = -100;  // nv1-pack refuses it; a grant raises
@@ -446,6 +484,129 @@ TEST_F(GameViewControllerResultsTest, AModalThatCannotBeSetUpIsNeverShownAndTheB
   EXPECT_EQ(Shown(), nullptr);
   EXPECT_EQ(log.Messages(LogLevel::Error), (std::vector<std::string>{"[GameViewController] 战斗 HUD modalRoot 未初始化。"}));
   EXPECT_GT(FramesUntil([&] { return InCity(); }, 30), 0);
+}
+
+// ---- Restart, in the battle scene as the game plays it ----
+
+class GameViewControllerRestartTest : public testing::BattleSceneTest {
+ protected:
+  // Plays of the clip so far, and how many of them still sound.
+  static std::pair<size_t, size_t> MusicPlays(const std::string& clip) {
+    auto mixer = std::dynamic_pointer_cast<RecordingAudioMixer>(AudioMixer::Current());
+    std::pair<size_t, size_t> plays{0, 0};
+    if (!mixer) return plays;
+    for (const AudioPlayRecord& r : mixer->Records()) {
+      if (r.clip.find(clip) == std::string::npos) continue;
+      ++plays.first;
+      if (!r.ended && !r.paused) ++plays.second;
+    }
+    return plays;
+  }
+  static size_t Descendants(const SceneObject* o) {
+    size_t n = 0;
+    for (size_t i = 0; i < o->childCount(); ++i) n += 1 + Descendants(o->GetChild(i));
+    return n;
+  }
+  // The animation players of everything the world holds, and of the waves the stage prepared.
+  static std::vector<Ref<SceneObject>> PlayersOf(GameViewController& c) {
+    std::vector<Ref<SceneObject>> players;
+    for (const auto& o : c.world.objectArray)
+      if (auto* actor = dynamic_cast<QxFlashActor*>(o.get()); actor && actor->flashGo) players.emplace_back(actor->flashGo->TopObject());
+    for (const auto& wave : c.currentStage->totalEnemyGroup)
+      for (const auto& entry : wave->enemyInfoArray)
+        if (entry.enemy && entry.enemy->flashGo) players.emplace_back(entry.enemy->flashGo->TopObject());
+    return players;
+  }
+  template <class Done>
+  int FramesUntil(Done done, int max) {
+    for (int i = 1; i <= max; ++i) {
+      StepFrames(1);
+      if (done()) return i;
+    }
+    return -1;
+  }
+};
+
+// A restart once a defeat is decided, before its modal: the same stage copy from its start in
+// the same scene, without a loading view, the team walking in again at full health, the pending
+// defeat and the first try's animations gone, the music back. Restarting again does not grow
+// the battle's objects.
+TEST_F(GameViewControllerRestartTest, ARestartAfterADecidedDefeatFightsTheSameStageAgainFromItsStart) {
+  StartUp();
+  GameViewController* c = OpenStage(102);
+  ASSERT_NE(c, nullptr);
+  ASSERT_GT(FramesUntilRunning(c), 0);
+  ASSERT_GT(FramesUntil([&] { return !c->LiveEnemyArray().empty(); }, 60 * 20), 0);
+  StepFrames(60 * 3);
+  const std::shared_ptr<QxStage> stage = c->currentStage;
+  const std::vector<Ref<SceneObject>> firstPlayers = PlayersOf(*c);
+  ASSERT_FALSE(firstPlayers.empty());
+  c->ChangeSelectedHero(c->battleHeroArray.front());
+  for (const auto& hero : c->battleHeroArray) hero->ChangeHp(-hero->maxHp);
+  ASSERT_GT(FramesUntil([&] { return c->battleResut == BATTLE_RESULT::BATTLE_RESULT_FALSE; }, 5), 0);
+  ASSERT_NE(c->battleResultDelayCancellation, nullptr);
+  const size_t musicPlays = MusicPlays("bgm1").first;
+
+  c->RestartGame();
+  EXPECT_EQ(c->gameState, GameViewController::GAME_STATE::GAME_STATE_NORMAL);
+  EXPECT_EQ(c->loadingViewController.get(), nullptr);
+  EXPECT_EQ(c->battleResut, BATTLE_RESULT::BATTLE_RESULT_NONE);
+  EXPECT_EQ(c->battleResultDelayCancellation, nullptr);
+  EXPECT_EQ(c->totalCostTime, 0);
+  EXPECT_EQ(c->totalCostHp, 0);
+  EXPECT_EQ(c->totalKillEnemyNum, 0);
+  EXPECT_EQ(c->currentStage, stage) << "the copy is reset, not copied again";
+  EXPECT_TRUE(c->LiveEnemyArray().empty());
+  EXPECT_EQ(c->selectedHero, nullptr);
+  EXPECT_EQ(c->selectPoint->fromChar, nullptr);
+  ASSERT_EQ(c->battleHeroArray.size(), 2u);
+  EXPECT_EQ(c->world.objectArray.size(), 2u) << "only the team walking in";
+  EXPECT_EQ(c->battleHeroArray[0]->currentPos, (Vector2{-50, 220}));
+  for (const auto& hero : c->battleHeroArray) EXPECT_EQ(hero->hp, hero->maxHp);
+  EXPECT_EQ(MusicPlays("bgm1"), std::make_pair(musicPlays + 1, size_t{1})) << "the music starts again, once";
+  StepFrames(1);
+  for (const Ref<SceneObject>& player : firstPlayers) EXPECT_FALSE(player) << "the first try's players are destroyed";
+  const size_t restartedObjects = Descendants(c->BattleFlashRoot()->sceneObject());
+
+  // The cancelled defeat never shows; the battle runs on.
+  StepFrames(60 * 4);
+  EXPECT_EQ(c->resultTipsView, nullptr);
+  EXPECT_EQ(c->battleResut, BATTLE_RESULT::BATTLE_RESULT_NONE);
+  EXPECT_GT(c->battleHeroArray[0]->currentPos.x, 0);
+  EXPECT_NEAR(c->totalCostTime, 4 + 1 / 60.0, 1e-3);
+
+  // A second restart, later in the fight, leaves exactly as many objects as the first.
+  ASSERT_GT(FramesUntil([&] { return !c->LiveEnemyArray().empty(); }, 60 * 20), 0);
+  StepFrames(60 * 3);
+  c->RestartGame();
+  StepFrames(1);
+  EXPECT_EQ(Descendants(c->BattleFlashRoot()->sceneObject()), restartedObjects);
+}
+
+// The restart refuses a battle whose result was shown: its rewards stay granted once and its
+// modals still lead back to the city; a restart while loading does nothing either.
+TEST_F(GameViewControllerRestartTest, AShownVictoryCannotBeRestartedAndIsGrantedOnce) {
+  StartUp();
+  GameViewController* c = OpenStage(102);
+  ASSERT_NE(c, nullptr);
+  StepFrames(10);
+  c->RestartGame();  // still loading
+  EXPECT_NE(c->loadingViewController.get(), nullptr);
+  ASSERT_GT(FramesUntilRunning(c), 0);
+  const std::shared_ptr<GameData> state = MainController::GameData();
+  const int money = state->money();
+  c->battleResut = BATTLE_RESULT::BATTLE_RESULT_WIN;
+  c->FinishBattle();
+  ASSERT_GT(FramesUntil([&] { return c->resultTipsView != nullptr; }, 60 * 6), 0);
+  const int granted = state->money() - money;
+  EXPECT_GT(granted, 0);
+  c->RestartGame();
+  StepFrames(60 * 6);
+  EXPECT_NE(c->resultTipsView, nullptr);
+  EXPECT_EQ(c->battleResut, BATTLE_RESULT::BATTLE_RESULT_WIN);
+  EXPECT_EQ(state->money() - money, granted);
+  ASSERT_NE(state->battleRecordDic.Find(102), nullptr);
+  EXPECT_EQ(state->battleRecordDic.Find(102)->size(), 1u);
 }
 
 }  // namespace
