@@ -1,7 +1,14 @@
 // Game-data table load: a 100,000-row table in its container, decoded (verify + decrypt),
-// read into rows, and both together as the repository does at start-up. Reports MB/s of the
+// read into rows, and both together as the repository does at start-up; rows with owning
+// strings and lists, and rows keeping them in the table's storage. Reports MB/s of the
 // container's bytes.
 #include <benchmark/benchmark.h>
+
+#include <span>
+#include <string>
+#include <string_view>
+#include <type_traits>
+#include <vector>
 
 #include "engine/platform/ByteWriter.h"
 #include "engine/platform/SecureWipe.h"
@@ -15,18 +22,27 @@ namespace {
 constexpr int kRows = 100000;
 constexpr const char* kPath = "EN/enemy.dat.bytes";
 
-// A row shaped like a character record: ids, a name, stats, flags and skill lists.
-struct BenchRow : IQxInfo {
+// A row shaped like a character record: ids, a name, stats, flags and skill lists; with owning
+// strings and lists, or keeping them in the table's storage.
+template <bool InStorage>
+struct BenchRowOf : IQxInfo {
+  using Text = std::conditional_t<InStorage, std::string_view, std::string>;
+  using List = std::conditional_t<InStorage, std::span<const int32_t>, std::vector<int32_t>>;
+  using Grid = std::conditional_t<InStorage, std::span<const std::span<const int32_t>>, std::vector<std::vector<int32_t>>>;
   int32_t id = 0, job = 0, hp = 0, ap = 0, dp = 0;
   float speed = 0, range = 0;
   bool boss = false;
-  std::string name, flashName;
-  std::vector<int32_t> skills;
-  std::vector<std::vector<int32_t>> drops;
+  Text name, flashName;
+  List skills;
+  Grid drops;
+  static Text ReadText(Nv1BinaryReader& r) {
+    if constexpr (InStorage) return r.ReadStringView();
+    else return r.ReadString();
+  }
   void InitFromBinaryReader(Nv1BinaryReader& r) override {
     id = r.ReadInt32();
-    name = r.ReadString();
-    flashName = r.ReadString();
+    name = ReadText(r);
+    flashName = ReadText(r);
     job = r.ReadInt32();
     hp = r.ReadInt32();
     ap = r.ReadInt32();
@@ -34,10 +50,17 @@ struct BenchRow : IQxInfo {
     speed = r.ReadSingle();
     range = r.ReadSingle();
     boss = r.ReadBoolean();
-    skills = Nv1BinaryReaderExtensions::ReadInt32Array(r);
-    drops = Nv1BinaryReaderExtensions::ReadInt32Matrix(r);
+    if constexpr (InStorage) {
+      skills = Nv1BinaryReaderExtensions::ReadInt32ArrayView(r);
+      drops = Nv1BinaryReaderExtensions::ReadInt32MatrixView(r);
+    } else {
+      skills = Nv1BinaryReaderExtensions::ReadInt32Array(r);
+      drops = Nv1BinaryReaderExtensions::ReadInt32Matrix(r);
+    }
   }
 };
+using BenchRow = BenchRowOf<false>;
+using BenchViewRow = BenchRowOf<true>;
 
 struct Table {
   ByteBuffer body;
@@ -86,21 +109,24 @@ void BM_DecodeContainer(benchmark::State& state) {
 }
 BENCHMARK(BM_DecodeContainer)->Unit(benchmark::kMillisecond);
 
+template <typename Row>
 void BM_ReadRows(benchmark::State& state) {
   const Table& t = TheTable();
   for (auto _ : state) {
-    auto rows = Nv1BinaryTable::Read<BenchRow>(t.body, "enemy");
+    auto rows = Nv1BinaryTable::Read<Row>(t.body, "enemy");
     benchmark::DoNotOptimize(rows.data());
   }
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(t.body.size()));
 }
-BENCHMARK(BM_ReadRows)->Unit(benchmark::kMillisecond);
+BENCHMARK_TEMPLATE(BM_ReadRows, BenchRow)->Unit(benchmark::kMillisecond);
+BENCHMARK_TEMPLATE(BM_ReadRows, BenchViewRow)->Unit(benchmark::kMillisecond);
 
+template <typename Row>
 void BM_DecodeAndReadTable(benchmark::State& state) {
   const Table& t = TheTable();
   for (auto _ : state) {
     ByteBuffer plain = Nv1DataCodec::Decode(t.container, kPath);
-    auto rows = Nv1BinaryTable::Read<BenchRow>(plain, "enemy");
+    auto rows = Nv1BinaryTable::Read<Row>(plain, "enemy");
     SecureWipe::Wipe(plain);
     benchmark::DoNotOptimize(rows.data());
   }
@@ -108,7 +134,8 @@ void BM_DecodeAndReadTable(benchmark::State& state) {
   state.counters["rows"] = kRows;
   state.counters["MB"] = static_cast<double>(t.container.size()) / 1e6;
 }
-BENCHMARK(BM_DecodeAndReadTable)->Unit(benchmark::kMillisecond);
+BENCHMARK_TEMPLATE(BM_DecodeAndReadTable, BenchRow)->Unit(benchmark::kMillisecond);
+BENCHMARK_TEMPLATE(BM_DecodeAndReadTable, BenchViewRow)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace nv1::game

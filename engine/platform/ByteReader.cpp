@@ -55,7 +55,9 @@ ByteSpan ByteReader::ReadBytes(size_t count) {
   return ByteSpan(p, count);
 }
 
-std::string ByteReader::ReadLengthPrefixedString() {
+std::string ByteReader::ReadLengthPrefixedString() { return Utf8::DecodeLenient(ReadLengthPrefixedBytes()); }
+
+ByteSpan ByteReader::ReadLengthPrefixedBytes() {
   const size_t start = position_;
   uint32_t length = Read7BitEncodedUInt32();
   if (length > static_cast<uint32_t>(INT32_MAX)) {
@@ -70,7 +72,7 @@ std::string ByteReader::ReadLengthPrefixedString() {
                            " byte(s) at offset " + std::to_string(start) + " has only " + std::to_string(left) +
                            " byte(s) left.");
   }
-  return Utf8::DecodeLenient(ReadBytes(length));
+  return ReadBytes(length);
 }
 
 }  // namespace nv1

@@ -52,6 +52,9 @@ class ByteReader {
   // bytes become U+FFFD. A length above INT32_MAX raises FormatError, a length beyond the
   // remaining bytes EndOfStreamError, both before anything is allocated.
   std::string ReadLengthPrefixedString();
+  // The bytes of such a string as a view into the data, unchecked as UTF-8, after the same
+  // length checks.
+  ByteSpan ReadLengthPrefixedBytes();
 
  private:
   // Tables read millions of small values: the check and the step stay inline.

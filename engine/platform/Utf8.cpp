@@ -1,5 +1,7 @@
 #include "engine/platform/Utf8.h"
 
+#include <cstring>
+
 #include "engine/core/Errors.h"
 
 namespace nv1 {
@@ -49,6 +51,25 @@ Step DecodeOne(ByteSpan bytes, size_t pos) {
 std::optional<size_t> Utf8::FindInvalid(ByteSpan bytes) {
   size_t pos = 0;
   while (pos < bytes.size()) {
+    // Names and keys are mostly ASCII: eight such bytes pass in one test.
+    while (pos + 8 <= bytes.size()) {
+      uint64_t word;
+      std::memcpy(&word, bytes.data() + pos, 8);
+      if (word & 0x8080808080808080ull) break;
+      pos += 8;
+    }
+    if (pos == bytes.size()) break;
+    const uint8_t b0 = bytes[pos];
+    if (b0 < 0x80) {
+      ++pos;
+      continue;
+    }
+    // The common three-byte form (CJK) outside the ranges with their own limits (E0, ED).
+    if (b0 > 0xE0 && b0 <= 0xEF && b0 != 0xED && pos + 2 < bytes.size() && (bytes[pos + 1] & 0xC0) == 0x80 &&
+        (bytes[pos + 2] & 0xC0) == 0x80) {
+      pos += 3;
+      continue;
+    }
     Step s = DecodeOne(bytes, pos);
     if (!s.valid) return pos;
     pos += s.length;

@@ -5,8 +5,19 @@
 //   int32   4 bytes, two's complement      float32  4 bytes, IEEE 754 single
 //   bool    1 byte, 0 false, else true     string   7-bit length prefix + UTF-8 (U+FFFD for bad bytes)
 // Arrays and matrices are read with Nv1BinaryReaderExtensions.
+//
+// Table storage: a row that stays in its table (every row but one that hands out its own
+// handle) may keep its texts and lists as views into storage its table block owns, read with
+// ReadStringView and the extensions' ...View reads, instead of one heap allocation each. The
+// views live as long as any handle to a row of that block; a row copied out of the table must
+// copy them into owning fields first.
 #include <cstdint>
+#include <memory>
+#include <memory_resource>
+#include <span>
 #include <string>
+#include <string_view>
+#include <type_traits>
 
 #include "engine/platform/ByteReader.h"
 
@@ -14,19 +25,42 @@ namespace nv1::game {
 
 class Nv1BinaryReader {
  public:
-  explicit Nv1BinaryReader(ByteSpan bytes) : reader_(bytes) {}
+  // `storage` is where the views of the rows read from here are kept; null for rows that
+  // cannot have any (their view reads are a LogicError).
+  explicit Nv1BinaryReader(ByteSpan bytes, std::pmr::memory_resource* storage = nullptr)
+      : reader_(bytes), storage_(storage) {}
 
   int32_t ReadInt32() { return reader_.ReadInt32LittleEndian(); }
   float ReadSingle() { return reader_.ReadFloatLittleEndian(); }
   bool ReadBoolean() { return reader_.ReadBoolean(); }
   std::string ReadString() { return reader_.ReadLengthPrefixedString(); }
+  // The same string kept in the table's storage (an empty one takes none).
+  std::string_view ReadStringView();
+
+  // The next `count` raw bytes, a view into the body (which does not outlive the read).
+  ByteSpan ReadBytes(size_t count) { return reader_.ReadBytes(count); }
+  // Room for `count` values in the table's storage, default-initialised.
+  template <typename T>
+  std::span<T> AllocateInStorage(size_t count) {
+    static_assert(std::is_trivially_destructible_v<T>, "the storage never runs destructors");
+    if (count == 0) return {};
+    T* values = static_cast<T*>(Storage().allocate(count * sizeof(T), alignof(T)));
+    std::uninitialized_default_construct_n(values, count);
+    return std::span<T>(values, count);
+  }
+  bool hasStorage() const { return storage_ != nullptr; }
+  // The table reader moves it on to each new block.
+  void SetStorage(std::pmr::memory_resource* storage) { storage_ = storage; }
 
   size_t Position() const { return reader_.Position(); }
   size_t Length() const { return reader_.Length(); }
   size_t Remaining() const { return reader_.Remaining(); }
 
  private:
+  std::pmr::memory_resource& Storage();
+
   ByteReader reader_;
+  std::pmr::memory_resource* storage_ = nullptr;
 };
 
 }  // namespace nv1::game

@@ -2,14 +2,17 @@
 // Reads a whole table body: an int32 row count (0..1,000,000), then that many rows in the row
 // type's field order, and nothing after the last row. Rows are shared objects, as the game
 // data repository hands the same row to every caller. They are made kRowsPerBlock at a time
-// in one allocation each; a row keeps its block alive (a damaged count allocates at most one
-// block ahead of what the body backs).
+// in one allocation each, with the storage their texts and lists may be read into (see
+// Nv1BinaryReader); a row keeps its block alive (a damaged count allocates at most one block
+// ahead of what the body backs). A row that hands out its own handle is made alone and has
+// no table storage.
 //
 // Errors (InvalidDataError unless noted): a count out of range; a failing row, named by its
 // 1-based number and type with the row's own error nested inside (std::nested_exception); bytes
 // left after the last row. A body too short for its count raises nv1::EndOfStreamError.
 #include <algorithm>
 #include <memory>
+#include <memory_resource>
 #include <string>
 #include <string_view>
 #include <typeinfo>
@@ -31,6 +34,8 @@ class Nv1BinaryTable {
   static std::string ShortTypeName(const std::type_info& type);
 
   static constexpr size_t kRowsPerBlock = 256;
+  // Limits of the first piece of a block's storage (it grows by larger pieces when rows need more).
+  static constexpr size_t kMinimumStorageBytes = 1024, kMaximumStorageBytes = 1024 * 1024;
 
  private:
   static int ReadRowCount(Nv1BinaryReader& reader, const std::string& tableName);
@@ -46,15 +51,28 @@ std::vector<std::shared_ptr<T>> Nv1BinaryTable::Read(ByteSpan bytes, std::string
   const int count = ReadRowCount(reader, table);
   std::vector<std::shared_ptr<T>> rows;
   rows.reserve(static_cast<size_t>(count));
-  std::shared_ptr<std::vector<T>> block;
+  // Declared storage first: the rows, which may point into it, go before it.
+  struct Block {
+    std::pmr::monotonic_buffer_resource storage;
+    std::vector<T> rows;
+    Block(size_t size, size_t storageBytes) : storage(storageBytes), rows(size) {}
+  };
+  std::shared_ptr<Block> block;
   // A row that hands out its own handle (a battle character) needs a handle of its own: one that
   // aliases a block would leave weak_from_this empty.
   constexpr bool ownsItsHandle = requires(T& row) { row.weak_from_this(); };
   for (int i = 0; i < count; ++i) {
     const size_t inBlock = size_t(i) % kRowsPerBlock;
-    if (!ownsItsHandle && inBlock == 0) block = std::make_shared<std::vector<T>>(std::min(kRowsPerBlock, size_t(count - i)));
+    if (!ownsItsHandle && inBlock == 0) {
+      const size_t size = std::min(kRowsPerBlock, size_t(count - i));
+      // What rows keep there is about what they take in the body: one piece of storage is
+      // taken, when the first row asks for it, for the block's share of the bytes left.
+      const size_t share = reader.Remaining() / size_t(count - i) * size;
+      block = std::make_shared<Block>(size, std::clamp(share, kMinimumStorageBytes, kMaximumStorageBytes));
+      reader.SetStorage(&block->storage);
+    }
     try {
-      std::shared_ptr<T> row = ownsItsHandle ? std::make_shared<T>() : std::shared_ptr<T>(block, &(*block)[inBlock]);
+      std::shared_ptr<T> row = ownsItsHandle ? std::make_shared<T>() : std::shared_ptr<T>(block, &block->rows[inBlock]);
       row->InitFromBinaryReader(reader);
       rows.push_back(std::move(row));
     } catch (...) {
