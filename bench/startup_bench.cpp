@@ -1,7 +1,8 @@
 // Start-up of the game headless, from launching the process to its completion line, in English
 // and in Simplified Chinese (whose own font replaces the Latin one). Runs the built nv1 with its
 // package beside it. Reports milliseconds to the line and the process's peak resident memory
-// ("peak_rss_MB") at that moment.
+// ("peak_rss_MB") at that moment, and the CPU time it took ("cpu_ms", killed at the line, so a
+// little past it).
 #include <benchmark/benchmark.h>
 #include <spawn.h>
 #include <sys/resource.h>
@@ -26,6 +27,7 @@ constexpr const char* kCompletionLine = "Nv1 \xE5\x90\xAF\xE5\x8A\xA8\xE5\xAE\x8
 struct Launch {
   double milliseconds = 0;
   double peakRssMb = 0;
+  double cpuMilliseconds = 0;  // user and system time of the process, which a busy machine inflates less
 };
 
 // Runs nv1 until its log shows the completion line, then stops it.
@@ -64,22 +66,26 @@ Launch StartOnce(const std::string& language, const std::string& dataDir) {
   rusage usage{};
   wait4(pid, &status, 0, &usage);
   if (!found) throw std::runtime_error("nv1 ended without its completion line:\n" + seen);
-  return {std::chrono::duration<double, std::milli>(end - start).count(), double(usage.ru_maxrss) / 1024.0};
+  auto ms = [](const timeval& t) { return double(t.tv_sec) * 1e3 + double(t.tv_usec) / 1e3; };
+  return {std::chrono::duration<double, std::milli>(end - start).count(), double(usage.ru_maxrss) / 1024.0,
+          ms(usage.ru_utime) + ms(usage.ru_stime)};
 }
 
 void BM_StartUp(benchmark::State& state, const std::string& language) {
   const std::string dataDir =
       (std::filesystem::temp_directory_path() / ("nv1_startup_bench_" + std::to_string(getpid()))).string();
-  double peak = 0;
+  double peak = 0, cpu = 0;
   for (auto _ : state) {
     std::filesystem::remove_all(dataDir);
     std::filesystem::create_directories(dataDir);
     const Launch launch = StartOnce(language, dataDir);
     state.SetIterationTime(launch.milliseconds / 1000.0);
     peak = std::max(peak, launch.peakRssMb);
+    cpu += launch.cpuMilliseconds;
   }
   std::filesystem::remove_all(dataDir);
   state.counters["peak_rss_MB"] = peak;
+  state.counters["cpu_ms"] = cpu / double(state.iterations());
 }
 BENCHMARK_CAPTURE(BM_StartUp, English, std::string("EN"))->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(15);
 BENCHMARK_CAPTURE(BM_StartUp, Chinese, std::string("SC"))->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(15);

@@ -39,19 +39,29 @@ std::vector<std::uint8_t> FileDescriptor::ReadFile(const std::string& path) {
   if (file.get() < 0) throw fail("open");
   struct stat info {};
   if (::fstat(file.get(), &info) != 0) throw fail("read");
+  // One read of the size the file has; the buffer grows only for a file that grew meanwhile
+  // (or one whose size the system does not know), so a 16 MB font is neither copied nor
+  // cleared twice.
   std::vector<std::uint8_t> bytes(info.st_size > 0 ? std::size_t(info.st_size) : 0);
   std::size_t done = 0;
-  for (;;) {
-    if (done == bytes.size()) bytes.resize(bytes.size() + (bytes.size() < 4096 ? 4096 : bytes.size() / 2));
-    const ssize_t n = ::read(file.get(), bytes.data() + done, bytes.size() - done);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      throw fail("read");
+  auto readInto = [&](std::uint8_t* into, std::size_t room) -> std::size_t {
+    for (;;) {
+      const ssize_t n = ::read(file.get(), into, room);
+      if (n >= 0) return std::size_t(n);
+      if (errno != EINTR) throw fail("read");
     }
-    if (n == 0) break;
-    done += std::size_t(n);
+  };
+  while (done < bytes.size()) {
+    const std::size_t n = readInto(bytes.data() + done, bytes.size() - done);
+    if (n == 0) {  // it shrank: this is all there is
+      bytes.resize(done);
+      return bytes;
+    }
+    done += n;
   }
-  bytes.resize(done);
+  // Whatever lies past the size fstat gave.
+  std::uint8_t more[16384];
+  for (std::size_t n; (n = readInto(more, sizeof more)) > 0;) bytes.insert(bytes.end(), more, more + n);
   return bytes;
 }
 

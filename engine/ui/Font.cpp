@@ -3,10 +3,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
-#include <fstream>
-#include <iterator>
 
 #include "engine/core/Errors.h"
+#include "engine/core/FileDescriptor.h"
 #include "engine/core/Log.h"
 #include "engine/platform/FontFace.h"
 
@@ -15,14 +14,12 @@ namespace nv1 {
 std::shared_ptr<Font> Font::FromFilePaths(std::string name, const std::vector<std::string>& paths) {
   std::vector<std::shared_ptr<FontFile>> files;
   for (const std::string& path : paths) {
-    std::ifstream in(path, std::ios::binary);
-    if (!in) continue;
-    std::vector<uint8_t> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    if (bytes.empty()) continue;
     try {
+      std::vector<uint8_t> bytes = FileDescriptor::ReadFile(path);
+      if (bytes.empty()) continue;
       files.push_back(FontFile::FromBytes(std::move(bytes), path));
     } catch (const std::exception&) {
-      // Not a font FreeType opens: the next path may be.
+      // Missing, unreadable or not a font FreeType opens: the next path may be.
     }
   }
   if (files.empty()) return nullptr;
