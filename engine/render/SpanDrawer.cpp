@@ -23,6 +23,8 @@ constexpr double kFarPixels = double(1 << 22);
 constexpr double kFixedOne = 65536.0;
 constexpr double kFixedLimit = 1e12;
 constexpr uint32_t kLanes = 0x00FF00FF;  // R and B; G and A after a shift by 8
+constexpr int kRowsAhead = 2;
+constexpr int kPixelsPerLine = 16;  // of a 64-byte cache line
 
 // A premultiplied vertex colour, 256 = 1 in every channel.
 struct Tint {
@@ -228,8 +230,11 @@ bool HasAvx2() {
 #endif
 }
 
+bool blocksEnabled = true;
+
 template <bool Bilinear, bool Repeat, TexelColour Colour, SpanBlend Blend>
 void DrawRowBlocks(const RowState& row, const SpanTexture* texture, const Tint& tint, uint32_t flat) {
+  if (!blocksEnabled) return DrawRow<true, Bilinear, Repeat, Colour, false, Blend>(row, texture, tint, flat);
 #ifdef NV1_SPAN_AVX2
   if (HasAvx2()) return avx2::DrawRowBlocks<Bilinear, Repeat, Colour, Blend>(row, texture, tint, flat);
 #endif
@@ -289,6 +294,8 @@ Edge EdgeOf(int64_t px, int64_t py, int64_t qx, int64_t qy) {
 }
 
 }  // namespace
+
+void SetSpanBlocksEnabled(bool enabled) { blocksEnabled = enabled; }
 
 SpanColourTransform SpanColourTransform::From(Color mul, Color offset) {
   SpanColourTransform t;
@@ -398,6 +405,13 @@ void DrawSpanTriangle(const PixelSurface& target, const RectInt& clip, const Spa
     }
     if (gouraud) {
       for (size_t ch = 0; ch < 4; ++ch) row.colour[ch] = ToFixed(colourPlanes[ch].At(px, py));
+    }
+    // Rows of the target lie far apart, so the processor does not fetch them ahead by itself:
+    // the same columns two rows down are asked for while this row is drawn.
+    if (y + kRowsAhead <= rowLast) {
+      const uint32_t* ahead = row.out + size_t(kRowsAhead) * size_t(target.width);
+      for (int i = 0; i < row.count; i += kPixelsPerLine) __builtin_prefetch(ahead + i, 1);
+      __builtin_prefetch(ahead + row.count - 1, 1);
     }
     drawRow(row, texture, tint, flat);
   }

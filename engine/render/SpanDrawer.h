@@ -55,6 +55,10 @@ enum class SpanBlend { Over, Add };
 void DrawSpanTriangle(const PixelSurface& target, const RectInt& clip, const SpanTexture* texture,
                       const DrawVertex& a, const DrawVertex& b, const DrawVertex& c, SpanBlend blend);
 
+// Rows with one colour are drawn in blocks of pixels, a vector at a time; the per-pixel path
+// gives the same bytes. Tests switch blocks off to compare the two (on by default).
+void SetSpanBlocksEnabled(bool enabled);
+
 // RGBA8 bytes in memory order to a packed pixel and back.
 inline constexpr uint32_t PackPixel(uint8_t r, uint8_t g, uint8_t b, uint8_t a) {
   return uint32_t(r) | uint32_t(g) << 8 | uint32_t(b) << 16 | uint32_t(a) << 24;

@@ -1,7 +1,8 @@
 // The block path of SpanDrawer.cpp, included there once for every instruction set it is built
 // for (each inside its own namespace); see the comment where it is included.
 // The textured rows with one colour (nearly every sprite, glyph and image) go through blocks of
-// pixels: the texels of a block are fetched one pixel at a time, then filtered, coloured and
+// pixels: the texels of a block are fetched one pixel at a time (where they lie is worked out
+// a vector at a time), then filtered, coloured and
 // blended eight pixels at a time in vectors of 16-bit lanes (two channels of a pixel in its two
 // halves, the way Lerp and Scale255 pair them). The arithmetic is the per-pixel path's, step for
 // step, so both give the same bytes.
@@ -10,20 +11,22 @@ using I32x8 = int32_t __attribute__((vector_size(32)));
 using U16x16 = uint16_t __attribute__((vector_size(32)));
 constexpr int kVector = 8;  // pixels a vector
 constexpr int kBlock = 16;  // pixels a block
+// Vectors stay in registers only when every helper is inlined into the row function.
+#define NV1_SPAN_INLINE inline __attribute__((always_inline))
 
-inline U32x8 Load(const uint32_t* p) {
+NV1_SPAN_INLINE U32x8 Load(const uint32_t* p) {
   U32x8 v;
   std::memcpy(&v, p, sizeof v);
   return v;
 }
-inline void Store(uint32_t* p, U32x8 v) { std::memcpy(p, &v, sizeof v); }
-inline U32x8 Splat(uint32_t x) { return U32x8{} + x; }
-inline U16x16 Halves(U32x8 v) { return (U16x16)v; }
-inline U32x8 Whole(U16x16 v) { return (U32x8)v; }
+NV1_SPAN_INLINE void Store(uint32_t* p, U32x8 v) { std::memcpy(p, &v, sizeof v); }
+NV1_SPAN_INLINE U32x8 Splat(uint32_t x) { return U32x8{} + x; }
+NV1_SPAN_INLINE U16x16 Halves(U32x8 v) { return (U16x16)v; }
+NV1_SPAN_INLINE U32x8 Whole(U16x16 v) { return (U32x8)v; }
 // k in both 16-bit halves of every pixel.
-inline U16x16 Pair(U32x8 k) { return Halves(k | k << 16); }
+NV1_SPAN_INLINE U16x16 Pair(U32x8 k) { return Halves(k | k << 16); }
 
-inline U32x8 LerpV(U32x8 a, U32x8 b, U16x16 f, U16x16 g) {
+NV1_SPAN_INLINE U32x8 LerpV(U32x8 a, U32x8 b, U16x16 f, U16x16 g) {
   const U32x8 lanes = Splat(kLanes);
   const U16x16 rb = (Halves(a & lanes) * g + Halves(b & lanes) * f) >> 8;
   const U16x16 ag = (Halves((a >> 8) & lanes) * g + Halves((b >> 8) & lanes) * f) >> 8;
@@ -31,7 +34,7 @@ inline U32x8 LerpV(U32x8 a, U32x8 b, U16x16 f, U16x16 g) {
 }
 
 // Scale255 with a multiplier per channel: kRb for red and blue, kAg for green and alpha.
-inline U32x8 Scale255V(U32x8 p, U16x16 kRb, U16x16 kAg) {
+NV1_SPAN_INLINE U32x8 Scale255V(U32x8 p, U16x16 kRb, U16x16 kAg) {
   const U32x8 lanes = Splat(kLanes);
   U16x16 rb = Halves(p & lanes) * kRb + 128;
   rb = (rb + (rb >> 8)) >> 8;
@@ -41,7 +44,7 @@ inline U32x8 Scale255V(U32x8 p, U16x16 kRb, U16x16 kAg) {
 }
 
 // Modulate with the tint's channels paired as Scale255V pairs them.
-inline U32x8 ModulateV(U32x8 p, U16x16 mRb, U16x16 mAg) {
+NV1_SPAN_INLINE U32x8 ModulateV(U32x8 p, U16x16 mRb, U16x16 mAg) {
   const U32x8 lanes = Splat(kLanes);
   const U16x16 rb = (Halves(p & lanes) * mRb + 128) >> 8;
   const U16x16 ag = (Halves((p >> 8) & lanes) * mAg + 128) >> 8;
@@ -49,7 +52,7 @@ inline U32x8 ModulateV(U32x8 p, U16x16 mRb, U16x16 mAg) {
 }
 
 // AddSaturate, a vector at a time.
-inline U32x8 AddSaturateV(U32x8 a, U32x8 b) {
+NV1_SPAN_INLINE U32x8 AddSaturateV(U32x8 a, U32x8 b) {
   const U32x8 lanes = Splat(kLanes), carry = Splat(0x00010001u);
   U32x8 rb = (a & lanes) + (b & lanes);
   U32x8 ag = ((a >> 8) & lanes) + ((b >> 8) & lanes);
@@ -59,9 +62,9 @@ inline U32x8 AddSaturateV(U32x8 a, U32x8 b) {
 }
 
 // All ones where the pixel's alpha is not 0, else 0.
-inline U32x8 OpaqueMask(U32x8 p) { return 0 - (((p >> 24) + 0xFF) >> 8); }
+NV1_SPAN_INLINE U32x8 OpaqueMask(U32x8 p) { return 0 - (((p >> 24) + 0xFF) >> 8); }
 
-inline U32x8 TransformV(U32x8 p, const SpanColourTransform& t) {
+NV1_SPAN_INLINE U32x8 TransformV(U32x8 p, const SpanColourTransform& t) {
   U32x8 out{};
   for (int c = 0; c < 4; ++c) {
     I32x8 v = (I32x8)((p >> (8 * c)) & 0xFF);
@@ -74,10 +77,37 @@ inline U32x8 TransformV(U32x8 p, const SpanColourTransform& t) {
   return out;
 }
 
+// A block's taps: for pixel j, top[2j] and top[2j + 1] are the texels left and right of its
+// sample point on the row above it, bottom[] the same on the row below (nearest sampling uses
+// top[2j] alone). Neighbours in a row are neighbours in memory, so one 64-bit load fetches both.
 struct BlockTexels {
-  alignas(32) uint32_t t00[kBlock], t10[kBlock], t01[kBlock], t11[kBlock];
+  alignas(32) uint32_t top[2 * kBlock], bottom[2 * kBlock];
   alignas(32) uint32_t fu[kBlock], fv[kBlock];  // 0..255
 };
+
+// The even (left) and odd (right) texels of eight pairs.
+NV1_SPAN_INLINE U32x8 Lefts(const uint32_t* pairs) {
+  return __builtin_shuffle(Load(pairs), Load(pairs + kVector), U32x8{0, 2, 4, 6, 8, 10, 12, 14});
+}
+NV1_SPAN_INLINE U32x8 Rights(const uint32_t* pairs) {
+  return __builtin_shuffle(Load(pairs), Load(pairs + kVector), U32x8{1, 3, 5, 7, 9, 11, 13, 15});
+}
+
+// `count` pixels (fewer than a block) copied with fixed-size moves only.
+NV1_SPAN_INLINE void CopyPixels(uint32_t* to, const uint32_t* from, int count) {
+  int at = 0;
+  for (int piece = kBlock / 2; piece > 0; piece /= 2) {
+    if (count & piece) {
+      switch (piece) {
+        case 8: std::memcpy(to + at, from + at, 8 * 4); break;
+        case 4: std::memcpy(to + at, from + at, 4 * 4); break;
+        case 2: std::memcpy(to + at, from + at, 2 * 4); break;
+        default: std::memcpy(to + at, from + at, 4); break;
+      }
+      at += piece;
+    }
+  }
+}
 
 // Whether every tap of the pixels from (u, v) on, `count` of them, lies inside the texels the
 // texture holds (its edge copies included), so the fetch needs no clamp or wrap.
@@ -97,29 +127,42 @@ bool TapsInside(const SpanTexture& t, int64_t u, int64_t v, int64_t du, int64_t 
 // The texels of `count` pixels from (u, v) on; the rest of the block stays clear. False when
 // every texel fetched is clear (alpha 0).
 template <bool Bilinear, bool Repeat, bool Inside>
-inline bool FetchBlock(const SpanTexture& t, int64_t& u, int64_t& v, int64_t du, int64_t dv, int count,
-                       BlockTexels& out) {
-  uint32_t alphas = 0;
+NV1_SPAN_INLINE bool FetchBlock(const SpanTexture& t, int64_t& u, int64_t& v, int64_t du, int64_t dv, int count,
+                                BlockTexels& out) {
+  uint64_t alphas = 0;
   const size_t stride = size_t(t.stride);
   if constexpr (Inside) {
     // Every coordinate of the run fits 32 bits here, as the run starts and ends inside the
     // texels; they are stepped without sign so the step past the last one cannot overflow.
-    uint32_t uStep = uint32_t(u), vStep = uint32_t(v);
-    for (int j = 0; j < count; ++j, uStep += uint32_t(du), vStep += uint32_t(dv)) {
-      const int32_t u32 = int32_t(uStep), v32 = int32_t(vStep);
+    // Coordinates, fractions and texel offsets of the block are worked out a vector at a time,
+    // then the texels fetched one pixel at a time.
+    alignas(32) int32_t at[kBlock];
+    const U32x8 lane{0, 1, 2, 3, 4, 5, 6, 7};
+    for (int h = 0; h < kBlock; h += kVector) {
+      const U32x8 uStep = uint32_t(u) + (lane + uint32_t(h)) * uint32_t(du);
+      const U32x8 vStep = uint32_t(v) + (lane + uint32_t(h)) * uint32_t(dv);
+      I32x8 su = (I32x8)uStep, sv = (I32x8)vStep;
       if constexpr (Bilinear) {
-        const int32_t su = u32 - 0x8000, sv = v32 - 0x8000;
-        out.fu[j] = uint32_t(su >> 8) & 0xFF;
-        out.fv[j] = uint32_t(sv >> 8) & 0xFF;
-        const uint32_t* p = t.texels + ptrdiff_t(sv >> 16) * ptrdiff_t(stride) + (su >> 16);
-        out.t00[j] = p[0];
-        out.t10[j] = p[1];
-        out.t01[j] = p[stride];
-        out.t11[j] = p[stride + 1];
-        alphas |= out.t00[j] | out.t10[j] | out.t01[j] | out.t11[j];
+        su -= 0x8000;
+        sv -= 0x8000;
+        Store(out.fu + h, (U32x8)(su >> 8) & 0xFF);
+        Store(out.fv + h, (U32x8)(sv >> 8) & 0xFF);
+      }
+      const I32x8 offset = (sv >> 16) * int32_t(stride) + (su >> 16);
+      std::memcpy(at + h, &offset, sizeof offset);
+    }
+    for (int j = 0; j < count; ++j) {
+      const uint32_t* p = t.texels + at[j];
+      if constexpr (Bilinear) {
+        uint64_t above, below;
+        std::memcpy(&above, p, 8);
+        std::memcpy(&below, p + stride, 8);
+        std::memcpy(out.top + 2 * j, &above, 8);
+        std::memcpy(out.bottom + 2 * j, &below, 8);
+        alphas |= above | below;
       } else {
-        out.t00[j] = t.texels[ptrdiff_t(v32 >> 16) * ptrdiff_t(stride) + (u32 >> 16)];
-        alphas |= out.t00[j];
+        out.top[2 * j] = p[0];
+        alphas |= p[0];
       }
     }
     u += du * count;
@@ -134,35 +177,42 @@ inline bool FetchBlock(const SpanTexture& t, int64_t& u, int64_t& v, int64_t du,
         const int x0 = Wrap<Repeat>(ui, t.width), x1 = Wrap<Repeat>(ui + 1, t.width);
         const uint32_t* r0 = t.texels + size_t(Wrap<Repeat>(vi, t.height)) * stride;
         const uint32_t* r1 = t.texels + size_t(Wrap<Repeat>(vi + 1, t.height)) * stride;
-        out.t00[j] = r0[x0];
-        out.t10[j] = r0[x1];
-        out.t01[j] = r1[x0];
-        out.t11[j] = r1[x1];
-        alphas |= out.t00[j] | out.t10[j] | out.t01[j] | out.t11[j];
+        out.top[2 * j] = r0[x0];
+        out.top[2 * j + 1] = r0[x1];
+        out.bottom[2 * j] = r1[x0];
+        out.bottom[2 * j + 1] = r1[x1];
+        alphas |= out.top[2 * j] | out.top[2 * j + 1] | out.bottom[2 * j] | out.bottom[2 * j + 1];
       } else {
-        out.t00[j] = t.texels[size_t(Wrap<Repeat>(v >> 16, t.height)) * stride + size_t(Wrap<Repeat>(u >> 16, t.width))];
-        alphas |= out.t00[j];
+        out.top[2 * j] = t.texels[size_t(Wrap<Repeat>(v >> 16, t.height)) * stride + size_t(Wrap<Repeat>(u >> 16, t.width))];
+        alphas |= out.top[2 * j];
       }
     }
   }
   for (int j = count; j < kBlock; ++j) {
-    out.t00[j] = out.t10[j] = out.t01[j] = out.t11[j] = 0;
+    out.top[2 * j] = out.top[2 * j + 1] = out.bottom[2 * j] = out.bottom[2 * j + 1] = 0;
     out.fu[j] = out.fv[j] = 0;
   }
-  return (alphas >> 24) != 0;
+  return (alphas & 0xFF000000FF000000ull) != 0;
 }
 
 template <bool Bilinear, TexelColour Colour, SpanBlend Blend>
-inline void ShadeBlock(const BlockTexels& in, const SpanTexture& t, bool identity, U16x16 tintRb, U16x16 tintAg,
+NV1_SPAN_INLINE void ShadeBlock(const BlockTexels& in, const SpanTexture& t, bool identity, U16x16 tintRb, U16x16 tintAg,
                        uint32_t* out, int count) {
-  alignas(32) uint32_t target[kBlock];
-  std::copy(out, out + count, target);
+  // A whole block is blended where it lies; a part of one through a copy, so nothing past the
+  // row is read or written.
+  alignas(32) uint32_t partial[kBlock];
+  uint32_t* target = out;
+  if (count < kBlock) {
+    CopyPixels(partial, out, count);
+    target = partial;
+  }
   for (int h = 0; h < kBlock; h += kVector) {
     U32x8 s;
     if constexpr (Bilinear) {
       const U32x8 fu = Load(in.fu + h), fv = Load(in.fv + h);
       const U16x16 f1 = Pair(fu), g1 = Pair(256 - fu), f2 = Pair(fv), g2 = Pair(256 - fv);
-      const U32x8 p00 = Load(in.t00 + h), p10 = Load(in.t10 + h), p01 = Load(in.t01 + h), p11 = Load(in.t11 + h);
+      const U32x8 p00 = Lefts(in.top + 2 * h), p10 = Rights(in.top + 2 * h);
+      const U32x8 p01 = Lefts(in.bottom + 2 * h), p11 = Rights(in.bottom + 2 * h);
       s = LerpV(LerpV(p00, p10, f1, g1), LerpV(p01, p11, f1, g1), f2, g2);
       // Four clear taps filter to nothing, as SampleRaw has it (what an additive draw of
       // premultiplied texels would otherwise pick up from their colour).
@@ -170,7 +220,7 @@ inline void ShadeBlock(const BlockTexels& in, const SpanTexture& t, bool identit
         s &= OpaqueMask(p00 | p10 | p01 | p11);
       }
     } else {
-      s = Load(in.t00 + h);
+      s = Lefts(in.top + 2 * h);
     }
     if constexpr (Colour == TexelColour::Transformed) s = TransformV(s, *t.transform);
     if constexpr (Colour != TexelColour::Premultiplied) {
@@ -190,7 +240,7 @@ inline void ShadeBlock(const BlockTexels& in, const SpanTexture& t, bool identit
     }
     Store(target + h, d);
   }
-  std::copy(target, target + count, out);
+  if (count < kBlock) CopyPixels(out, partial, count);
 }
 
 template <bool Bilinear, bool Repeat, TexelColour Colour, SpanBlend Blend>
@@ -214,3 +264,5 @@ void DrawRowBlocks(const RowState& row, const SpanTexture* texture, const Tint& 
   }
 }
 
+
+#undef NV1_SPAN_INLINE
