@@ -494,6 +494,14 @@ class Checker {
       if (type == kStageEnd) ++ends;
     }
     const std::string where = world.sourceName + " street " + std::to_string(street);
+    // The map draws a link as one line from a cell's centre to the next cell's: a link that
+    // reaches over empty cells, or reaches nothing, would show a broken path.
+    for (const auto& [cell, row] : cells) {
+      if (Bool(world.rows[row], "isLinkRight") && !at(cell.first + 1, cell.second))
+        FailRow(world, row, "isLinkRight needs a stage in the next cell to the right (the map draws the link one cell long)");
+      if (Bool(world.rows[row], "isLinkDown") && !at(cell.first, cell.second - 1))
+        FailRow(world, row, "isLinkDown needs a stage in the cell just below (the map draws the link one cell long)");
+    }
     if (starts != 1) Fail(where, std::to_string(starts) + " start stages (stageType 1); a street needs exactly one");
     if (ends != 1) Fail(where, std::to_string(ends) + " end stages (stageType 2); a street needs exactly one");
     for (bool grew = true; grew;) {

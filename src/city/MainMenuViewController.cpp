@@ -29,8 +29,10 @@
 #include "src/app/startup/MainController.h"
 #include "src/battle/QxChar.h"
 #include "src/battle/QxStreet.h"
+#include "src/city/Nv1ContractEquality.h"
 #include "src/city/Nv1CrossingMenuView.h"
 #include "src/city/Nv1MainMenuRewardedAdView.h"
+#include "src/city/QxStageInfo.h"
 #include "src/city/Nv1TitleLanguageButtonView.h"
 #include "src/data/GameData.h"
 #include "src/data/QxDataManager.h"
@@ -48,15 +50,7 @@ namespace {
 
 constexpr const char* kTag = "[MainMenuViewController] ";
 
-bool Same(Vector2 a, Vector2 b) { return (a - b).SqrLength() < 1e-10f; }
-bool Same(Vector3 a, Vector3 b) {
-  const Vector3 d = a - b;
-  return d.x * d.x + d.y * d.y + d.z * d.z < 1e-10f;
-}
-bool Same(Color a, Color b) {
-  const float dr = a.r - b.r, dg = a.g - b.g, db = a.b - b.b, da = a.a - b.a;
-  return dr * dr + dg * dg + db * db + da * da < 1e-10f;
-}
+using contract::Same;
 
 // A rectangle with the anchors, pivot, anchored position and size delta of a contract row.
 bool RectIs(const RectTransform* rt, Vector2 anchorMin, Vector2 anchorMax, Vector2 pivot, Vector2 position,
@@ -120,6 +114,15 @@ void MainMenuViewController::Start() {
   }
 
   currenStreet = QxDataManager::ShareDataManager()->GetStreetById(gameData->lastStreetId);
+  if (!currenStreet) {
+    // A street the content no longer has (or a damaged save) would leave an empty map with no
+    // page button and no stage: the city opens at the first street instead.
+    Log::Warning(std::string(kTag) + "存档街区 " + std::to_string(gameData->lastStreetId) + " 不存在，改为街区 1。",
+                 sceneObject());
+    currenStreet = QxDataManager::ShareDataManager()->GetStreetById(1);
+    if (currenStreet) gameData->lastStreetId = currenStreet->streetId;
+  }
+  InitStageArray();
   // Character sounds play only through a music manager that exists; the city's first sounds
   // (this body fall, the logo's) come before any music has made one.
   MusicManager::ShareMusicManager();
@@ -281,12 +284,15 @@ bool MainMenuViewController::BindStaticButtonActions() {
     return false;
   }
   UnbindStaticButtonActions();
-  // The page buttons switch streets on the live map, which the street map adds.
+  prevButton->onClick().AddListener(this, &MainMenuViewController::PrePageButtonClicked);
+  nextButton->onClick().AddListener(this, &MainMenuViewController::NextPageButtonClicked);
   soundButton->onClick().AddListener(this, &MainMenuViewController::SoundButtonClicked);
   return true;
 }
 
 void MainMenuViewController::UnbindStaticButtonActions() {
+  if (prevButton) prevButton->onClick().RemoveListener(this, &MainMenuViewController::PrePageButtonClicked);
+  if (nextButton) nextButton->onClick().RemoveListener(this, &MainMenuViewController::NextPageButtonClicked);
   if (soundButton) soundButton->onClick().RemoveListener(this, &MainMenuViewController::SoundButtonClicked);
 }
 
@@ -361,9 +367,13 @@ void MainMenuViewController::EnterShowingMenu() {
 }
 
 void MainMenuViewController::EnterNormal() {
+  BuildStreetView();
   SetNormalUiVisible(true);
   RefreshStreetName();
+  RefreshLeftRightButton();
   RefreshFameNewIndicator();
+  RefreshLeftRightButtonPos();
+  FocusStage(FindFirstUnPassStage());
   std::shared_ptr<GameData> gameData = MainController::GameData();
   if (gameData && gameData->isFirstWin && mainMenuDesignRoot && safeAreaProjectionLayer)
     activeRateView = Ref<Nv1RateViewController>(CloudReview::ReviewFor(
@@ -488,8 +498,13 @@ void MainMenuViewController::Update() {
   RefreshMainMenuViewportForCanvasSizeChange();
   switch (state_) {
     case MAINMENU_STATUE::MAINMENU_STATUE_NORMAL:
-      // Notices, modal screens, the confirmed start and the map's touches join the live map
-      // with the street map.
+      // The queued notices come first once the city shows them.
+      if (HasMainMenuModal()) break;
+      if (isStartButtonPress && currentFocusStageInfo && currentFocusStageInfo->IsConfirmEnded()) {
+        StartBattleAsync(currentFocusStageInfo->stage);
+        break;
+      }
+      HandleNormalStateTouch();
       break;
     case MAINMENU_STATUE::MAINMENU_STATUE_WAITING_FOR_TAP: UpdateWaitingForTap(); break;
     case MAINMENU_STATUE::MAINMENU_STATUE_SHOWING_LOGO: UpdateShowingLogo(); break;
@@ -545,6 +560,9 @@ void MainMenuViewController::OnDestroy() {
   UnbindTitleLanguageView();
   CancelShowingMenuSequence();
   CancelModalPresentation();
+  CloseStageTipsView();
+  CleanStageArray();
+  DisposeStartButton();
   if (logoGo) logoGo->Dispose();
   if (mapOpenGo) mapOpenGo->Dispose();
   logoGo.reset();
@@ -595,13 +613,6 @@ void MainMenuViewController::OnCrossingMenuButtonClicked(Nv1CrossingMenuButton b
   } else {
     QxChar::PlaySound(903);
   }
-}
-
-bool MainMenuViewController::IsFirstStagePass() const {
-  if (!currenStreet) return false;
-  if (currenStreet->streetId != 1) return true;
-  std::shared_ptr<QxStage> start = currenStreet->GetStartStage();
-  return start && start->IsStagePass();
 }
 
 bool MainMenuViewController::BindRewardedAdView() {

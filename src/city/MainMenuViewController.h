@@ -26,9 +26,11 @@
 // collision sounds and its end). Main thread only; the showing sequence is an asynchronous
 // sequence owning its cancellation source, which leaving the state or the end of the screen
 // cancels.
+#include <array>
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "engine/core/Cancellation.h"
 #include "engine/core/Component.h"
@@ -36,6 +38,8 @@
 #include "engine/core/Ref.h"
 #include "engine/core/Task.h"
 #include "engine/render/Bounds.h"
+#include "src/anim/QxActorFlashGoAction.h"
+#include "src/battle/DIR.h"
 #include "src/city/MAINMENU_STATUE.h"
 #include "src/city/Nv1RewardedAdRewardType.h"
 
@@ -59,14 +63,20 @@ class Nv1LanguageSelectionView;
 class Nv1MainMenuRewardedAdView;
 class Nv1RateViewController;
 class Nv1SafeAreaProjectionLayer;
+class Nv1StageTipsViewController;
 class Nv1TitleLanguageButtonView;
 class QxActorFlashGo;
+class QxStage;
+class QxStageInfo;
 class QxStreet;
 enum class Nv1CrossingMenuButton : int32_t;
 
 class MainMenuViewController final : public Component {
   NV1_COMPONENT(MainMenuViewController)
  public:
+  MainMenuViewController();
+  ~MainMenuViewController() override;
+
   static constexpr float MAINMENU_DESIGN_WIDTH = 1136;
   static constexpr float MAINMENU_DESIGN_HEIGHT = 640;
   static constexpr float TapBarBottomOffset = 64;
@@ -93,6 +103,24 @@ class MainMenuViewController final : public Component {
   static constexpr std::string_view TitleHomeIosUrlSetting = "NV1_HOME_IOS_URL";
   static constexpr float CrossingMenuSlideDuration = 0.5f;
   static constexpr float SortingMapBg = 1000;
+  // The street map: an 8 x 3 grid of 110 x 100 cells whose lower-left corner is at (0, 130) of
+  // the 1136 x 640 map (y up, row 0 lowest); cell index = column + row x 8.
+  static constexpr int ROW = 3;
+  static constexpr int COLUMN = 8;
+  static constexpr int CELL_COUNT = ROW * COLUMN;
+  static constexpr float GRID_WIDTH = 110;
+  static constexpr float GRID_HEIGHT = 100;
+  static constexpr Vector2 NORMAL_ORIGIN{0, 130};
+  static constexpr float SOURCE_MAP_WIDTH = 930;
+  static constexpr float SOURCE_MAP_HEIGHT = 510;
+  static constexpr float MATE_ICON_WIDTH = 25;
+  static constexpr float MATE_ICON_HEIGHT = 45;
+  static constexpr int SortingMapLine = 2000;
+  static constexpr int SortingMapIcon = 3000;
+  static constexpr int SortingMateIcon = 4000;
+  static constexpr int SortingStartButton = 5000;
+  static constexpr int MUSIC_START_BUTTON = 101;
+  static constexpr int MUSIC_NEXT_PAGE = 902;
   // The map-opening animation is authored 960 wide and stretched to the 1136-wide map.
   static constexpr float MapOpenScaleX = 1136.0f / 960.0f;
   static constexpr int MaxRewardedAdCount = 2;
@@ -132,6 +160,31 @@ class MainMenuViewController final : public Component {
   bool IsRewardedAdDisplayAllowed() const { return isRewardedAdDisplayAllowed; }
   Nv1RewardedAdRewardType CurrentRewardedAdType() const { return currentRewardedAdType; }
   QxStreet* CurrentStreet() const { return currenStreet.get(); }
+  // The street map (MainMenuViewController_Map.cpp).
+  QxStageInfo* StageInfoAt(int index) const {
+    return index >= 0 && index < CELL_COUNT ? stageInfoArray[size_t(index)].get() : nullptr;
+  }
+  QxStageInfo* CurrentFocusStageInfo() const { return currentFocusStageInfo; }
+  QxActorFlashGo* StartButtonGo() const { return startButtonGo.get(); }
+  const Bounds& StartButtonBounds() const { return startButtonBounds; }
+  bool IsStartButtonBoundsReady() const { return isStartButtonBoundsReady; }
+  bool IsStartButtonPointerPressed() const { return isStartButtonPointerPressed; }
+  bool IsStartButtonPress() const { return isStartButtonPress; }
+  bool IsBattleStarted() const { return isBattleStarted; }
+  Nv1StageTipsViewController* ActiveStageTipsView() const { return activeStageTipsView.get(); }
+  Nv1DialogView* BattleStartDialogView() const { return battleStartDialogView.get(); }
+  const std::vector<Ref<SceneObject>>& MapDecorations() const { return mapDecorations; }
+  // Centre of a cell in map coordinates.
+  static Vector2 GetCenterPosByGrid(int column, int row);
+  bool IsStageOpen(const QxStage* stage) const;
+  // The first filled cell from the stage's cell in that direction over its row or column.
+  QxStageInfo* GetStageByDir(const QxStage* stage, DIR dir) const;
+  QxStageInfo* FindFirstUnPassStage() const;
+  bool IsFirstStagePass() const;
+  void SwitchStreet(int streetId);
+  void PrePageButtonClicked();
+  void NextPageButtonClicked();
+  void StartButtonClicked();
   // Twice the camera's orthographic size: the canvas height in world units; 640 without a camera.
   float VisibleHeight() const;
   // The rectangle (0, 0, 1100.5, 510) of the earlier edition's map; nothing reads it.
@@ -182,6 +235,30 @@ class MainMenuViewController final : public Component {
   void CacheMapDecorationMaterial();
   void RefreshStreetName();
   void PlayBGM();
+
+  // ---- the street map and the battle start (MainMenuViewController_Map.cpp) ----
+  void InitStageArray();
+  void CleanStageArray();
+  void BuildStreetView();
+  void CreateMapSprite(const std::string& spriteName, float x, float y, bool turned, int sortingOrder);
+  void CreateStartButton();
+  void ApplyLocalizedStartButtonSprite(SceneObject* instance);
+  void UpdateStartButton();
+  void DisposeStartButton();
+  void FocusStage(QxStageInfo* info);
+  void RefreshLeftRightButton();
+  void RefreshLeftRightButtonPos();
+  void UpdateTipsView(const QxStage* stage);
+  void CloseStageTipsView();
+  void HandleNormalStateTouch();
+  void ShowWarehouseFullBattleConfirm();
+  void DoStartBattle();
+  Task<void> StartBattleAsync(std::shared_ptr<QxStage> stage);
+  Nv1DialogView* EnsureRewardedAdDialogView();
+  void SetCrossingMenuInteractionEnabled(bool enabled);
+  // What keeps the map from its touches and a confirmed start from its battle. Of the screens
+  // that count, only the rate prompt and the shared dialog exist yet.
+  bool HasMainMenuModal() const;
   void ReceiveResume();
 
   // ---- the crossing bar and the advert offer as far as the frame needs them ----
@@ -191,7 +268,6 @@ class MainMenuViewController final : public Component {
   void OnCrossingMenuButtonClicked(Nv1CrossingMenuButton button);
   bool BindRewardedAdView();
   void HandleRewardedAdButtonClicked(Nv1RewardedAdRewardType kind);
-  bool IsFirstStagePass() const;
   void HandleRateViewClosed();
 
   // ---- the title (MainMenuViewController_Title.cpp) ----
@@ -242,6 +318,19 @@ class MainMenuViewController final : public Component {
 
   // The map and the advert offer.
   std::shared_ptr<QxStreet> currenStreet;
+  std::array<std::unique_ptr<QxStageInfo>, CELL_COUNT> stageInfoArray;
+  QxStageInfo* currentFocusStageInfo = nullptr;
+  std::vector<Ref<SceneObject>> mapDecorations;
+  std::unique_ptr<QxActorFlashGo> startButtonGo;
+  QxActorFlashGoActionPtr startButtonStayAction;
+  QxActorFlashGoActionPtr startButtonConfirmAction;
+  Bounds startButtonBounds;
+  bool isStartButtonBoundsReady = false;
+  bool isStartButtonPointerPressed = false;
+  bool isStartButtonPress = false;
+  bool isBattleStarted = false;
+  Ref<Nv1StageTipsViewController> activeStageTipsView;
+  Ref<Nv1DialogView> battleStartDialogView;
   std::shared_ptr<CancellationTokenSource> rewardedAdCancellation;
   Nv1RewardedAdRewardType currentRewardedAdType = Nv1RewardedAdRewardType::Energy;
   int completedRewardedAdCount = 0;

@@ -482,13 +482,23 @@ void Interface(Effect& fx, const std::string& kind, const Json& p, const std::st
         q.sx = land ? 1.1f : u; q.sy = land ? 0.9f : u; q.off = {f >= 22 && f < 27 ? 0.4f : 0, f >= 22 && f < 27 ? 0.3f : 0, 0, 0}; return q; }));
   } else if (kind == "mapopen") {
     // The sheet is drawn about its centre, so it unrolls from the middle of the 960 x 640 stage.
+    // Drawn at a quarter of the stage and stretched by 1136 / 960 on the map, so one city block
+    // lies under each of the map's 8 x 3 cells (110 x 100 from (0, 130)), the river above them
+    // right of the street's name and the compass right of the grid.
     fx.Element("sheet", named("sheet", "mov_ui_map_sheet"), [&](Sketch& k) {
+      constexpr float kStretch = 1136.0f / 960.0f;
+      auto toX = [](float mapX) { return (mapX / kStretch - 480) / 4; };
+      auto toY = [](float mapY) { return (mapY - 320) / 4; };
       k.Rect(-120, -80, 120, 80, 4, "#e8d8a8", "#8a6a3a", 2);
-      k.Line({{-110, 40}, {-60, 20}, {0, 30}, {50, 0}, {110, 10}}, 5, "#7ab0d8");
-      for (int i = 0; i < 12; ++i) k.Rect(float(-106 + (i % 6) * 38), float(-60 + (i / 6) * 40), float(-80 + (i % 6) * 38), float(-36 + (i / 6) * 40), 2, "#c8b088");
-      k.Ellipse(92, -50, 14, 14, "#00000000", "#8a3a2a", 2);
-      k.Line({{92, -66}, {92, -34}}, 2, "#8a3a2a");
-      k.Line({{76, -50}, {108, -50}}, 2, "#8a3a2a"); }, fx.Frames([&](int, float t) {
+      k.Line({{toX(430), toY(478)}, {toX(600), toY(462)}, {toX(760), toY(486)}, {toX(930), toY(466)}, {toX(1136), toY(480)}}, 5, "#7ab0d8");
+      for (int i = 0; i < 24; ++i) {
+        const float cx = 55 + 110 * float(i % 8), cy = 180 + 100 * float(i / 8);
+        k.Rect(toX(cx - 46), toY(cy - 40), toX(cx + 46), toY(cy + 40), 2, "#d8c498");
+      }
+      const float cx = toX(1010), cy = toY(330);
+      k.Ellipse(cx, cy, 12, 14, "#00000000", "#8a3a2a", 2);
+      k.Line({{cx, cy - 16}, {cx, cy + 16}}, 2, "#8a3a2a");
+      k.Line({{cx - 16, cy}, {cx + 16, cy}}, 2, "#8a3a2a"); }, fx.Frames([&](int, float t) {
         Pose q; q.x = 480; q.y = 320; q.sx = 4 * std::max(0.04f, Ease(Clamp01(t * 1.15f))); q.sy = 4; return q; }));
     for (int side = -1; side <= 1; side += 2)
       fx.Element(side < 0 ? "rollLeft" : "rollRight", named("roll", "mov_ui_map_roll"), [&](Sketch& k) {

@@ -17,6 +17,7 @@
 #include "src/battle_ui/Nv1BattleLoadingViewController.h"
 #include "src/city/MainMenuViewController.h"
 #include "src/city/Nv1CrossingMenuView.h"
+#include "src/city/Nv1StageTipsViewController.h"
 #include "src/city/Nv1MainMenuRewardedAdView.h"
 #include "src/city/Nv1TitleLanguageButtonView.h"
 #include "src/battle_ui/Nv1BattleSkillButtonView.h"
@@ -67,6 +68,7 @@ void Nv1GameComponents::Register() {
   ComponentRegistry::Register<Nv1LanguageSelectionView>();
   ComponentRegistry::Register<Nv1TitleLanguageButtonView>();
   ComponentRegistry::Register<Nv1CrossingMenuView>();
+  ComponentRegistry::Register<Nv1StageTipsViewController>();
   ComponentRegistry::Register<Nv1MainMenuRewardedAdView>();
   ComponentRegistry::Register<MainMenuViewController>();
   ComponentRegistry::Register<Nv1BattleHpBarView>();
