@@ -319,9 +319,10 @@ class QxChar : public QxFlashActor {
   void SetDirToTargetChar(const QxObject* other) { dir = GetDirToTargetChar(other); }
   static DIR GetReverseDir(DIR dir);
   // Whom a skill ordered at intended lands on: a team skill (BONUS_TEAMMATE, BONUS_ALL, REBORN)
-  // aimed at the other side turns to the caster's own (the most hurt member, the first dead hero
-  // for a revival, the caster itself for BONUS_ALL or when no member qualifies); every other
-  // skill, and a team skill aimed at the own side, keeps intended.
+  // aimed at the other side turns to the caster's own (the most hurt living member, for
+  // BONUS_TEAMMATE one other than the caster; a hero's revival the first dead hero; the caster
+  // itself for BONUS_ALL or when no member qualifies); every other skill, and a team skill aimed
+  // at the own side, keeps intended. Both the player's start and the AI's go through it.
   std::shared_ptr<QxChar> GetSkillTarget(const QxSkillInfo& skillInfo, const std::shared_ptr<QxChar>& intended);
   // Heroes and summons are one side, everyone else the other.
   bool IsHero() const;

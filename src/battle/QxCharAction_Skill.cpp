@@ -131,10 +131,11 @@ void QxCharUseSkillAction::ApplySkill(QxChar& actioner, QxWorld& world, int hitN
     case SKILL_TYPE::SKILL_TYPE_PASSIVE:
       return;
     case SKILL_TYPE::SKILL_TYPE_BONUS_ALL:
+      // The caster's own side: an enemy's rally strengthens the enemies.
       if (controller) {
-        for (const auto& hero : controller->GetUndeadHeroArray()) {
-          effectOn(*hero, true);
-          buffersOn(*hero);
+        for (const auto& member : controller->GetUndeadSameCharArray(&actioner)) {
+          effectOn(*member, true);
+          buffersOn(*member);
         }
       }
       QxChar::PlaySound(skill.hitSoundId);
@@ -164,7 +165,7 @@ void QxCharUseSkillAction::ApplySkill(QxChar& actioner, QxWorld& world, int hitN
         target->hp = std::min(1.0f, std::max(target->maxHp, 0.0f));
         target->hpBar.targetPercent = target->GetHpPercent();
         target->SetAction_Stand();
-        if (const auto state = GameData::Current()) ++state->totalRebornTime;
+        if (const auto state = GameData::Current(); state && target->IsHero()) ++state->totalRebornTime;
       }
       effectOn(*target, false);
       buffersOn(*target);

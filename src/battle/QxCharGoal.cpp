@@ -77,7 +77,7 @@ void QxCharGoalAttack::DoLogic(QxChar& actioner, float delta) {
   // An AI attacker's skills come first, at once and without the player's refusals.
   if (actioner.isAIControl) {
     if (const auto skill = actioner.HaveAnySkillToUse()) {
-      actioner.SetAction_UseSkill(skill, target);
+      actioner.SetAction_UseSkill(skill, actioner.GetSkillTarget(*skill, target));
       return;
     }
   }

@@ -116,22 +116,23 @@ void QxChar::UseSkill(const std::shared_ptr<QxSkillInfo>& skillInfo, const std::
   if (action && action->actionType == STANDARD_ACTION::ACTION_USE_SKILL) return;
 
   const SKILL_TYPE type = skillInfo->skill->skillType;
+  const bool isTeamSkill = type == SKILL_TYPE::SKILL_TYPE_BONUS_TEAMMATE || type == SKILL_TYPE::SKILL_TYPE_BONUS_ALL;
+  // A press without a target still parks a teammate's skill: only an opponent is turned away from.
+  const std::shared_ptr<QxChar> aimed = target ? GetSkillTarget(*skillInfo, target) : target;
   if (NeedsLivingTarget(type) &&
-      (!target || target->IsDead() || (type == SKILL_TYPE::SKILL_TYPE_BONUS_TEAMMATE && target.get() == this))) {
+      (!aimed || aimed->IsDead() || (type == SKILL_TYPE::SKILL_TYPE_BONUS_TEAMMATE && aimed.get() == this))) {
     currentHavntUseSkillInfo = skillInfo;
     CountUse(controller, skillInfo->skill);
     return;
   }
   if (type == SKILL_TYPE::SKILL_TYPE_REBORN) {
     if (controller) {
-      if (const std::shared_ptr<QxHero> fallen = controller->GetHpPercentLessIncludeDeadHero()) {
-        SetAction_UseSkill(skillInfo, fallen);
-      }
+      if (const std::shared_ptr<QxChar> fallen = GetSkillTarget(*skillInfo, nullptr)) SetAction_UseSkill(skillInfo, fallen);
     }
     CountUse(controller, skillInfo->skill);
     return;
   }
-  const std::shared_ptr<QxChar> current = targetActor.lock();
+  const std::shared_ptr<QxChar> current = isTeamSkill ? aimed : targetActor.lock();
   if (type == SKILL_TYPE::SKILL_TYPE_MELEE_ATTACK) {
     SetAction_RushAndUseSkill(skillInfo, current);
   } else {

@@ -184,12 +184,15 @@ std::shared_ptr<QxChar> QxChar::GetSkillTarget(const QxSkillInfo& skillInfo, con
   std::shared_ptr<QxChar> self = SharedChar();
   const GameViewController* controller = GameViewController::ShareGameViewController();
   if (!controller || type == SKILL_TYPE::SKILL_TYPE_BONUS_ALL) return self;
+  if (type == SKILL_TYPE::SKILL_TYPE_REBORN && IsHero()) {
+    const std::shared_ptr<QxChar> fallen = controller->GetHpPercentLessIncludeDeadHero();
+    return fallen ? fallen : self;
+  }
+  // The most hurt living member; a teammate's skill passes over the caster, which it never aims at.
   std::shared_ptr<QxChar> member;
-  if (IsHero()) {
-    member = type == SKILL_TYPE::SKILL_TYPE_REBORN ? controller->GetHpPercentLessIncludeDeadHero()
-                                                   : controller->GetHpPercentLessHero();
-  } else {
-    member = controller->GetHpPercentLessEnemy();
+  for (const auto& c : controller->GetUndeadSameCharArray(this)) {
+    if (type == SKILL_TYPE::SKILL_TYPE_BONUS_TEAMMATE && c.get() == this) continue;
+    if (!member || c->GetHpPercent() < member->GetHpPercent()) member = c;
   }
   return member ? member : self;
 }

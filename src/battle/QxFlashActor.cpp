@@ -48,13 +48,29 @@ QxActorFlashGoActionPtr QxFlashActor::CreateAction(const std::string& actionKey,
                                     MaxActionDurationSeconds, beforeFirstShow);
 }
 
+namespace {
+
+// A character's clip set names every action and skill slot; most characters have only some of
+// them, and a drawn left-facing "_r" variant only where its author made one. So a clip the
+// package does not list is simply absent (nv1-pack checks the clips the tables use, and any
+// "_r" variant by the same rules); a listed one that does not load is damage and says why.
+std::shared_ptr<Template> TryLoadClipTemplate(const std::string& elementName) {
+  const std::string path = QxUtility::QxBuildFlashGoPrefabPath(elementName);
+  std::shared_ptr<Template> flashTemplate;
+  if (QxUtility::QxTryLoadRes(path, flashTemplate) && flashTemplate) return flashTemplate;
+  if (QxUtility::QxIsListedRes(path)) Log::Warning("QxFlashActor 动画模板无法读取: " + path + ": " + QxUtility::QxLastLoadError());
+  return nullptr;
+}
+
+}  // namespace
+
 void QxFlashActor::SetLeftRightStandardAni(const std::string& elementName, STANDARD_ACTION action, int skinIndex) {
   if (elementName.empty()) return;
-  const std::shared_ptr<Template> flashTemplate = QxUtility::QxLoadFlashGoPrefab(elementName);
+  const std::shared_ptr<Template> flashTemplate = TryLoadClipTemplate(elementName);
   if (!flashTemplate) return;
   elementList[GetAniNameByAction(action, DIR::DIR_RIGHT)] = CreateAction(elementName, flashTemplate, skinIndex, false);
   const std::string mirroredName = elementName + "_r";
-  if (const std::shared_ptr<Template> mirrored = QxUtility::QxLoadFlashGoPrefab(mirroredName)) {
+  if (const std::shared_ptr<Template> mirrored = TryLoadClipTemplate(mirroredName)) {
     elementList[GetAniNameByAction(action, DIR::DIR_LEFT)] = CreateAction(mirroredName, mirrored, skinIndex, true);
   } else {
     elementList[GetAniNameByAction(action, DIR::DIR_LEFT)] =

@@ -308,11 +308,19 @@ void AnimContentCheck::Check(const std::vector<TemplateFacts>& templates, const 
   for (const auto& [name, uses] : required.templates) {
     auto it = byName.find(name);
     if (it == byName.end()) throw PackError(where(name) + ": missing, needed by " + uses.front().second);
+    // A drawn left-facing variant is played in the clip's place whenever the character faces left.
+    auto left = byName.find(name + "_r");
     for (const auto& [use, why] : uses) {
       std::string broken;
       if (!Rule(use, *it->second, broken))
         throw PackError(where(name) + ": " + broken + " (" + UseName(use) + " of " + why + ")");
+      if (left != byName.end() && !Rule(use, *left->second, broken))
+        throw PackError(where(left->first) + ": " + broken + " (the left-facing " + UseName(use) + " of " + why + ")");
     }
+    if (left != byName.end() &&
+        (left->second->frameCount != it->second->frameCount || left->second->collisions != it->second->collisions))
+      throw PackError(where(left->first) + ": its frames or collision frames differ from " + where(name) +
+                      "'s: the fight would keep another time facing left");
   }
   if (auto it = byName.find("mov_ui_map_open"); it != byName.end() && (it->second->width != 960 || it->second->height != 640))
     throw PackError(where("mov_ui_map_open") + ": must be authored at 960 x 640 (the map scales it by 1136 / 960)");

@@ -49,6 +49,12 @@ TemplateFacts& Facts(std::vector<TemplateFacts>& all, const std::string& name) {
 TEST(AnimContentCheck, DemoKeepsEveryRule) {
   const Demo& demo = TheDemo();
   EXPECT_NO_THROW(AnimContentCheck::Check(demo.facts, demo.required, demo.paths));
+  // A left-facing variant that keeps its clip's timeline is welcome.
+  std::vector<TemplateFacts> withLeft = demo.facts;
+  TemplateFacts left = Facts(withLeft, "mov_atk_1_char1");
+  left.name += "_r";
+  withLeft.push_back(left);
+  EXPECT_NO_THROW(AnimContentCheck::Check(withLeft, demo.required, demo.paths));
   // The set is the whole game's: every character's actions and the fixed names.
   EXPECT_GT(demo.facts.size(), 500u);
   EXPECT_TRUE(demo.required.templates.count("mov_skill_5_char3"));   // Mabel's halo stand
@@ -95,7 +101,27 @@ TEST(AnimContentCheck, BrokenTemplatesFailNamingTheRule) {
       {"a missing sound", [](auto&, auto& p) { p.erase("Assets/QxRes/Audio/sound_533.wav"); },
        "Assets/QxRes/Audio/sound_533.wav: missing, needed by tables/EN/role.json hero 4 skill 40"},
   };
-  for (const BrokenCase& c : cases) {
+  // A drawn left-facing variant of a clip, which the battle plays in its place facing left.
+  const auto addLeftVariant = [](std::vector<TemplateFacts>& f, const std::string& name) -> TemplateFacts& {
+    TemplateFacts left = Facts(f, name);
+    left.name = name + "_r";
+    f.push_back(left);
+    return f.back();
+  };
+  const BrokenCase leftCases[] = {
+      {"a left-facing attack without collision",
+       [&](auto& f, auto&) { addLeftVariant(f, "mov_atk_1_char1").collisions.clear(); },
+       "mov_atk_1_char1_r.prefab: has no collision frame: its hit would never land (the left-facing"},
+      {"a left-facing attack that hits at other frames",
+       [&](auto& f, auto&) { addLeftVariant(f, "mov_atk_1_char1").collisions.back() += 1; },
+       "mov_atk_1_char1_r.prefab: its frames or collision frames differ from"},
+      {"a left-facing stand that does not loop",
+       [&](auto& f, auto&) { addLeftVariant(f, "mov_stand_char2").clipLoops = false; },
+       "mov_stand_char2_r.prefab: does not loop"},
+  };
+  std::vector<BrokenCase> all(std::begin(cases), std::end(cases));
+  all.insert(all.end(), std::begin(leftCases), std::end(leftCases));
+  for (const BrokenCase& c : all) {
     std::vector<TemplateFacts> facts = TheDemo().facts;
     std::set<std::string> paths = TheDemo().paths;
     c.breakIt(facts, paths);

@@ -9,7 +9,8 @@
 // and a battle fighter (animation id 7, each clip drawn with char1_body) with its effects:
 //   mov_stand_char7   10 frames, looping, source size 60 x 150;   mov_run_char7 8 frames, looping
 //   mov_atk_1_char7   12 frames: collisions at 2, 5 and 8;        mov_atk_3_char7 12 frames: 3 and 7
-//   mov_hit_char7 4, mov_fall_char7 6, mov_getup_char7 4, mov_win_char7 10 frames, one-shot
+//   mov_hit_char7 4, mov_fall_char7 6, mov_getup_char7 4, mov_win_char7 10 frames, one-shot;
+//   mov_hit_char7_r, the hit's own left-facing variant (no other clip has one)
 //   mov_eff_stop      10 frames, one-shot: collision at 2, world stop 3 to 9 (its last frame), shake 3 to 5
 //   mov_eff_loop      8 frames, looping, shaking throughout;      mov_eff_5 6 frames, one-shot
 //   skills: mov_skill_1_char7 12 frames, collisions at 2, 5 and 8; mov_skill_2_char7 8 frames,

@@ -1,9 +1,12 @@
-// A whole fight on the demo's content: the demo's starting heroes against the first wave of
-// street 1's first stage, with the demo's tables and animations, played to its end by the
-// headless battle host with the battle's invariants checked after every frame.
+// A whole fight on the demo's content: the demo's starting heroes against street 1's first
+// stage, its waves brought in by the stage's own wave step, with the demo's tables and
+// animations, played to its result by the headless battle host with the battle's invariants
+// checked after every frame.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
+#include <set>
 
 #include "engine/core/Random.h"
 #include "src/data/Nv1DataCodec.h"
@@ -52,7 +55,7 @@ class DemoBattleTest : public nv1::testing::DemoPackageFixture {
   std::unique_ptr<testing::BattleHost> host_;
 };
 
-TEST_F(DemoBattleTest, TheStartingHeroesBeatStreetOnesFirstWaveWithTheBattlesInvariantsHeldEveryFrame) {
+TEST_F(DemoBattleTest, TheStartingHeroesPlayStreetOnesFirstStageToItsEndWithTheBattlesInvariantsHeldEveryFrame) {
   nv1::Random::Seed(27);
   host_ = std::make_unique<testing::BattleHost>(wallClock());
   GameViewController& controller = host_->controller();
@@ -61,6 +64,11 @@ TEST_F(DemoBattleTest, TheStartingHeroesBeatStreetOnesFirstWaveWithTheBattlesInv
   const auto shared = repository->GetStageById(101);
   ASSERT_NE(shared, nullptr);
   controller.currentStage = shared->Clone();
+  QxStage& stage = *controller.currentStage;
+  ASSERT_GE(stage.totalEnemyGroup.size(), 1u);
+  // As the battle is built: the first two waves' animations wait hidden, the rest come with the
+  // waves before them.
+  stage.InitFirstTimeAnimations(controller.BattleFlashRoot());
   auto heroes = QxDataManager::LoadHeroData();
   ASSERT_TRUE(heroes);
   QxDataManager::InitTalentData(*heroes);
@@ -73,25 +81,29 @@ TEST_F(DemoBattleTest, TheStartingHeroesBeatStreetOnesFirstWaveWithTheBattlesInv
     everyone.push_back(host_->AddHero(hero, formation[slot++]));
   }
   ASSERT_GE(slot, 2u);
-
-  // Stand-in for the stage's wave step: the first wave's enemies enter at once, each in the
-  // middle of its entry region.
-  const auto& wave = controller.currentStage->totalEnemyGroup.at(0);
-  ASSERT_FALSE(wave->enemyInfoArray.empty());
-  std::vector<std::shared_ptr<QxEnemy>> enemies;
-  for (const auto& entry : wave->enemyInfoArray) {
-    const Rect& region = entry.appearRegion->region;
-    const Vector2 at(std::trunc(region.x + region.width / 2), std::trunc(region.y + region.height / 2));
-    enemies.push_back(host_->AddEnemy(entry.enemy, at));
-    everyone.push_back(enemies.back());
+  std::vector<std::shared_ptr<QxEnemy>> waveEnemies;
+  for (const auto& wave : stage.totalEnemyGroup) {
+    for (const auto& entry : wave->enemyInfoArray) waveEnemies.push_back(entry.enemy);
   }
+  ASSERT_FALSE(waveEnemies.empty());
 
+  const auto inWorld = [&](const std::shared_ptr<QxChar>& c) {
+    return std::find(controller.world.objectArray.begin(), controller.world.objectArray.end(), c) !=
+           controller.world.objectArray.end();
+  };
   std::map<const QxChar*, int> deadSince;
-  int frame = 0;
+  std::set<const QxEnemy*> entered;
+  int frame = 0, highestWave = stage.currentEnemyGroupIndex;
   bool heroHurt = false;
   host_->afterFrame = [&] {
     ++frame;
-    for (const auto& c : everyone) {
+    highestWave = std::max(highestWave, stage.currentEnemyGroupIndex);
+    std::vector<std::shared_ptr<QxChar>> fighting(controller.battleHeroArray.begin(), controller.battleHeroArray.end());
+    for (const auto& enemy : stage.currentEnemyArray) {
+      entered.insert(enemy.get());
+      fighting.push_back(enemy);
+    }
+    for (const auto& c : fighting) {
       if (c->IsHero() && !c->IsHpFull()) heroHurt = true;
       ASSERT_GE(c->hp, 0) << c->name << " at frame " << frame;
       ASSERT_LE(c->hp, c->maxHp) << c->name << " at frame " << frame;
@@ -103,31 +115,28 @@ TEST_F(DemoBattleTest, TheStartingHeroesBeatStreetOnesFirstWaveWithTheBattlesInv
       // A death is presented within 10 s: a fall, 1 s of lying, then ACTION_DEAD (or the field
       // is left, which only ACTION_DEAD allows).
       const bool lying = c->action && c->action->actionType == STANDARD_ACTION::ACTION_DEAD;
-      const bool gone = std::find(controller.world.objectArray.begin(), controller.world.objectArray.end(), c) ==
-                        controller.world.objectArray.end();
-      if (!lying && !gone) ASSERT_LT(frame - deadSince[c.get()], 600) << c->name << " never lies dead";
+      if (!lying && inWorld(c)) ASSERT_LT(frame - deadSince[c.get()], 600) << c->name << " never lies dead";
     }
-    ExpectOneHolderPerSlot(everyone, frame);
+    ExpectOneHolderPerSlot(fighting, frame);
   };
 
-  const auto waveOver = [&] {
-    for (const auto& e : enemies) {
-      if (!e->IsNeedRemove() &&
-          std::find(controller.world.objectArray.begin(), controller.world.objectArray.end(), e) !=
-              controller.world.objectArray.end()) {
-        return false;
-      }
-    }
-    return true;
-  };
-  const int frames = host_->FramesUntil(waveOver, 60 * 120);
-  ASSERT_GT(frames, 0) << "the wave is still fighting after two minutes";
-  for (const auto& e : enemies) EXPECT_TRUE(e->IsDead());
+  const int frames =
+      host_->FramesUntil([&] { return controller.battleResut != BATTLE_RESULT::BATTLE_RESULT_NONE; }, 60 * 60 * 5);
+  ASSERT_GT(frames, 0) << "no result after five minutes, at wave " << stage.currentEnemyGroupIndex;
+  EXPECT_EQ(controller.battleResut, BATTLE_RESULT::BATTLE_RESULT_WIN);
+  // Every wave came through the stage's own step, and every enemy of it fell and was counted.
+  EXPECT_EQ(highestWave, static_cast<int>(stage.totalEnemyGroup.size()) - 1);
+  EXPECT_EQ(entered.size(), waveEnemies.size());
+  for (const auto& e : waveEnemies) EXPECT_TRUE(e->IsDead()) << e->name;
+  EXPECT_EQ(controller.totalKillEnemyNum + static_cast<int>(stage.currentEnemyArray.size()),
+            static_cast<int>(waveEnemies.size()));
   int livingHeroes = 0;
   for (const auto& hero : controller.battleHeroArray) livingHeroes += hero->IsDead() ? 0 : 1;
   EXPECT_GT(livingHeroes, 0);
   EXPECT_TRUE(heroHurt) << "the enemies never struck back";
   EXPECT_GT(controller.totalCostTime, 1.0f);
+  // Every clip the demo's characters lack, the left-facing variants among them, is simply absent.
+  EXPECT_EQ(log_->Messages(LogLevel::Warning), std::vector<std::string>{});
 }
 
 }  // namespace

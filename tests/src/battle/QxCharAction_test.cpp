@@ -39,7 +39,8 @@ TEST_F(QxCharActionTest, TheClipSetIsRegisteredWithBothFacingsAndTheBodySize) {
   }
   EXPECT_FALSE(c->elementList.contains("ani_3"));
   EXPECT_FALSE(c->elementList.contains("ani_r_17"));  // no fourth skill clip
-  // The left-facing clip is the mirrored right one.
+  // The left-facing clip is the mirrored right one, or the mirrored "_r" variant where the
+  // content has one; the clips and variants the set does not have are absent without a word.
   c->dir = DIR::DIR_LEFT;
   c->SetAction_Stand();
   StepFrames(1);
@@ -47,6 +48,13 @@ TEST_F(QxCharActionTest, TheClipSetIsRegisteredWithBothFacingsAndTheBodySize) {
   ASSERT_TRUE(shown);
   EXPECT_EQ(shown->ActionObject->name(), "mov_stand_char7_flip");
   EXPECT_EQ(shown->ActionObject->transform()->localScale().x, -1);
+  c->SetActionAndAnimation(std::make_shared<QxCharAction>(STANDARD_ACTION::ACTION_BE_HITED), 0);
+  StepFrames(1);
+  shown = c->flashGo->currentActionInstance();
+  ASSERT_TRUE(shown);
+  EXPECT_EQ(shown->ActionObject->name(), "mov_hit_char7_r");
+  EXPECT_EQ(shown->ActionObject->transform()->localScale().x, -1);
+  EXPECT_EQ(log_->Messages(LogLevel::Warning), std::vector<std::string>{});
 }
 
 TEST_F(QxCharActionTest, ASwingLandsOnePartOfItsBlowOnEachCollisionFrame) {

@@ -182,6 +182,64 @@ TEST_F(QxCharSkillTest, ARevivalRaisesTheFirstDeadHeroToOneHitPointAndCountsIt) 
   EXPECT_FALSE(fallen->IsDead());
 }
 
+TEST_F(QxCharSkillTest, TeamSkillsStartedAtAnOpponentStrengthenOnlyTheCastersSide) {
+  enum class Start { PlayerPress, AiAttackGoal };
+  struct Case {
+    SKILL_TYPE type;
+    bool heroCasts;
+    Start start;
+  };
+  std::vector<Case> cases;
+  for (SKILL_TYPE type : {SKILL_TYPE::SKILL_TYPE_BONUS_TEAMMATE, SKILL_TYPE::SKILL_TYPE_BONUS_ALL, SKILL_TYPE::SKILL_TYPE_REBORN}) {
+    cases.push_back({type, true, Start::PlayerPress});
+    cases.push_back({type, true, Start::AiAttackGoal});
+    cases.push_back({type, false, Start::AiAttackGoal});
+  }
+  const BUFFER_INFO guard{BUFFER_TYPE::BUFFER_TYPE_CHANGE_DEF, 40, 10, BUFFER_OR_DEBUFFER::BUFFER};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << "type " << static_cast<int>(c.type) << (c.heroCasts ? " by a hero" : " by an enemy")
+                                      << (c.start == Start::PlayerPress ? ", pressed" : ", by the AI"));
+    world_.ClearAllObjects();
+    controller_.battleHeroArray.clear();
+    controller_.currentStage->currentEnemyArray.clear();
+    std::shared_ptr<QxChar> caster, mate, foe, foe2;
+    if (c.heroCasts) {
+      caster = StillHero(1, {300, 200});
+      mate = StillHero(2, {250, 300});
+      foe = StillEnemy(20, {500, 200});
+      foe2 = StillEnemy(21, {500, 300});
+    } else {
+      caster = StillEnemy(20, {500, 200});
+      mate = StillEnemy(21, {550, 300});
+      foe = StillHero(1, {300, 200});
+      foe2 = StillHero(2, {300, 300});
+    }
+    // The opponents are the more hurt: a pick over the whole field would choose them.
+    mate->hp = 60;
+    foe->hp = foe2->hp = 30;
+    auto skill = MakeSkill(c.type, 3, 0);
+    skill->bufferInfoArray = {guard};
+    auto info = Give(*caster, skill);
+    caster->targetActor = foe;
+    if (c.start == Start::PlayerPress) {
+      caster->UseSkill(info, foe);
+    } else {
+      caster->isAIControl = true;
+      caster->currentGoal = std::make_shared<QxCharGoalAttack>(foe, ATTACK_POS::ATTACK_POS_RIGHT);
+      Frame();
+    }
+    ASSERT_TRUE(IsAction(*caster, STANDARD_ACTION::ACTION_USE_SKILL));
+    FramesUntil([&] { return !IsAction(*caster, STANDARD_ACTION::ACTION_USE_SKILL); }, 120);
+    EXPECT_GT(info->cooldownTimeLeft, 0);
+    EXPECT_TRUE(mate->IsHaveBuffer(BUFFER_TYPE::BUFFER_TYPE_CHANGE_DEF));
+    EXPECT_EQ(caster->IsHaveBuffer(BUFFER_TYPE::BUFFER_TYPE_CHANGE_DEF), c.type == SKILL_TYPE::SKILL_TYPE_BONUS_ALL);
+    for (const auto& opponent : {foe, foe2}) {
+      EXPECT_FALSE(opponent->IsHaveBuffer(BUFFER_TYPE::BUFFER_TYPE_CHANGE_DEF)) << opponent->charId;
+      EXPECT_FLOAT_EQ(opponent->hp, 30) << opponent->charId;
+    }
+  }
+}
+
 TEST_F(QxCharSkillTest, ATeleportStrikeHidesTheUserBesideTheTargetUntilItsEffectEnds) {
   struct Case {
     SKILL_TYPE type;

@@ -118,11 +118,12 @@ TEST_P(QxSkillDemoTest, TheSkillTakesEffectOnce) {
   if (ally->IsDead()) ally->SetAction_Dead();
   const float userHp = user->hp, allyHp = ally->hp, foeHp = foe->hp;
 
-  const bool onAlly = type == SKILL_TYPE::SKILL_TYPE_BONUS_TEAMMATE || type == SKILL_TYPE::SKILL_TYPE_REBORN;
-  const std::shared_ptr<QxChar> target = onAlly ? ally : foe;
+  // Started at the user's current target, an opponent, as the skill button and the AI's attack
+  // goal start it: a team skill turns to the user's own side.
+  const std::shared_ptr<QxChar> target = foe;
   user->targetActor = target;
   if (byEnemy) {
-    user->SetAction_UseSkill(info, target);
+    user->SetAction_UseSkill(info, user->GetSkillTarget(*info, target));
   } else {
     user->UseSkill(info, target);
   }
@@ -167,6 +168,17 @@ TEST_P(QxSkillDemoTest, TheSkillTakesEffectOnce) {
           << skillId << " gives kind " << static_cast<int>(entry.bufferType) << " to charId " << who.charId;
     }
   };
+  const bool teamSkill = type == SKILL_TYPE::SKILL_TYPE_BONUS_TEAMMATE || type == SKILL_TYPE::SKILL_TYPE_BONUS_ALL ||
+                         type == SKILL_TYPE::SKILL_TYPE_REBORN;
+  if (teamSkill) {
+    for (const auto& opponent : {foe, foe2}) {
+      for (const BUFFER_INFO& entry : skill->bufferInfoArray) {
+        if (IsImmediateKind(entry.bufferType)) continue;
+        EXPECT_FALSE(opponent->IsHaveBuffer(entry.bufferType)) << skillId << " strengthened charId " << opponent->charId;
+      }
+      EXPECT_FLOAT_EQ(opponent->hp, opponent->maxHp) << skillId;
+    }
+  }
   switch (type) {
     case SKILL_TYPE::SKILL_TYPE_BONUS_TEAMMATE:
       holdsBuffers(*ally, BUFFER_OR_DEBUFFER::BUFFER);
