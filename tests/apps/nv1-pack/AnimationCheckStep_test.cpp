@@ -41,7 +41,7 @@ TEST_F(AnimationCheckStepTest, FixtureTemplatesPass) {
   PackResult result = Pack();
   ASSERT_TRUE(result.ok) << result.error;
   bool reported = false;
-  for (const std::string& line : result.report) reported = reported || line.starts_with("animations: 24 templates");
+  for (const std::string& line : result.report) reported = reported || line.starts_with("animations: 25 templates");
   EXPECT_TRUE(reported);
 }
 
