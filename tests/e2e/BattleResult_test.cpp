@@ -1,0 +1,245 @@
+// Whole battles as a player has them, in one process on the built package: start-up to the city,
+// the stage started the way the street map starts it (MainController::SwitchToGameSceneAsync),
+// the heroes fighting on their own strategies with nobody touching the field, the result modal
+// closed by a scripted tap through the event system, back in the city, and the save on disk read
+// back: a victory, a weak team's defeat, and street 1's boss falling in slow motion.
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <optional>
+#include <sstream>
+#include <string>
+
+#include "engine/core/SceneManager.h"
+#include "engine/platform/Input.h"
+#include "engine/platform/InputScript.h"
+#include "src/app/startup/MainController.h"
+#include "src/battle/GameViewController.h"
+#include "src/battle/QxCharAction.h"
+#include "src/battle/QxStage.h"
+#include "src/battle_ui/Nv1BattleFailedViewController.h"
+#include "src/battle_ui/Nv1BattleWinViewController.h"
+#include "src/data/GameData.h"
+#include "src/data/Nv1SaveCodec.h"
+#include "src/data/QxDataManager.h"
+#include "src/data/QxEnemy.h"
+#include "src/data/QxHero.h"
+#include "src/data/QxItem.h"
+#include "src/data/QxItemGroup.h"
+#include "src/data/TUTORIAL_RECORD.h"
+#include "src/battle_ui/BattleSceneFixture.h"
+
+namespace nv1::game {
+namespace {
+
+using Json = nlohmann::ordered_json;
+
+class BattleResultTest : public testing::BattleSceneTest {
+ protected:
+  void SetUp() override {
+    BattleSceneTest::SetUp();
+    Input::InstallFrameHook();
+    log_.emplace(false);  // after the engine's reset of the log; the lines still reach stderr
+  }
+
+  // The progress of a player who has passed these stages (and learned the training the map asks
+  // for after the first), saved as the city leaves it.
+  static void PassStages(std::initializer_list<int> stageIds) {
+    std::shared_ptr<GameData> state = MainController::GameData();
+    for (int id : stageIds)
+      QxDataManager::ShareDataManager()->GetStageById(id)->bestResult = BATTLE_RESULT_LEVEL::BATTLE_RESULT_LEVEL_C;
+    state->SetTutorialLearn(TUTORIAL_RECORD::TUTORIAL_RECORD_TRAIN);
+    ASSERT_TRUE(MainController::SaveGameData());
+  }
+
+  // The saved document as the next start would read it.
+  static Json SavedDocument() {
+    std::ifstream in(GameData::GetGameDataSavePath(), std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::string json, error;
+    bool legacy = false;
+    EXPECT_TRUE(Nv1SaveCodec::TryDecode(AsBytes(bytes), json, legacy, error)) << error;
+    EXPECT_FALSE(legacy);
+    return Json::parse(json);
+  }
+
+  // The stage as the map starts it, then frames until the battle runs, then frames until its
+  // first result modal is on screen, nobody touching the field; perFrame runs after each frame.
+  GameViewController* PlayToResultModal(int stageId, const std::function<void(GameViewController&)>& perFrame = {}) {
+    GameViewController* c = OpenStage(stageId);
+    if (!c) return nullptr;
+    EXPECT_GT(FramesUntilRunning(c), 0);
+    for (int i = 0; i < 60 * 600 && !c->resultTipsView; ++i) {
+      StepFrames(1);
+      if (perFrame) perFrame(*c);
+    }
+    EXPECT_NE(c->resultTipsView, nullptr) << "no result modal after ten minutes";
+    return c;
+  }
+
+  // A tap at the middle of the screen through the scripted input and the event system; the
+  // result modals close from a full-screen button.
+  void TapScreenCentre() {
+    const InputScript script = InputScript::Parse(
+        R"([{"frame":1,"kind":"down","x":667,"y":375,"finger":1},{"frame":2,"kind":"up","x":667,"y":375,"finger":1}])",
+        "battle result test");
+    for (int frame = 1; frame <= 3; ++frame) {
+      script.Deliver(frame);
+      StepFrames(1);
+    }
+  }
+
+  // Each result modal in turn: waits for its close button and taps; then frames until the city
+  // is there. How many modals were closed, -1 when one could not be or the city never came.
+  int CloseResultsAndReachCity(GameViewController* c) {
+    Ref<GameViewController> battle(c);
+    int closed = 0;
+    while (battle && battle->resultTipsView && closed < 4) {
+      Ref<Nv1BattleModalViewController> modal = battle->resultTipsView;
+      for (int i = 0; i < 60 * 6 && modal && !modal->screenButtonForTests()->IsInteractable(); ++i) StepFrames(1);
+      if (!modal || !modal->screenButtonForTests()->IsInteractable()) return -1;
+      TapScreenCentre();
+      if (modal) return -1;  // the tap did not reach it
+      ++closed;
+    }
+    for (int i = 0; i < 120 && SceneManager::GetActiveScene().name() != "MainScene"; ++i) StepFrames(1);
+    const bool inCity = SceneManager::GetActiveScene().name() == "MainScene";
+    return inCity && !GameViewController::ShareGameViewController() ? closed : -1;
+  }
+  // No error from start-up to the city.
+  void ExpectNoErrors() const {
+    const auto errors = log_->Messages(LogLevel::Error);
+    EXPECT_TRUE(errors.empty()) << errors.front();
+  }
+
+  // A first clear of the stage at the total rank, in the save after the one before the battle:
+  // its money and CP (no title worn), its best result, one record of its team. The record.
+  static Json ExpectFirstClearSaved(const Json& before, const Json& saved, int stageId, int totalLevel,
+                                    const char* team) {
+    const std::shared_ptr<QxStage> stage = QxDataManager::ShareDataManager()->GetStageById(stageId);
+    const float factor = 1 - 0.1f * static_cast<float>(totalLevel);
+    const std::string id = std::to_string(stageId);
+    EXPECT_EQ(saved["money"].get<int>(), before["money"].get<int>() + static_cast<int>(factor * stage->moneyReward));
+    EXPECT_EQ(saved["cp"].get<int>(), before["cp"].get<int>() + static_cast<int>(factor * stage->cpReward));
+    EXPECT_EQ(saved["pass_stage_result"][id].get<int>(), totalLevel);
+    EXPECT_EQ(saved["battle_record"][id].size(), 1u);
+    const Json record = saved["battle_record"][id].empty() ? Json::object() : saved["battle_record"][id][0];
+    EXPECT_EQ(record["total_level"], totalLevel);
+    EXPECT_EQ(record["battlHero"], Json::parse(team));
+    return record;
+  }
+  static bool GroupHolds(int groupId, int itemId) {
+    const auto group = QxDataManager::ShareDataManager()->GetItemGroupById(groupId);
+    if (!group) return false;
+    for (const auto& entry : group->itemRateInfoArray)
+      if (entry.item && entry.item->itemId == itemId) return true;
+    return false;
+  }
+
+  std::optional<LogCapture> log_;
+};
+
+// A new player's two heroes win stage 102 on their own; the victory modal closes to the city and
+// the save holds the money and CP for the rank, the best result, the record and the won item.
+TEST_F(BattleResultTest, AVictoryIsRewardedSavedAndClosedBackToTheCity) {
+  StartUp();
+  PassStages({101});
+  const Json before = SavedDocument();
+  GameViewController* c = PlayToResultModal(102);
+  ASSERT_NE(c, nullptr);
+  ASSERT_EQ(c->battleResut, BATTLE_RESULT::BATTLE_RESULT_WIN);
+  ASSERT_NE(dynamic_cast<Nv1BattleWinViewController*>(c->resultTipsView), nullptr);
+  const int total = static_cast<int>(c->GetTotalLevel());
+  const float time = c->totalCostTime;
+  const int hurtLevel = static_cast<int>(c->GetCostHpLevel()), timeLevel = static_cast<int>(c->GetCostTimeLevel());
+  const std::shared_ptr<QxStage> stage = QxDataManager::ShareDataManager()->GetStageById(102);
+  ASSERT_GE(CloseResultsAndReachCity(c), 1);
+  ExpectNoErrors();
+
+  const Json saved = SavedDocument();
+  EXPECT_EQ(saved["money"].get<int>(), MainController::GameData()->money());
+  const Json record = ExpectFirstClearSaved(before, saved, 102, total, "[1,3]");
+  EXPECT_EQ(record["time_level"], timeLevel);
+  EXPECT_EQ(record["hurt_level"], hurtLevel);
+  EXPECT_NEAR(record.value("time", 0.0), time, 1e-3);
+  ASSERT_TRUE(before["item"].empty());
+  ASSERT_EQ(saved["item"].size(), 1u) << saved["item"].dump();
+  ASSERT_LT(static_cast<size_t>(total), stage->equipmentRewardIdArray.size());
+  const int groupId = stage->equipmentRewardIdArray[static_cast<size_t>(total)];
+  EXPECT_TRUE(GroupHolds(groupId, saved["item"]["0"]["itemId"].get<int>())) << saved["item"].dump();
+}
+
+// A new player's two heroes sent to the first stage of street 4 (the streets before it passed)
+// fall; the defeat modal closes to the city and the save is as it was.
+TEST_F(BattleResultTest, AWeakTeamsDefeatClosesBackToTheCityAndWritesNothing) {
+  StartUp();
+  PassStages({101, 102, 103, 104, 201, 202, 203, 204, 301, 302, 303, 304});
+  const Json before = SavedDocument();
+  GameViewController* c = PlayToResultModal(401);
+  ASSERT_NE(c, nullptr);
+  ASSERT_EQ(c->battleResut, BATTLE_RESULT::BATTLE_RESULT_FALSE);
+  ASSERT_NE(dynamic_cast<Nv1BattleFailedViewController*>(c->resultTipsView), nullptr);
+  for (const auto& hero : c->battleHeroArray) EXPECT_TRUE(hero->IsDead()) << hero->charId;
+  ASSERT_GE(CloseResultsAndReachCity(c), 1);
+  ExpectNoErrors();
+
+  const Json saved = SavedDocument();
+  for (const char* key : {"money", "cp", "pass_stage_result", "battle_record", "item", "shop", "hero"})
+    EXPECT_EQ(saved[key], before[key]) << key;
+}
+
+// Street 1's boss with the team a player has by then (Dex joined on 103): the boss's death slows
+// the battle to 0.3 and drops every other enemy at once, no wave comes after it, and the end of
+// its fall is the victory; the first clear of the street's end stage opens street 2 in the save.
+TEST_F(BattleResultTest, TheBossFallsInSlowMotionAndItsFallEndsTheBattle) {
+  StartUp();
+  PassStages({101, 102, 103});
+  std::shared_ptr<QxHero> dex = MainController::GameData()->GetHeroById(2);
+  dex->isJoin = dex->isInBattle = true;
+  ASSERT_TRUE(MainController::SaveGameData());
+  const Json before = SavedDocument();
+
+  int killedAt = -1, wonAt = -1, frame = 0;
+  float timeAtKill = 0, timeAtWin = 0;
+  int waveAtKill = 0;
+  bool othersDownAtKill = false, bossDeadAtWin = false;
+  GameViewController* c = PlayToResultModal(104, [&](GameViewController& g) {
+    ++frame;
+    if (killedAt < 0 && g.bossBeKill) {
+      killedAt = frame;
+      timeAtKill = g.totalCostTime;
+      waveAtKill = g.currentStage->currentEnemyGroupIndex;
+      EXPECT_FLOAT_EQ(g.logicSpeedDelta, 0.3f);
+      othersDownAtKill = true;
+      for (const auto& enemy : g.LiveEnemyArray()) othersDownAtKill = othersDownAtKill && enemy->IsDead();
+    }
+    if (wonAt < 0 && g.battleResut != BATTLE_RESULT::BATTLE_RESULT_NONE) {
+      wonAt = frame;
+      timeAtWin = g.totalCostTime;
+      for (const auto& enemy : g.LiveEnemyArray())
+        if (enemy->charId == g.currentStage->bossId) bossDeadAtWin = enemy->IsDead();
+    }
+  });
+  ASSERT_NE(c, nullptr);
+  ASSERT_EQ(c->battleResut, BATTLE_RESULT::BATTLE_RESULT_WIN);
+  ASSERT_GT(killedAt, 0) << "the boss was never killed";
+  EXPECT_TRUE(othersDownAtKill);
+  ASSERT_GT(wonAt, killedAt) << "the victory waits for the boss's fall";
+  EXPECT_TRUE(bossDeadAtWin);
+  // Between the kill and the end of the fall the battle clock ran at 0.3 of the frames.
+  EXPECT_NEAR(timeAtWin - timeAtKill, 0.3f * static_cast<float>(wonAt - killedAt) / 60, 0.3f / 60 + 1e-3f);
+  EXPECT_EQ(c->currentStage->currentEnemyGroupIndex, waveAtKill) << "no wave after the kill";
+  EXPECT_FLOAT_EQ(c->logicSpeedDelta, 1);
+  const int total = static_cast<int>(c->GetTotalLevel());
+  ASSERT_GE(CloseResultsAndReachCity(c), 1);
+  ExpectNoErrors();
+
+  const Json saved = SavedDocument();
+  ExpectFirstClearSaved(before, saved, 104, total, "[1,3,2]");  // roster order
+  EXPECT_EQ(saved["last_street_id"].get<int>(), 2);
+}
+
+}  // namespace
+}  // namespace nv1::game
