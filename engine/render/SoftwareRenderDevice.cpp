@@ -3,7 +3,11 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <condition_variable>
 #include <cstring>
+#include <functional>
+#include <mutex>
+#include <thread>
 
 #include "engine/core/Errors.h"
 #include "engine/core/Log.h"
@@ -43,7 +47,74 @@ RectInt Intersect(RectInt a, RectInt b) {
   return {x0, y0, std::max(0, x1 - x0), std::max(0, y1 - y0)};
 }
 
+// A queue covering fewer pixels than this is drawn on the calling thread: waking the others
+// would cost more than it saves.
+constexpr int64_t kPixelsWorthThreads = 200000;
+// Drawing threads at most, the caller's included. Rows of a frame are memory-bound work; more
+// than this gains little and takes processors from the rest of the machine.
+constexpr unsigned kMaximumDrawingThreads = 4;
+// A queue this long is drawn before it grows further.
+constexpr size_t kMaximumQueuedTriangles = 16384;
+
 }  // namespace
+
+// Threads that each run a share of a job and wait for the next; the caller runs share 0.
+class SoftwareRenderDevice::RowWorkers {
+ public:
+  explicit RowWorkers(unsigned threads) {
+    for (unsigned i = 1; i < threads; ++i) threads_.emplace_back([this, i] { Work(int(i)); });
+  }
+  ~RowWorkers() {
+    {
+      std::lock_guard lock(mutex_);
+      stopping_ = true;
+    }
+    wake_.notify_all();
+    for (std::thread& t : threads_) t.join();
+  }
+  int shares() const { return int(threads_.size()) + 1; }
+
+  // Runs job(0) .. job(shares() - 1), share 0 here, and returns when every share is done.
+  void Run(const std::function<void(int)>& job) {
+    {
+      std::lock_guard lock(mutex_);
+      job_ = &job;
+      pending_ = int(threads_.size());
+      ++generation_;
+    }
+    wake_.notify_all();
+    job(0);
+    std::unique_lock lock(mutex_);
+    done_.wait(lock, [this] { return pending_ == 0; });
+    job_ = nullptr;
+  }
+
+ private:
+  void Work(int share) {
+    uint64_t seen = 0;
+    for (;;) {
+      const std::function<void(int)>* job;
+      {
+        std::unique_lock lock(mutex_);
+        wake_.wait(lock, [&] { return stopping_ || generation_ != seen; });
+        if (stopping_) return;
+        seen = generation_;
+        job = job_;
+      }
+      (*job)(share);
+      std::lock_guard lock(mutex_);
+      if (--pending_ == 0) done_.notify_one();
+    }
+  }
+
+  std::vector<std::thread> threads_;
+  std::mutex mutex_;
+  std::condition_variable wake_, done_;
+  const std::function<void(int)>* job_ = nullptr;
+  uint64_t generation_ = 0;
+  int pending_ = 0;
+  bool stopping_ = false;
+};
 
 SoftwareRenderDevice::SoftwareRenderDevice(int width, int height) {
   if (width < 1 || height < 1) throw ArgumentError("SoftwareRenderDevice surface size must be positive");
@@ -78,7 +149,31 @@ RectInt SoftwareRenderDevice::EffectiveClip(const Surface& surface) const {
   return clip_ ? Intersect(*clip_, whole) : whole;
 }
 
+void SoftwareRenderDevice::Flush(bool oneThread) {
+  if (queue_.empty()) return;
+  // Each triangle's colour transform is kept beside it in the queue.
+  for (QueuedTriangle& t : queue_)
+    if (t.textured && t.texture.transform) t.texture.transform = &t.transform;
+  const PixelSurface view = queueSurface_->View();
+  auto drawRows = [&](SpanRows rows) {
+    for (const QueuedTriangle& t : queue_)
+      DrawSpanTriangle(view, t.clip, t.textured ? &t.texture : nullptr, t.a, t.b, t.c, t.blend, rows);
+  };
+  const unsigned processors = std::max(1u, std::thread::hardware_concurrency());
+  if (!oneThread && queuedPixels_ >= kPixelsWorthThreads && processors > 1) {
+    if (!workers_) workers_ = std::make_unique<RowWorkers>(std::min(processors, kMaximumDrawingThreads));
+    const int shares = workers_->shares();
+    workers_->Run([&](int share) { drawRows({shares, share}); });
+  } else {
+    drawRows({});
+  }
+  queue_.clear();
+  queuedPixels_ = 0;
+  queueSurface_ = nullptr;
+}
+
 void SoftwareRenderDevice::SetRenderTarget(RenderTexture* target) {
+  Flush();
   if (target) EnsureTargetSurface(*target, targets_.count(target->id()) != 0);
   target_ = target;
   clip_.reset();
@@ -91,6 +186,7 @@ void SoftwareRenderDevice::MarkTargetDrawn() {
 void SoftwareRenderDevice::Clear(Color color) {
   Surface* surface = CurrentSurface();
   if (!surface) return;
+  Flush();
   const Color32 c = Color32::FromColor(color);
   const uint32_t fill = PackPixel(c.r, c.g, c.b, c.a);
   const RectInt r = EffectiveClip(*surface);
@@ -118,6 +214,7 @@ std::optional<SpanTexture> SoftwareRenderDevice::SourceFor(const Texture& textur
   if (texture.IsRenderTexture()) {
     auto it = targets_.find(texture.id());
     if (it == targets_.end()) return std::nullopt;  // released: nothing to show
+    if (queueSurface_ == &it->second) Flush();  // what it shows includes what is queued
     if (variant == TextureVariant::Normal && premultipliedInput) {
       span.texels = it->second.pixels.data();
       return span;
@@ -133,6 +230,7 @@ std::optional<SpanTexture> SoftwareRenderDevice::SourceFor(const Texture& textur
   const size_t framed = size_t(stride) * size_t(h + 2);
   if (derived.texels.size() != framed || derived.version != version || derived.width != w ||
       derived.repeat != span.repeat) {
+    Flush();  // queued triangles may sample the texels about to change
     if (!raw) {
       const std::vector<uint8_t>& bytes = texture.pixels();
       if (bytes.size() < count * 4) {
@@ -200,20 +298,47 @@ void SoftwareRenderDevice::DrawTriangles(const SpanTexture* source, std::span<co
                                          std::span<const int> indices, SpanBlend blend) {
   Surface* surface = CurrentSurface();
   if (!surface) return;
-  const PixelSurface view = surface->View();
+  if (queueSurface_ != surface) Flush();
+  queueSurface_ = surface;
   const RectInt clip = EffectiveClip(*surface);
   const int count = int(vertices.size());
   const size_t callerIndexCount = indices.size() / 3 * 3;
   for (size_t t = 0; t < callerIndexCount; t += 3) {
     const int a = indices[t], b = indices[t + 1], c = indices[t + 2];
     if (a < 0 || b < 0 || c < 0 || a >= count || b >= count || c >= count) continue;
-    DrawSpanTriangle(view, clip, source, vertices[size_t(a)], vertices[size_t(b)], vertices[size_t(c)], blend);
+    if (queue_.size() >= kMaximumQueuedTriangles) {
+      Flush();
+      queueSurface_ = surface;
+    }
+    QueuedTriangle& q = queue_.emplace_back();
+    q.textured = source != nullptr;
+    if (source) {
+      q.texture = *source;
+      if (source->transform) q.transform = *source->transform;
+    }
+    q.blend = blend;
+    q.clip = clip;
+    q.a = vertices[size_t(a)];
+    q.b = vertices[size_t(b)];
+    q.c = vertices[size_t(c)];
+    // The bounding box inside the clip, halved: about the pixels the triangle covers.
+    const float x0 = std::min({q.a.position.x, q.b.position.x, q.c.position.x});
+    const float x1 = std::max({q.a.position.x, q.b.position.x, q.c.position.x});
+    const float y0 = std::min({q.a.position.y, q.b.position.y, q.c.position.y});
+    const float y1 = std::max({q.a.position.y, q.b.position.y, q.c.position.y});
+    const float w = std::clamp(x1, float(clip.x), float(clip.x + clip.width)) - std::clamp(x0, float(clip.x), float(clip.x + clip.width));
+    const float h = std::clamp(y1, float(clip.y), float(clip.y + clip.height)) - std::clamp(y0, float(clip.y), float(clip.y + clip.height));
+    if (w > 0 && h > 0) queuedPixels_ += int64_t(w * h / 2);
   }
+  // A draw that samples its own target reads rows it writes: drawn at once, top to bottom.
+  const uint32_t* pixels = surface->pixels.data();
+  if (source && source->texels >= pixels && source->texels < pixels + surface->pixels.size()) Flush(true);
   CountDraw(callerIndexCount);
   MarkTargetDrawn();
 }
 
 std::shared_ptr<Texture> SoftwareRenderDevice::ReadPixels(RenderTexture* source) {
+  Flush();
   const Surface* surface = &screen_;
   std::shared_ptr<Texture> copy;
   if (source) {
@@ -232,6 +357,7 @@ std::shared_ptr<Texture> SoftwareRenderDevice::ReadPixels(RenderTexture* source)
 }
 
 void SoftwareRenderDevice::Present() {
+  Flush();
   if (window_) {
     SDL_Surface* out = SDL_GetWindowSurface(window_);
     if (out) {
@@ -272,6 +398,7 @@ void SoftwareRenderDevice::ReleaseRenderTarget(RenderTexture& texture) {
 }
 
 void SoftwareRenderDevice::ForgetTexture(uint64_t textureId) {
+  Flush();  // queued triangles may sample what goes
   std::erase_if(derived_, [textureId](const auto& entry) { return entry.first.texture == textureId; });
   auto t = targets_.find(textureId);
   if (t != targets_.end()) {

@@ -9,6 +9,11 @@
 // texels it samples and kept until the texture's version moves or the texture goes away. The
 // flash material's colour transform runs per pixel on the sampled texels, so an animated
 // offset costs no copies.
+//
+// Triangles are queued and drawn when something needs their pixels (a read, a present, a clear,
+// another target) or a texture they sample is about to change. A queue big enough to be worth
+// it is drawn by several threads, each taking its share of the target's rows (SpanRows), so the
+// pixels come out as one thread would make them.
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -69,7 +74,21 @@ class SoftwareRenderDevice final : public RenderDevice {
     size_t operator()(const DerivedKey& k) const { return std::hash<uint64_t>()(k.texture * 8 + uint64_t(k.kind)); }
   };
 
+  // A triangle waiting to be drawn, with what it samples (the texels stay the device's until
+  // the queue is drawn: whatever would change them draws the queue first).
+  struct QueuedTriangle {
+    SpanTexture texture;
+    SpanColourTransform transform;
+    bool textured = false;
+    SpanBlend blend = SpanBlend::Over;
+    RectInt clip;
+    DrawVertex a, b, c;
+  };
+  class RowWorkers;
+
   SoftwareRenderDevice(int width, int height);
+  // Draws what is queued (on this thread alone when asked).
+  void Flush(bool oneThread = false);
   Surface* CurrentSurface();
   RectInt EffectiveClip(const Surface& surface) const;
   std::optional<SpanTexture> SourceFor(const Texture& texture, TextureVariant variant, bool premultipliedInput);
@@ -84,6 +103,10 @@ class SoftwareRenderDevice final : public RenderDevice {
   RenderTexture* target_ = nullptr;
   std::optional<RectInt> clip_;
   std::vector<DrawVertex> white_;  // scratch of DrawColorTransformed
+  std::vector<QueuedTriangle> queue_;
+  Surface* queueSurface_ = nullptr;  // where the queue draws
+  int64_t queuedPixels_ = 0;         // about how many pixels it covers
+  std::unique_ptr<RowWorkers> workers_;  // started when a queue first needs them
 };
 
 }  // namespace nv1

@@ -309,7 +309,7 @@ SpanColourTransform SpanColourTransform::From(Color mul, Color offset) {
 }
 
 void DrawSpanTriangle(const PixelSurface& target, const RectInt& clip, const SpanTexture* texture,
-                      const DrawVertex& a, const DrawVertex& b, const DrawVertex& c, SpanBlend blend) {
+                      const DrawVertex& a, const DrawVertex& b, const DrawVertex& c, SpanBlend blend, SpanRows rows) {
   if (clip.width <= 0 || clip.height <= 0) return;
   if (texture && (!texture->texels || texture->width < 1 || texture->height < 1)) return;
   const DrawVertex* v[3] = {&a, &b, &c};
@@ -386,7 +386,12 @@ void DrawSpanTriangle(const PixelSurface& target, const RectInt& clip, const Spa
   if (gouraud) {
     for (size_t ch = 0; ch < 4; ++ch) row.colourStep[ch] = ToFixed(colourPlanes[ch].dx);
   }
+  const bool someRows = rows.count > 1;
   for (int64_t y = rowFirst; y <= rowLast; ++y) {
+    if (someRows && (y / kSpanRowGroup) % rows.count != rows.index) {
+      y = (y / kSpanRowGroup + 1) * kSpanRowGroup - 1;  // on to the next group
+      continue;
+    }
     const int64_t centreY = y * kSubpixel + kSubpixel / 2;
     int64_t lo = colFirst, hi = colLast;
     for (const Edge& e : edges) {

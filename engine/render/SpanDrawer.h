@@ -50,10 +50,21 @@ struct SpanTexture {
 
 enum class SpanBlend { Over, Add };
 
+// Which rows of the target a draw touches: those in groups of kSpanRowGroup rows whose group
+// number modulo `count` is `index`. Drawers on several threads split a target this way, each
+// taking every count-th group, so work spreads evenly whatever part of the target is busy;
+// every pixel comes out as one drawer alone would make it.
+constexpr int kSpanRowGroup = 8;
+struct SpanRows {
+  int count = 1;
+  int index = 0;
+};
+
 // Draws one triangle inside clip, which must lie inside the target. A null texture draws the
 // vertex colours alone. Triangles with a non-finite or far-off vertex are skipped.
 void DrawSpanTriangle(const PixelSurface& target, const RectInt& clip, const SpanTexture* texture,
-                      const DrawVertex& a, const DrawVertex& b, const DrawVertex& c, SpanBlend blend);
+                      const DrawVertex& a, const DrawVertex& b, const DrawVertex& c, SpanBlend blend,
+                      SpanRows rows = {});
 
 // Rows with one colour are drawn in blocks of pixels, a vector at a time; the per-pixel path
 // gives the same bytes. Tests switch blocks off to compare the two (on by default).

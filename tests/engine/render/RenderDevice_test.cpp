@@ -129,6 +129,72 @@ TEST_F(SoftwareDeviceTest, EditedPixelsAreUploadedAgain) {
   ExpectNear(ScreenPixel(5, 5), {0, 0, 255, 255}, 0, "after edit");
 }
 
+// A textured quad of w x h turned by `degrees` about (cx, cy).
+void DrawTurnedQuad(RenderDevice& device, const Texture* texture, float cx, float cy, float w, float h, float degrees,
+                    Color color, BlendMode blend) {
+  const float c = std::cos(degrees * 3.14159265f / 180), s = std::sin(degrees * 3.14159265f / 180);
+  const float corners[4][2] = {{-0.5f, -0.5f}, {0.5f, -0.5f}, {0.5f, 0.5f}, {-0.5f, 0.5f}};
+  DrawVertex v[4];
+  for (int i = 0; i < 4; ++i) {
+    const float x = corners[i][0] * w, y = corners[i][1] * h;
+    v[i] = {{cx + c * x - s * y, cy + s * x + c * y}, color, {corners[i][0] + 0.5f, corners[i][1] + 0.5f}};
+  }
+  int idx[6] = {0, 1, 2, 0, 2, 3};
+  device.DrawGeometry(texture, TextureVariant::Normal, v, idx, blend);
+}
+
+// Triangles wait in a queue and a busy frame is drawn by several threads: the pixels must be
+// those of drawing every call at once, through clip changes, every blend and the colour
+// transform, however the frame's rows are shared out.
+TEST(SoftwareDeviceQueueTest, ABusyFrameComesOutAsDrawingEachCallAtOnce) {
+  constexpr int kWidth = 640, kHeight = 360;
+  auto disc = std::make_shared<Texture>(48, 48);
+  for (int y = 0; y < 48; ++y)
+    for (int x = 0; x < 48; ++x)
+      disc->SetPixel(x, y, {uint8_t(5 * x), uint8_t(5 * y), 90, uint8_t((x - 24) * (x - 24) + (y - 24) * (y - 24) < 400 ? 200 : 0)});
+  disc->set_filterMode(FilterMode::Bilinear);
+  auto square = std::make_shared<Texture>(8, 8, Color32{40, 200, 120, 255});
+  auto frame = [&](bool flushEveryCall) {
+    auto device = SoftwareRenderDevice::Create(kWidth, kHeight);
+    device->Clear(Color(0.1f, 0.2f, 0.3f, 1));
+    auto settle = [&] {
+      if (flushEveryCall) device->ReadPixels(nullptr);
+    };
+    for (int i = 0; i < 240; ++i) {
+      if (i % 60 == 30) device->SetClipRect(RectInt{20 + i / 4, 10, 400, 300});
+      if (i % 60 == 0) device->SetClipRect(std::nullopt);
+      const float cx = float((i * 97) % kWidth), cy = float((i * 61) % kHeight);
+      const BlendMode blend = i % 7 == 0 ? BlendMode::Additive : (i % 5 == 0 ? BlendMode::Premultiplied : BlendMode::Alpha);
+      if (i % 11 == 0) {
+        DrawVertex v[3] = {{{cx, cy}, Color::White(), {0, 0}}, {{cx + 90, cy + 10}, Color::White(), {1, 0}},
+                           {{cx + 30, cy + 80}, Color::White(), {0, 1}}};
+        int idx[3] = {0, 1, 2};
+        device->DrawColorTransformed(*disc, v, idx, Color(0.7f, 1.2f, 0.9f, 1), Color(0.2f, 0, -0.1f, 0));
+      } else {
+        DrawTurnedQuad(*device, i % 3 == 0 ? square.get() : disc.get(), cx, cy, 96, 96, float(i * 13),
+                       Color(1, 1, 1, i % 4 == 0 ? 0.6f : 1), blend);
+      }
+      settle();
+    }
+    return device->ReadPixels(nullptr)->pixels();
+  };
+  const std::vector<uint8_t> queued = frame(false), atOnce = frame(true);
+  ASSERT_EQ(queued.size(), atOnce.size());
+  size_t differing = 0;
+  for (size_t i = 0; i < queued.size(); ++i) differing += queued[i] != atOnce[i];
+  EXPECT_EQ(differing, 0u);
+}
+
+// A texture edited between two draws of one frame shows each draw as it was when drawn.
+TEST_F(SoftwareDeviceTest, ATextureEditedBetweenQueuedDrawsShowsWhatEachDrawSaw) {
+  auto texture = std::make_shared<Texture>(2, 2, Color32{255, 0, 0, 255});
+  DrawQuad(*device, texture.get(), {0, 0, 16, 32}, Color::White(), BlendMode::Alpha);
+  texture->Fill({0, 0, 255, 255});
+  DrawQuad(*device, texture.get(), {16, 0, 16, 32}, Color::White(), BlendMode::Alpha);
+  ExpectNear(ScreenPixel(5, 5), {255, 0, 0, 255}, 0, "drawn before the edit");
+  ExpectNear(ScreenPixel(25, 5), {0, 0, 255, 255}, 0, "drawn after it");
+}
+
 // Two triangles that share an edge draw each pixel once, whatever the angle: a half-opaque
 // quad turned about its centre leaves no pixel blended twice (brighter) or skipped (a hole).
 TEST_F(SoftwareDeviceTest, SharedEdgesDrawEachPixelOnce) {
