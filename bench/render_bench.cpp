@@ -2,12 +2,16 @@
 // the whole render phase (draw list, sorting, culling, drawing), on the software device (what
 // headless runs and screenshots use) and on the null device (the cost of the render path
 // without pixels). Then 3000 sprites on the null device, flat and in chains 15 deep, unchanged
-// between frames and with every chain's root turning each frame. Reports milliseconds per frame.
+// between frames and with every chain's root turning each frame. Reports milliseconds per frame
+// and heap allocations per frame ("allocs_per_frame").
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <functional>
 #include <memory>
 #include <vector>
 
+#include "bench/CountingAllocator.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Random.h"
 #include "engine/core/SceneObject.h"
@@ -49,10 +53,23 @@ void BuildScene() {
   }
 }
 
+// Renders frames as long as the benchmark asks, counting the allocations they make (after a
+// first frame, which sets up what later frames reuse).
+void TimeFrames(benchmark::State& state, const std::function<void()>& beforeFrame = {}) {
+  RenderPipeline::RenderFrame();
+  const long long before = bench::allocationCount.load();
+  for (auto _ : state) {
+    if (beforeFrame) beforeFrame();
+    RenderPipeline::RenderFrame();
+  }
+  state.counters["allocs_per_frame"] =
+      double(bench::allocationCount.load() - before) / double(std::max<int64_t>(1, state.iterations()));
+}
+
 void RenderFrames(benchmark::State& state, RenderDevice& device) {
   BuildScene();
   RenderDevice::SetCurrent(&device);
-  for (auto _ : state) RenderPipeline::RenderFrame();
+  TimeFrames(state);
   RenderDevice::SetCurrent(nullptr);
   Engine::ResetForTests();
 }
@@ -97,7 +114,7 @@ void BM_Sprites3000_Null(benchmark::State& state) {
   BuildChains(int(state.range(0)));
   NullRenderDevice device(kWidth, kHeight);
   RenderDevice::SetCurrent(&device);
-  for (auto _ : state) RenderPipeline::RenderFrame();
+  TimeFrames(state);
   RenderDevice::SetCurrent(nullptr);
   Engine::ResetForTests();
 }
@@ -108,11 +125,10 @@ void BM_Sprites3000_Null_RootsTurning(benchmark::State& state) {
   NullRenderDevice device(kWidth, kHeight);
   RenderDevice::SetCurrent(&device);
   float angle = 0;
-  for (auto _ : state) {
+  TimeFrames(state, [&] {
     angle += 1;
     for (Transform* t : roots) t->SetLocalRotation(angle);
-    RenderPipeline::RenderFrame();
-  }
+  });
   RenderDevice::SetCurrent(nullptr);
   Engine::ResetForTests();
 }

@@ -37,13 +37,37 @@ State& TheState() {
   return state;
 }
 
-std::vector<SceneObject*> RootsInOrder() {
-  std::vector<SceneObject*> roots;
+void RootsInOrder(std::vector<SceneObject*>& roots) {
+  roots.clear();
   for (Scene* scene : SceneManager::GetLoadedScenes()) {
     for (SceneObject* root : scene->GetRootObjects()) roots.push_back(root);
   }
   for (SceneObject* root : SceneManager::KeptScene().GetRootObjects()) roots.push_back(root);
-  return roots;
+}
+
+// A stable sort that merges through `scratch` instead of memory of its own, so a sort of the
+// same lists every frame allocates nothing once the lists have grown. Runs of kRun are put in
+// order by insertion first.
+template <class T, class Less>
+void StableSortThrough(std::vector<T>& values, std::vector<T>& scratch, Less less) {
+  constexpr size_t kRun = 16;
+  const size_t n = values.size();
+  for (size_t start = 0; start < n; start += kRun) {
+    const size_t end = std::min(n, start + kRun);
+    for (size_t i = start + 1; i < end; ++i)
+      for (size_t j = i; j > start && less(values[j], values[j - 1]); --j) std::swap(values[j], values[j - 1]);
+  }
+  if (n <= kRun) return;
+  scratch.resize(n);
+  for (size_t width = kRun; width < n; width *= 2) {
+    for (size_t start = 0; start < n; start += 2 * width) {
+      const size_t middle = std::min(n, start + width), end = std::min(n, start + 2 * width);
+      std::merge(values.begin() + ptrdiff_t(start), values.begin() + ptrdiff_t(middle),
+                 values.begin() + ptrdiff_t(middle), values.begin() + ptrdiff_t(end),
+                 scratch.begin() + ptrdiff_t(start), less);
+    }
+    values.swap(scratch);
+  }
 }
 
 // Pre-order over active objects, with the sorting-group steps of the path.
@@ -83,6 +107,9 @@ struct SceneLists {
   std::vector<DrawItem> items;
   std::vector<Camera*> cameras;
   std::vector<SortStep> groups;
+  std::vector<SceneObject*> roots;
+  std::vector<DrawItem> sortScratch;
+  std::vector<Camera*> cameraScratch;
   std::span<const SortStep> KeyOf(const DrawItem& item) const { return {steps.data() + item.firstStep, item.stepCount}; }
 };
 
@@ -106,12 +133,12 @@ void Gather(SceneLists& lists) {
       if (m.component->IsAlive() && c->isActiveAndEnabled()) lists.cameras.push_back(c);
     }
   };
-  for (SceneObject* root : RootsInOrder()) Walk(root, lists.groups, sequence, visit);
-  std::stable_sort(lists.items.begin(), lists.items.end(), [&lists](const DrawItem& a, const DrawItem& b) {
+  RootsInOrder(lists.roots);
+  for (SceneObject* root : lists.roots) Walk(root, lists.groups, sequence, visit);
+  StableSortThrough(lists.items, lists.sortScratch, [&lists](const DrawItem& a, const DrawItem& b) {
     return DrawsBefore(lists.KeyOf(a), lists.KeyOf(b));
   });
-  std::stable_sort(lists.cameras.begin(), lists.cameras.end(),
-                   [](Camera* a, Camera* b) { return a->depth() < b->depth(); });
+  StableSortThrough(lists.cameras, lists.cameraScratch, [](Camera* a, Camera* b) { return a->depth() < b->depth(); });
 }
 
 SceneLists& FrameLists() {

@@ -97,6 +97,17 @@ TEST_F(SceneRenderingTest, SortOrdersWithNestedGroups) {
          t.AddSprite("loose", nullptr, 2);
        },
        {"child", "self", "loose"}},
+      {"many ties across the sort's merged runs keep hierarchy order",
+       [](SceneRenderingTest& t) {
+         for (int i = 0; i < 100; ++i) t.AddSprite("s" + std::to_string(i), nullptr, 2 - i % 3);
+       },
+       [] {
+         std::vector<std::string> names;
+         for (int order = 0; order < 3; ++order)
+           for (int i = 0; i < 100; ++i)
+             if (2 - i % 3 == order) names.push_back("s" + std::to_string(i));
+         return names;
+       }()},
       {"inactive objects, disabled renderers and empty sprites draw nothing",
        [](SceneRenderingTest& t) {
          t.AddSprite("shown", nullptr, 0);
