@@ -2,7 +2,7 @@
 // and in Simplified Chinese (whose own font replaces the Latin one). Runs the built nv1 with its
 // package beside it. Reports milliseconds to the line and the process's peak resident memory
 // ("peak_rss_MB") at that moment, and the CPU time it took ("cpu_ms", killed at the line, so a
-// little past it).
+// little past it). Then the parse of the package manifest the game reads at start-up.
 #include <benchmark/benchmark.h>
 #include <spawn.h>
 #include <sys/resource.h>
@@ -17,6 +17,9 @@
 #include <stdexcept>
 #include <string>
 #include <vector>
+
+#include "engine/assets/AssetManifest.h"
+#include "engine/core/FileDescriptor.h"
 
 extern char** environ;
 
@@ -87,6 +90,20 @@ void BM_StartUp(benchmark::State& state, const std::string& language) {
   state.counters["peak_rss_MB"] = peak;
   state.counters["cpu_ms"] = cpu / double(state.iterations());
 }
+// The package manifest the game reads at start-up (beside the game), parsed into its entries.
+void BM_ParsePackageManifest(benchmark::State& state) {
+  const std::filesystem::path file =
+      std::filesystem::path(NV1_GAME_EXE).parent_path() / "package" / "DefaultPackage.manifest.json";
+  std::vector<uint8_t> bytes = nv1::FileDescriptor::ReadFile(file.string());
+  const std::string text(bytes.begin(), bytes.end());
+  for (auto _ : state) {
+    nv1::AssetManifest manifest = nv1::AssetManifest::Parse(text, file.string());
+    benchmark::DoNotOptimize(manifest.entries().data());
+  }
+  state.counters["MB"] = double(text.size()) / 1e6;
+}
+BENCHMARK(BM_ParsePackageManifest)->Unit(benchmark::kMillisecond);
+
 BENCHMARK_CAPTURE(BM_StartUp, English, std::string("EN"))->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(15);
 BENCHMARK_CAPTURE(BM_StartUp, Chinese, std::string("SC"))->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(15);
 

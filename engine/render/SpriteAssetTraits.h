@@ -17,6 +17,8 @@ template <>
 struct AssetTraits<Sprite> {
   static constexpr std::string_view kTypeName = "Sprite";
   static bool AcceptsKind(std::string_view kind) { return kind == "texture"; }
+  // The image's bytes come through its texture, loaded (and checked) once as a dependency.
+  static constexpr bool kReadsBytes = false;
   static std::shared_ptr<Sprite> Load(const AssetLoadRequest& request);
   static std::vector<std::shared_ptr<Sprite>> LoadSubAssets(const AssetLoadRequest& request);
 };
