@@ -10,7 +10,8 @@ PACKAGES=(
   libfribidi-dev libstb-dev
   libgtest-dev libgmock-dev libbenchmark-dev libcpp-httplib-dev
   fonts-noto-core fonts-noto-cjk fonts-liberation2
-  xvfb
+  # the window tests: a virtual display and the mouse they drive on it
+  xvfb libxtst-dev
 )
 
 missing=()

@@ -1,6 +1,8 @@
 #include "engine/platform/WindowDriver.h"
 
 #include <SDL.h>
+#include <dlfcn.h>
+#include <link.h>
 
 #include <chrono>
 #include <cstdlib>
@@ -18,6 +20,21 @@ namespace {
 double SteadySeconds() {
   using namespace std::chrono;
   return duration<double>(steady_clock::now().time_since_epoch()).count();
+}
+
+// Sanitizer builds check for leaks at exit, naming each stack by its libraries so that those of
+// the system can be let go. The graphics drivers SDL loads for a window are unloaded with it,
+// and what they kept for the process's life then shows as leaks of no known library, which no
+// rule can let go: every library loaded while the window is open stays loaded instead.
+void KeepLoadedLibrariesForLeakCheck() {
+#if defined(__SANITIZE_ADDRESS__)
+  dl_iterate_phdr(
+      [](dl_phdr_info* info, size_t, void*) {
+        if (info->dlpi_name && *info->dlpi_name) dlopen(info->dlpi_name, RTLD_NOW | RTLD_NOLOAD | RTLD_NODELETE);
+        return 0;
+      },
+      nullptr);
+#endif
 }
 
 }  // namespace
@@ -57,6 +74,7 @@ WindowDriver::WindowDriver(Options options) : options_(std::move(options)) {
 }
 
 WindowDriver::~WindowDriver() {
+  KeepLoadedLibrariesForLeakCheck();
   Engine::RemoveFramePhaseHook(inputHook_);
   Time::SetRealTimeSource(nullptr);
   if (window_) SDL_DestroyWindow(window_);
@@ -158,18 +176,21 @@ void WindowDriver::PollEvents() {
 
 int WindowDriver::Run(int maxFrames) {
   int frames = 0;
-  double last = SteadySeconds();
+  // A frame lasts from the previous frame's start, also across calls: a caller that runs a few
+  // frames at a time loses no time between them (restarting the clock per call made every
+  // call's first frame last nothing, so frames run one call at a time never moved time on).
+  if (lastFrameAt_ < 0) lastFrameAt_ = SteadySeconds();
   while (!Application::IsQuitRequested() && (maxFrames <= 0 || frames < maxFrames)) {
     if (Application::isPaused()) {
       // In the background: no frames, only events, until restored or closed.
       SDL_Event e;
       if (SDL_WaitEventTimeout(&e, 100)) Handle(e);
-      last = SteadySeconds();
+      lastFrameAt_ = SteadySeconds();
       continue;
     }
     double now = SteadySeconds();
-    Engine::RunFrame(now - last);
-    last = now;
+    Engine::RunFrame(now - lastFrameAt_);
+    lastFrameAt_ = now;
     ++frames;
     if (paced_) {
       int rate = Application::targetFrameRate() > 0 ? Application::targetFrameRate() : 60;

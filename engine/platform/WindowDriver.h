@@ -32,7 +32,8 @@ class WindowDriver {
   SDL_Window* window() const { return window_; }
 
   // Runs frames until the application asks to quit, or until maxFrames frames ran (0: no
-  // limit). Returns the number of frames run.
+  // limit). Returns the number of frames run. Each frame's time is the real time since the
+  // previous frame began, in this call or an earlier one (none for the very first frame).
   int Run(int maxFrames);
   // Reads every waiting event (the platform-input phase does this each frame).
   void PollEvents();
@@ -48,6 +49,7 @@ class WindowDriver {
   SDL_Window* window_ = nullptr;
   Engine::HookId inputHook_ = 0;
   bool paced_ = true;
+  double lastFrameAt_ = -1;  // the real clock at the last frame's start; -1 before the first
   int pixelWidth_ = 0, pixelHeight_ = 0;
   int windowWidth_ = 0, windowHeight_ = 0;
   std::map<long long, int> fingers_;  // SDL's finger ids to small ids

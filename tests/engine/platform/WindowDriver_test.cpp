@@ -3,6 +3,9 @@
 #include <SDL.h>
 #include <gtest/gtest.h>
 
+#include <chrono>
+#include <thread>
+
 #include "engine/core/Application.h"
 #include "engine/core/Screen.h"
 #include "engine/core/Time.h"
@@ -78,6 +81,19 @@ TEST_F(WindowDriverTest, MinimisePausesRestoreResumesAndCloseQuits) {
   EXPECT_EQ(pauses, (std::vector<bool>{true, false}));
   EXPECT_TRUE(Application::IsQuitRequested());
   EXPECT_LE(Time::frameCount() - before, 1);
+}
+
+// Frames run a few at a time (as a test or a host loop does) last from the previous frame's
+// start, so the time between the calls reaches the game; time stands still no longer.
+TEST_F(WindowDriverTest, FramesRunInSeparateCallsKeepTheTimeBetweenThem) {
+  driver->Run(1);
+  const float before = Time::unscaledTime();
+  for (int i = 0; i < 3; ++i) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    driver->Run(1);
+    EXPECT_GE(Time::unscaledDeltaTime(), 0.019f) << i;
+  }
+  EXPECT_GE(Time::unscaledTime() - before, 0.059f);
 }
 
 }  // namespace

@@ -4,17 +4,23 @@
 // running battle.
 #include <gtest/gtest.h>
 
+#include <memory>
+#include <optional>
+
 #include "engine/EngineModules.h"
 #include "engine/assets/PackageManager.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/Screen.h"
 #include "engine/core/Time.h"
+#include "engine/render/Camera.h"
 #include "engine/platform/DataDirectory.h"
 #include "engine/render/RenderDevice.h"
 #include "src/anim/Nv1FlashRenderTexturePresenter.h"
 #include "src/app/startup/MainController.h"
 #include "src/app/startup/Nv1GameModules.h"
 #include "src/battle/GameViewController.h"
+#include "src/battle/QxChar.h"
+#include "src/battle/QxCharGoal.h"
 #include "src/ui/Nv1SafeAreaService.h"
 #include "support/EngineFixture.h"
 #include "support/StartupStatics.h"
@@ -72,6 +78,24 @@ class BattleSceneTest : public nv1::testing::EngineFixture {
       if (c->gameState == GameViewController::GAME_STATE::GAME_STATE_NORMAL) return i;
     }
     return -1;
+  }
+  // Standing at p (facing a side when one is given) with a long stand goal: it stays there until
+  // an order comes.
+  static void Hold(QxChar& ch, Vector2 p, std::optional<DIR> facing = std::nullopt) {
+    ch.currentPos = p;
+    if (facing) ch.dir = *facing;
+    ch.SetAction_Stand();
+    ch.currentGoal = std::make_shared<QxCharGoalStand>(1000.0f);
+  }
+  // Where a point of the battle field is on the screen (pixels, y up).
+  static Vector2 ScreenPointOf(GameViewController& c, Vector2 battlePoint) {
+    const Vector3 world = c.BattleFlashRoot()->TransformPoint(Vector3{battlePoint.x, battlePoint.y, 0});
+    const Vector3 s = c.mainCamera->WorldToScreenPoint(world);
+    return {s.x, s.y};
+  }
+  static std::shared_ptr<QxChar> AttackTarget(const QxChar& ch) {
+    auto* goal = dynamic_cast<const QxCharGoalAttack*>(ch.currentGoal.get());
+    return goal ? goal->targetActor.lock() : nullptr;
   }
 
   nv1::testing::TempDirectory data_;

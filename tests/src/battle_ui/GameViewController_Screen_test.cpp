@@ -271,12 +271,6 @@ TEST_F(GameViewControllerScreenTest, LeavingTheSceneReleasesTheBattle) {
 // everyone held where the test puts them so that no change of tactics moves the picture.
 class GameViewControllerGoldenTest : public GameViewControllerScreenTest {
  protected:
-  static void Hold(QxChar& ch, Vector2 p, DIR facing) {
-    ch.currentPos = p;
-    ch.dir = facing;
-    ch.SetAction_Stand();
-    ch.currentGoal = std::make_shared<QxCharGoalStand>(1000.0f);
-  }
   void ExpectBattleFrame(float leftInset, const std::string& golden) {
     Random::Seed(102);
     Screen::SetSafeAreaInsets(leftInset, 0);

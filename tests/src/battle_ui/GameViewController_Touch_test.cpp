@@ -87,18 +87,7 @@ class GameViewControllerTouchTest : public game::testing::BattleSceneTest {
       if (!e->isHide && !e->isCantBeAttack && e->currentPos.x > 100 && e->currentPos.x < 1036) return e;
     return nullptr;
   }
-  // Standing at p with a long stand goal: it stays there until an order comes.
-  static void Hold(QxChar& ch, Vector2 p) {
-    ch.currentPos = p;
-    ch.SetAction_Stand();
-    ch.currentGoal = std::make_shared<QxCharGoalStand>(1000.0f);
-  }
-
-  Vector2 ScreenOf(Vector2 battlePoint) const {
-    const Vector3 world = c_->BattleFlashRoot()->TransformPoint(Vector3{battlePoint.x, battlePoint.y, 0});
-    const Vector3 s = c_->mainCamera->WorldToScreenPoint(world);
-    return {s.x, s.y};
-  }
+  Vector2 ScreenOf(Vector2 battlePoint) const { return ScreenPointOf(*c_, battlePoint); }
   // The middle of a display element on screen.
   static Vector2 ScreenCentreOf(RectTransform& rect) {
     Canvas* canvas = rect.GetComponentInParent<Canvas>();
@@ -137,10 +126,6 @@ class GameViewControllerTouchTest : public game::testing::BattleSceneTest {
 
   static const QxCharGoalMoveTo* MoveGoal(const QxChar& ch) {
     return dynamic_cast<const QxCharGoalMoveTo*>(ch.currentGoal.get());
-  }
-  static std::shared_ptr<QxChar> AttackTarget(const QxChar& ch) {
-    auto* goal = dynamic_cast<const QxCharGoalAttack*>(ch.currentGoal.get());
-    return goal ? goal->targetActor.lock() : nullptr;
   }
   static std::shared_ptr<QxChar> HealTarget(const QxChar& ch) {
     auto* goal = dynamic_cast<const QxCharGoalHeal*>(ch.currentGoal.get());
