@@ -152,15 +152,22 @@ int RunHeadless(const nv1::CommandLine& cl) {
   nv1::HeadlessDriver::Options options;
   options.screen = cl.screen;
   if (cl.inputScript) options.script = nv1::InputScript::Load(*cl.inputScript);
-  // Pixels are only drawn when a screenshot asks for them.
-  std::unique_ptr<nv1::RenderDevice> device;
-  if (cl.screenshot)
-    device = nv1::SoftwareRenderDevice::Create(cl.screen.width, cl.screen.height);
-  else
-    device = std::make_unique<nv1::NullRenderDevice>(cl.screen.width, cl.screen.height);
+  // Pixels are only drawn for the frame a screenshot asks for: the frames before it go to the
+  // null device, so a long scripted run with a screenshot at its end is as fast as one without.
+  auto device = std::make_unique<nv1::NullRenderDevice>(cl.screen.width, cl.screen.height);
+  std::unique_ptr<nv1::RenderDevice> software;
+  nv1::Engine::HookId drawFrame = 0;
+  if (cl.screenshot) {
+    software = nv1::SoftwareRenderDevice::Create(cl.screen.width, cl.screen.height);
+    drawFrame = nv1::Engine::AddFramePhaseHook(nv1::FramePhase::UILayout, [&software, frame = cl.screenshot->frame] {
+      if (nv1::RenderPipeline::renderedFrames() + 1 >= frame) nv1::RenderDevice::SetCurrent(software.get());
+    });
+  }
   nv1::HeadlessDriver driver(std::move(options));
-  return RunFrames(driver, *device, cl.frames.value_or(nv1::CommandLine::kDefaultHeadlessFrames), cl.screenshot,
-                   true);
+  const int frames = RunFrames(driver, *device, cl.frames.value_or(nv1::CommandLine::kDefaultHeadlessFrames),
+                               cl.screenshot, true);
+  if (drawFrame) nv1::Engine::RemoveFramePhaseHook(drawFrame);
+  return frames;
 }
 
 // The window, or nothing (said as a warning) when no display can be opened.

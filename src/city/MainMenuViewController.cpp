@@ -228,7 +228,8 @@ bool MainMenuViewController::ValidateStaticViewContract() {
     return fail(std::string(kTag) + "TapText 字号、字重或对齐方式未对齐源文字纹理。", ObjectOf(tapText.get()));
 
   // 10. the version text.
-  if (!RectIs(versionText->rectTransform(), {0, 1}, {0, 1}, {0, 1}, {0, 0}, versionText->rectTransform()->sizeDelta()) ||
+  if (!RectIs(versionText->rectTransform(), {0, 1}, {0, 1}, {0, 1}, {VersionTextMargin.x, -VersionTextMargin.y},
+              versionText->rectTransform()->sizeDelta()) ||
       versionText->fontSize() != VersionTextFontSize || versionText->fontStyle() != FontStyle::Normal ||
       versionText->alignment() != TextAnchor::UpperLeft)
     return fail(std::string(kTag) + "VersionText 静态布局或字体未对齐源版本 UILabel。", ObjectOf(versionText.get()));

@@ -83,6 +83,9 @@ class MainMenuViewController final : public Component {
   static constexpr float TapBarHeight = 52;
   static constexpr int TapTextFontSize = 30;
   static constexpr int VersionTextFontSize = 24;
+  // The version text stands this far in from the canvas's upper-left corner, rather than on the
+  // screen's very edge.
+  static constexpr Vector2 VersionTextMargin{16, 8};
   static constexpr float SoundButtonLeftOffset = 16;
   static constexpr float SoundButtonBottomInsetRatio = 0.1f;
   static constexpr float StreetTitleLeftOffset = 56.8f;
@@ -185,6 +188,8 @@ class MainMenuViewController final : public Component {
   void PrePageButtonClicked();
   void NextPageButtonClicked();
   void StartButtonClicked();
+  // Confirms the start of the focused open stage once (nothing without one).
+  void DoStartBattle();
   // Twice the camera's orthographic size: the canvas height in world units; 640 without a camera.
   float VisibleHeight() const;
   // The rectangle (0, 0, 1100.5, 510) of the earlier edition's map; nothing reads it.
@@ -252,7 +257,6 @@ class MainMenuViewController final : public Component {
   void CloseStageTipsView();
   void HandleNormalStateTouch();
   void ShowWarehouseFullBattleConfirm();
-  void DoStartBattle();
   Task<void> StartBattleAsync(std::shared_ptr<QxStage> stage);
   Nv1DialogView* EnsureRewardedAdDialogView();
   void SetCrossingMenuInteractionEnabled(bool enabled);

@@ -336,8 +336,7 @@ void MainMenuViewController::HandleNormalStateTouch() {
   const Vector2 screen = Input::pointerPosition();
   const Vector3 world = mainCamera->ScreenToWorldPoint({screen.x, screen.y, 0});
   const Vector3 local = flashRoot->transform()->InverseTransformPoint(world);
-  if (isStartButtonBoundsReady && startButtonGo && startButtonGo->TopObject() &&
-      startButtonGo->TopObject()->activeInHierarchy() &&
+  if (isStartButtonBoundsReady && startButtonGo &&
       startButtonBounds.Contains({local.x, local.y, startButtonBounds.center.z})) {
     isStartButtonPointerPressed = true;
     startButtonGo->SetRuntimeColorMultiplier({0.2f, 0.2f, 0.2f, 1});

@@ -40,9 +40,9 @@ size_t SampledColours(const std::string& png) {
   return colours.size();
 }
 
-// The splash is on the screen in the first frames; start-up completes within 120 frames (the
-// city's scene is still empty, so that frame is plain); a second run on the same data folder,
-// which now holds the stored settings the first one left, starts up the same way.
+// The splash is on the screen in the first frames; start-up completes within 120 frames and the
+// city opens; a second run on the same data folder, which now holds the stored
+// settings the first one left, starts up the same way.
 TEST(Nv1RunTest, AHeadlessRunShowsTheSplashStartsUpAndStartsTheSameWayAgain) {
   testing::TempDirectory scratch;
   const std::string data = (scratch / "data").string();

@@ -30,7 +30,10 @@
 #include "src/app/Nv1LanguageSettings.h"
 #include "src/app/startup/MainController.h"
 #include "src/app/startup/Nv1GameModules.h"
+#include "src/battle/QxStage.h"
 #include "src/city/MainMenuViewController.h"
+#include "src/data/GameData.h"
+#include "src/data/QxDataManager.h"
 #include "src/ui/Nv1SafeAreaProjectionLayer.h"
 #include "src/ui/Nv1SafeAreaService.h"
 #include "support/EngineFixture.h"
@@ -150,6 +153,20 @@ class CityFixture : public nv1::testing::EngineFixture {
   }
 
   void BeforeCityStarts(std::function<void(MainMenuViewController&)> step) { beforeCityStarts_ = std::move(step); }
+
+  // The live map of a player back from a battle (no logo, no title), in the language of that
+  // folder code; `beforeMap` changes the loaded player state (and the repository) first.
+  void OpenMap(std::function<void(GameData&)> beforeMap = nullptr, const std::string& language = "EN") {
+    Launch();
+    StoredSettings::SetString(std::string(Nv1LanguageSettings::PlayerLanguageSettingKey), language);
+    BeforeCityStarts([beforeMap](MainMenuViewController&) {
+      MainController::pendingMainMenuIsToNormalState = true;
+      if (beforeMap) beforeMap(*MainController::GameData());
+    });
+    RunUntilCityStarted();
+    ASSERT_TRUE(RunUntilState(MAINMENU_STATUE::MAINMENU_STATUE_NORMAL));
+  }
+  static std::shared_ptr<QxStage> Stage(int id) { return QxDataManager::ShareDataManager()->GetStageById(id); }
 
   nv1::testing::TempDirectory data_;
   std::unique_ptr<LogCapture> log_;

@@ -18,6 +18,7 @@
 #include "src/data/GameData.h"
 #include "src/data/QxDataManager.h"
 #include "src/data/QxHero.h"
+#include "support/GoldenImage.h"
 
 namespace nv1::game {
 namespace {
@@ -27,17 +28,6 @@ using L = BATTLE_RESULT_LEVEL;
 
 class StreetMapTest : public testing::CityFixture {
  protected:
-  // The live map of a player who comes back from a battle (no logo, no title).
-  void OpenMap() {
-    Launch();
-    BeforeCityStarts([this](MainMenuViewController&) {
-      MainController::pendingMainMenuIsToNormalState = true;
-      if (beforeMap_) beforeMap_();
-    });
-    RunUntilCityStarted();
-    ASSERT_TRUE(RunUntilState(S::MAINMENU_STATUE_NORMAL));
-  }
-  static std::shared_ptr<QxStage> Stage(int id) { return QxDataManager::ShareDataManager()->GetStageById(id); }
   static void Pass(int id, L rank = L::BATTLE_RESULT_LEVEL_A) { Stage(id)->bestResult = rank; }
   static void ClearPasses() {
     for (const auto& [streetId, street] : QxDataManager::ShareDataManager()->streetDic)
@@ -62,8 +52,6 @@ class StreetMapTest : public testing::CityFixture {
       if (o) ++names[o->name()];
     return names;
   }
-
-  std::function<void()> beforeMap_;
 };
 
 // Passing stages one at a time opens exactly what the links promise, street by street: a link
@@ -159,7 +147,7 @@ TEST_F(StreetMapTest, OnAGappedGridTheNeighbourSearchSkipsEmptyCellsAndStopsAtTh
     s->stageType = type;
     return s;
   };
-  beforeMap_ = [&] {
+  OpenMap([&](GameData&) {
     auto street = std::make_shared<QxStreet>(9);
     for (auto s : {stage(901, 0, 2, true, false, STAGE_TYPE::STAGE_TYPE_START),  // links over four empty cells
                    stage(902, 5, 2, false, true),                                 // down over an empty row
@@ -169,8 +157,7 @@ TEST_F(StreetMapTest, OnAGappedGridTheNeighbourSearchSkipsEmptyCellsAndStopsAtTh
                    stage(906, 2, 1, false, false), stage(907, 2, 1, true, false)})  // 907 replaces 906
       street->stageDic.Set(s->stageId, s);
     QxDataManager::ShareDataManager()->streetDic.Set(9, street);
-  };
-  OpenMap();
+  });
   city_->SwitchStreet(9);
   ASSERT_EQ(city_->CurrentStreet()->streetId, 9);
   EXPECT_EQ(OpenStages(), (std::set<int>{901}));
@@ -229,8 +216,7 @@ TEST_F(StreetMapTest, LinesLightUpWithTheirPassedEndsAndMarkersStandByTheirStage
 
 // A saved street the content does not have opens the first street, focused on its start.
 TEST_F(StreetMapTest, AnUnknownSavedStreetOpensStreetOne) {
-  beforeMap_ = [] { MainController::GameData()->lastStreetId = 42; };
-  OpenMap();
+  OpenMap([](GameData& save) { save.lastStreetId = 42; });
   ASSERT_NE(city_->CurrentStreet(), nullptr);
   EXPECT_EQ(city_->CurrentStreet()->streetId, 1);
   EXPECT_EQ(MainController::GameData()->lastStreetId, 1);
@@ -238,6 +224,45 @@ TEST_F(StreetMapTest, AnUnknownSavedStreetOpensStreetOne) {
   EXPECT_EQ(city_->CurrentFocusStageInfo()->stage->stageId, 101);
   EXPECT_TRUE(log_->Contains(LogLevel::Warning, "[MainMenuViewController] 存档街区 42 不存在，改为街区 1。"));
 }
+
+// What the player sees, on the software device: a new player's first street, and a later
+// street with ranks, lit lines, an open end stage or arena and the page buttons, in English and
+// in Arabic.
+TEST_F(StreetMapTest, TheMapLooksAsDrawnOnSeveralStreetsInEnglishAndArabic) {
+  struct Shot {
+    const char* language;
+    int street;
+    std::vector<std::pair<int, L>> passes;
+    const char* golden;
+  };
+  const Shot shots[] = {
+      {"EN", 1, {}, "city/map_street1_en.png"},
+      {"EN", 2, {{101, L::BATTLE_RESULT_LEVEL_S}, {104, L::BATTLE_RESULT_LEVEL_A}, {201, L::BATTLE_RESULT_LEVEL_S},
+                 {202, L::BATTLE_RESULT_LEVEL_A}, {203, L::BATTLE_RESULT_LEVEL_C}}, "city/map_street2_en.png"},
+      {"AR", 1, {}, "city/map_street1_ar.png"},
+      {"AR", 5, {{501, L::BATTLE_RESULT_LEVEL_B}, {502, L::BATTLE_RESULT_LEVEL_S}, {503, L::BATTLE_RESULT_LEVEL_A},
+                 {504, L::BATTLE_RESULT_LEVEL_S}}, "city/map_street5_ar.png"},
+  };
+  for (const Shot& shot : shots) {
+    SCOPED_TRACE(shot.golden);
+    TearDown();
+    SetUp();
+    OpenMap(
+        [&shot](GameData& save) {
+          for (const auto& [id, rank] : shot.passes) Pass(id, rank);
+          save.lastStreetId = shot.street;
+        },
+        shot.language);
+    ASSERT_EQ(city_->CurrentStreet()->streetId, shot.street);
+    StepFrames(30);
+    const std::filesystem::path png = data_.path() / "map.png";
+    Screenshot(png);
+    nv1::testing::ExpectMatchesGolden(png.string(), shot.golden);
+    for (LogLevel level : {LogLevel::Error, LogLevel::Warning})
+      for (const std::string& message : log_->Messages(level)) ADD_FAILURE() << message;
+  }
+}
+
 
 }  // namespace
 }  // namespace nv1::game

@@ -1,0 +1,110 @@
+// A new player's first road, played on the built game and package as a user would, headless by
+// scripted input through the real event system in a fresh data folder: the logo and the title,
+// a tap to start, the street map, the start button on the tutorial stage (fought as an ordinary
+// battle while its script is not built), the heroes fighting on their own, the victory closed
+// by a tap, back on the map without the title and with the next stage open, and the save on
+// disk holding the win.
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+
+#include "e2e/Nv1Process.h"
+#include "engine/platform/Bytes.h"
+#include "engine/render/Texture.h"
+#include "src/app/startup/Nv1StartupKeys.h"
+#include "src/data/Nv1SaveCodec.h"
+#include "support/DemoPackageFixture.h"
+#include "support/TempDirectory.h"
+
+namespace nv1 {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::Nv1Process;
+using testing::Nv1Run;
+
+// Screen pixels (y up) of the default 1334 x 750 screen, where the city's 1136 x 640 map is
+// drawn 1.171875 times as large: an empty cell of the map (column 7, row 2), the start button in
+// the lower-right corner, and a spot at the top of the screen
+// that is bare ground in the battle (above where characters walk, no hero to select) and the
+// crossing bar's background in the city.
+constexpr int kEmptyCellX = 968, kEmptyCellY = 445;
+constexpr int kStartButtonX = 1127, kStartButtonY = 100;
+constexpr int kTopX = 667, kTopY = 740;
+constexpr int kRunFrames = 9000;
+
+std::string Script(const fs::path& file) {
+  nlohmann::json events = nlohmann::json::array();
+  auto tap = [&](int frame, int x, int y) {
+    events.push_back({{"frame", frame}, {"kind", "down"}, {"x", x}, {"y", y}});
+    events.push_back({{"frame", frame + 1}, {"kind", "up"}, {"x", x}, {"y", y}});
+  };
+  // The title waits for its tap once the logo has played (about 4 s); taps that come while the
+  // map opens or on the open map's empty cell change nothing.
+  for (int frame : {240, 300, 360}) tap(frame, kEmptyCellX, kEmptyCellY);
+  // The map is live a second and a half after the tap: the start, pressed and released.
+  tap(480, kStartButtonX, kStartButtonY);
+  // The battle runs on its own; the victory waits 5 s after the win and closes on a tap.
+  for (int frame = 900; frame < kRunFrames - 600; frame += 30) tap(frame, kTopX, kTopY);
+  std::ofstream(file) << events.dump();
+  return file.string();
+}
+
+size_t Count(const std::string& text, const std::string& what) {
+  size_t n = 0;
+  for (size_t at = text.find(what); at != std::string::npos; at = text.find(what, at + what.size())) ++n;
+  return n;
+}
+
+Color32 Pixel(const Texture& image, int x, int yUp) { return image.GetPixel(x, image.height() - 1 - yUp); }
+int Distance(Color32 a, Color32 b) { return std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b); }
+
+class FirstRoadTest : public nv1::testing::DemoPackageFixture {};
+
+TEST_F(FirstRoadTest, ANewPlayerStartsTheFirstStageWinsItAndComesBackToTheMapWithTheNextOneOpen) {
+  nv1::testing::TempDirectory scratch;
+  const fs::path data = scratch / "data";
+  const fs::path screenshot = scratch / "back-on-the-map.png";
+  const Nv1Run run = Nv1Process::Run({"--headless", "--seed", "7", "--frames", std::to_string(kRunFrames), "--data-dir",
+                                      data.string(), "--input", Script(scratch / "first-road.json"), "--screenshot",
+                                      screenshot.string()});
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  const std::string log = run.err + run.out;
+  EXPECT_EQ(Count(log, "[MainMenuViewController] 进入关卡 Tavern Door (stageId=101) tutorial=True"), 1u) << log;
+  EXPECT_EQ(Count(log, "[error]"), 0u) << log;
+
+  // The save on disk: stage 101 won, the map at street 1.
+  ASSERT_TRUE(game::Nv1StartupKeys::InstallFromSettings());
+  std::ifstream in(data / "Nv1VireoSave" / "gunsaveslot", std::ios::binary);
+  const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  std::string json, error;
+  bool legacy = false;
+  ASSERT_TRUE(game::Nv1SaveCodec::TryDecode(AsBytes(bytes), json, legacy, error)) << error;
+  const nlohmann::json save = nlohmann::json::parse(json);
+  EXPECT_EQ(save.value("last_street_id", 0), 1);
+  ASSERT_TRUE(save.contains("pass_stage_result")) << json;
+  bool won101 = false;
+  for (const auto& [name, value] : save["pass_stage_result"].items()) won101 |= name.find("101") != std::string::npos;
+  EXPECT_TRUE(won101) << save["pass_stage_result"].dump();
+
+  // The last frame is the map, not the title: no dark tap bar across the bottom, 101 shows its
+  // rank, 102 is open (and focused) and 103 still closed like 104. Each sample is a point of the
+  // icon's medal below its glyph.
+  auto image = Texture::LoadFile(screenshot.string());
+  ASSERT_NE(image, nullptr);
+  const Color32 at101 = Pixel(*image, 335, 325), at102 = Pixel(*image, 464, 325), at103 = Pixel(*image, 593, 325),
+                at104 = Pixel(*image, 722, 325);
+  EXPECT_LE(Distance(at103, at104), 24) << "103 and 104 are both closed";
+  EXPECT_GE(Distance(at102, at103), 50) << "102 shows the open icon, not the lock";
+  EXPECT_GE(Distance(at101, at103), 50) << "101 shows its rank";
+  const Color32 bar = Pixel(*image, 150, 105);
+  EXPECT_GT(int(bar.r) + bar.g + bar.b, 400) << "the title's tap bar is gone";
+}
+
+}  // namespace
+}  // namespace nv1
