@@ -35,6 +35,8 @@
 #include "src/battle_ui/Nv1BattleHudController.h"
 #include "src/battle_ui/Nv1BattleSkillButtonView.h"
 #include "src/battle/QxSkillInfo.h"
+#include "src/battle/QxCharAction_Skill.h"
+#include "src/data/QxDataManager.h"
 #include "src/data/QxEnemy.h"
 #include "src/data/QxHero.h"
 #include "src/ui/Nv1SafeAreaService.h"
@@ -352,6 +354,31 @@ TEST_F(ScriptedTouchTest, ASkillButtonMakesTheSelectedHeroUseItsSkill) {
   StepFrames(static_cast<int>(left * 30));
   EXPECT_GT(mask(), full * 0.3f);
   EXPECT_LT(mask(), full * 0.7f) << "half way through its cooldown";
+}
+
+// A team skill pressed while its owner is after an enemy is used on the owner's own side.
+TEST_F(ScriptedTouchTest, ATeamSkillButtonAimsAtTheOwnersOwnSide) {
+  RunBattle(true);
+  const std::shared_ptr<QxSkill> brew = QxDataManager::ShareDataManager()->GetSkillById(302);
+  ASSERT_NE(brew, nullptr);
+  ASSERT_EQ(brew->skillType, SKILL_TYPE::SKILL_TYPE_BONUS_TEAMMATE);
+  const auto found = std::find_if(heroes_.begin(), heroes_.end(), [](const auto& h) { return h->charId == 3; });
+  ASSERT_NE(found, heroes_.end()) << "the skill's hero is in the team";
+  const std::shared_ptr<QxHero> owner = *found;
+  auto skill = std::make_shared<QxSkillInfo>(owner.get(), brew);
+  skill->skillIndex = static_cast<int32_t>(owner->skillInfoArray.size());
+  owner->skillInfoArray.push_back(skill);
+  Select(owner);
+  owner->targetActor = enemy_;
+  const auto& buttons = c_->battleHudController->SkillButtonViews();
+  const auto button = std::find_if(buttons.begin(), buttons.end(), [&](const auto& b) { return b && b->SkillInfo() == skill; });
+  ASSERT_NE(button, buttons.end());
+  Tap(ScreenCentreOf(*(*button)->rectTransform()));
+  ASSERT_NE(owner->action, nullptr);
+  ASSERT_EQ(owner->action->actionType, STANDARD_ACTION::ACTION_USE_SKILL);
+  const std::shared_ptr<QxChar> target = static_cast<const QxCharUseSkillAction&>(*owner->action).target.lock();
+  ASSERT_NE(target, nullptr);
+  EXPECT_NE(std::dynamic_pointer_cast<QxHero>(target), nullptr) << "a hero of the owner's side, not the enemy";
 }
 
 // The safe bounds under a camera that shows the whole field over the whole screen, one pixel a
