@@ -39,3 +39,18 @@ function(nv1_add_benchmark)
   target_include_directories(${B_NAME} PRIVATE ${PROJECT_SOURCE_DIR})
   set_property(GLOBAL APPEND PROPERTY NV1_BENCHMARKS ${B_NAME})
 endfunction()
+
+# The battle soak program, from the test build or the benchmark build, whichever comes first:
+# scripts/soak.sh runs it at length, scripts/battle-replay-check.sh compares its hashes between
+# a Debug and a Release build.
+function(nv1_add_battle_soak)
+  if(TARGET battle_soak)
+    return()
+  endif()
+  add_executable(battle_soak ${PROJECT_SOURCE_DIR}/bench/battle_soak.cpp)
+  nv1_apply_warnings(battle_soak)
+  target_link_libraries(battle_soak PRIVATE nv1_game nv1_engine)
+  target_include_directories(battle_soak PRIVATE ${PROJECT_SOURCE_DIR})
+  add_dependencies(battle_soak nv1_package)
+  target_compile_definitions(battle_soak PRIVATE NV1_DEMO_PACKAGE="${CMAKE_BINARY_DIR}/apps/nv1/package")
+endfunction()

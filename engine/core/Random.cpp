@@ -47,27 +47,56 @@ Pcg32& Generator() {
   return g;
 }
 
-}  // namespace
+// Its own increment (an odd constant mixed into the seed) keeps it off the main stream's
+// sequence even though both start from one seed.
+constexpr uint64_t kCosmeticStreamMix = 0x9e3779b97f4a7c15ULL;
 
-void Random::Seed(uint64_t seed) { Generator().Seed(seed); }
-uint64_t Random::CurrentSeed() { return Generator().seed; }
-void Random::Reset() { Generator().Seed(kDefaultSeed); }
-uint32_t Random::NextUInt32() { return Generator().Next(); }
+Pcg32& CosmeticGenerator() {
+  static Pcg32 g = [] {
+    Pcg32 p;
+    p.Seed(Random::kDefaultSeed ^ kCosmeticStreamMix);
+    return p;
+  }();
+  return g;
+}
 
-int Random::Range(int minInclusive, int maxExclusive) {
+int RangeOf(Pcg32& g, int minInclusive, int maxExclusive) {
   if (maxExclusive <= minInclusive) return minInclusive;
   // The width of [INT_MIN, INT_MAX) needs 32 unsigned bits.
   uint32_t width = static_cast<uint32_t>(static_cast<int64_t>(maxExclusive) - minInclusive);
-  return static_cast<int>(static_cast<int64_t>(minInclusive) + Generator().Below(width));
+  return static_cast<int>(static_cast<int64_t>(minInclusive) + g.Below(width));
 }
 
-float Random::Value() {
+float ValueOf(Pcg32& g) {
   // 24 random bits over [0, 2^24], so both ends can be drawn.
-  return static_cast<float>(Generator().Below((1u << 24) + 1)) / static_cast<float>(1u << 24);
+  return static_cast<float>(g.Below((1u << 24) + 1)) / static_cast<float>(1u << 24);
 }
+
+}  // namespace
+
+void Random::Seed(uint64_t seed) {
+  Generator().Seed(seed);
+  CosmeticGenerator().Seed(seed ^ kCosmeticStreamMix);
+}
+uint64_t Random::CurrentSeed() { return Generator().seed; }
+void Random::Reset() { Seed(kDefaultSeed); }
+uint32_t Random::NextUInt32() { return Generator().Next(); }
+uint64_t Random::State() { return Generator().state; }
+
+int Random::Range(int minInclusive, int maxExclusive) { return RangeOf(Generator(), minInclusive, maxExclusive); }
+
+float Random::Value() { return ValueOf(Generator()); }
 
 float Random::Range(float minInclusive, float maxInclusive) {
   return minInclusive + (maxInclusive - minInclusive) * Value();
+}
+
+int Random::CosmeticRange(int minInclusive, int maxExclusive) {
+  return RangeOf(CosmeticGenerator(), minInclusive, maxExclusive);
+}
+
+float Random::CosmeticRange(float minInclusive, float maxInclusive) {
+  return minInclusive + (maxInclusive - minInclusive) * ValueOf(CosmeticGenerator());
 }
 
 }  // namespace nv1

@@ -17,6 +17,15 @@ class Random {
   // Float in [0, 1].
   static float Value();
   static uint32_t NextUInt32();
+  // Where the generator stands: two runs whose states are equal draw the same numbers from here
+  // on (replay checks hash it every frame).
+  static uint64_t State();
+  // A second stream, for draws that only change what is seen or heard (a shake, an effect's
+  // variant or spot, a sound's variant). Seed and Reset start it from the same seed, so a
+  // seeded run still replays, but however often the presentation draws, the battle's own
+  // stream above stays where it is.
+  static int CosmeticRange(int minInclusive, int maxExclusive);
+  static float CosmeticRange(float minInclusive, float maxInclusive);
   // Back to the default seed (tests).
   static void Reset();
 

@@ -170,6 +170,14 @@ std::string Nv1QuillboxService::ResolveAssetOwnerKey(std::string_view assetPath)
   return std::string(PersistentOwnerKey);
 }
 
+std::vector<std::string> Nv1QuillboxService::LoadedAssetPaths() const {
+  std::vector<std::string> paths;
+  paths.reserve(loadedAssetHandleDic_.size() + loadedSubAssetsHandleDic_.size());
+  for (const auto& [path, handle] : loadedAssetHandleDic_) paths.push_back(path);
+  for (const auto& [path, handle] : loadedSubAssetsHandleDic_) paths.push_back(path);
+  return paths;
+}
+
 bool Nv1QuillboxService::IsUnloadedSceneOwner(std::string_view ownerKey) {
   if (!ownerKey.starts_with(SceneOwnerPrefix)) return false;
   const std::optional<int> handle = ParseSceneHandle(ownerKey.substr(SceneOwnerPrefix.size()));

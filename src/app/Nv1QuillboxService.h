@@ -119,6 +119,8 @@ class Nv1QuillboxService {
   const std::string& ActiveAssetLoadScopeName() const { return activeAssetLoadScopeName_; }
   std::set<std::string> AssetOwnersOf(std::string_view assetPath) const;
   std::set<std::string> SubAssetsOwnersOf(std::string_view assetPath) const;
+  // Every path a handle is held for: assets, then sub-assets, each in path order.
+  std::vector<std::string> LoadedAssetPaths() const;
   bool IsAssetPathAvailable(std::string_view assetPath) const { return availableAssetPathSet_.contains(assetPath); }
   // Why the last load of a listed path failed (the package's message), empty after a success.
   const std::string& LastLoadError() const { return lastLoadError_; }

@@ -26,6 +26,17 @@ int QxCommon::RandomFromBeginToEnd(int begin, int end) {
   return begin < end ? nv1::Random::Range(begin, end) : nv1::Random::Range(end, begin);
 }
 
+int QxCommon::CosmeticRandom(int range) {
+  if (range == 0) return 0;
+  if (range == INT_MIN) return static_cast<int>(static_cast<int64_t>(nv1::Random::CosmeticRange(INT_MIN, 0)) - INT_MIN);
+  return nv1::Random::CosmeticRange(0, range < 0 ? -range : range);
+}
+
+int QxCommon::CosmeticRandomFromBeginToEnd(int begin, int end) {
+  if (begin == end) return begin;
+  return begin < end ? nv1::Random::CosmeticRange(begin, end) : nv1::Random::CosmeticRange(end, begin);
+}
+
 float QxCommon::GetDistance(Vector2 a, Vector2 b) { return std::fabs(a.x - b.x) + std::fabs(a.y - b.y); }
 
 float QxCommon::SetValue(float value, float min, float max) {

@@ -19,6 +19,11 @@ class QxCommon {
   static bool IsRandomInRange(int numLess100);
   // Uniform in [min(begin, end), max(begin, end)); equal bounds give that value.
   static int RandomFromBeginToEnd(int begin, int end);
+  // The same two draws from the engine's cosmetic stream, for what is only seen or heard (an
+  // effect's variant or spot, a sound's variant, the shake): they never move the battle's own
+  // stream, so a battle plays the same whatever its presentation draws.
+  static int CosmeticRandom(int range);
+  static int CosmeticRandomFromBeginToEnd(int begin, int end);
 
   // City-block distance.
   static float GetDistance(Vector2 a, Vector2 b);

@@ -314,16 +314,16 @@ std::shared_ptr<QxElementObject> GameViewController::AddEffectToTarget(const QxC
   const Vector2 at = target.currentPos;
   Vector2 pos(std::trunc(at.x), std::trunc(at.y));
   if (isRandom) {
-    pos.x = static_cast<float>(QxCommon::RandomFromBeginToEnd(static_cast<int>(at.x - target.width / 2),
-                                                              static_cast<int>(at.x + target.width / 2)));
-    pos.y = static_cast<float>(QxCommon::RandomFromBeginToEnd(static_cast<int>(at.y + target.height / 4),
-                                                              static_cast<int>(at.y + 3 * target.height / 4)));
+    pos.x = static_cast<float>(QxCommon::CosmeticRandomFromBeginToEnd(static_cast<int>(at.x - target.width / 2),
+                                                                      static_cast<int>(at.x + target.width / 2)));
+    pos.y = static_cast<float>(QxCommon::CosmeticRandomFromBeginToEnd(static_cast<int>(at.y + target.height / 4),
+                                                                      static_cast<int>(at.y + 3 * target.height / 4)));
   }
   return AddEffect("mov_eff_" + std::to_string(effectAniId), pos, false);
 }
 
 void GameViewController::AddBloodEffect(Vector2 center) {
-  AddEffect(QxCommon::Random(2) == 0 ? "mov_eff_12" : "mov_eff_13", center, false);
+  AddEffect(QxCommon::CosmeticRandom(2) == 0 ? "mov_eff_12" : "mov_eff_13", center, false);
 }
 
 // ---- Per-frame duties ----

@@ -48,7 +48,8 @@ void QxCharAttackAction::DoAction(QxChar& actioner, float, QxWorld& world) {
     return;
   }
   int sound = actioner.hitSoundId;
-  if (actioner.hitSoundId != -1 && actioner.hitSoundId2 != -1 && QxCommon::Random(2) == 1) sound = actioner.hitSoundId2;
+  if (actioner.hitSoundId != -1 && actioner.hitSoundId2 != -1 && QxCommon::CosmeticRandom(2) == 1)
+    sound = actioner.hitSoundId2;
   QxChar::PlaySound(sound);
   if (GameViewController* controller = GameViewController::ShareGameViewController()) {
     controller->AddEffectToTarget(*victim, isCri ? 28 : actioner.flyItemInfo.flyItemHitAniId);

@@ -154,8 +154,10 @@ void QxWorld::UpdateShake() {
 }
 
 void QxWorld::TakeShakeSample() {
-  shakeDir = QxCommon::Random(2) == 0 ? DIR::DIR_LEFT : DIR::DIR_UP;
-  shakeOffset = QxCommon::Random(SHAKE_MAX_OFFSET);
+  // Sampled per engine frame time, so a window's uneven frames take more or fewer samples: they
+  // come from the cosmetic stream, which the battle does not draw from.
+  shakeDir = QxCommon::CosmeticRandom(2) == 0 ? DIR::DIR_LEFT : DIR::DIR_UP;
+  shakeOffset = QxCommon::CosmeticRandom(SHAKE_MAX_OFFSET);
 }
 
 int QxWorld::ResolveSortingBandBase(float posZ) {

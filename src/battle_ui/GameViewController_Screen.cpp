@@ -158,7 +158,7 @@ void GameViewController::InitLoading() {
   std::shared_ptr<QxDataManager> data = QxDataManager::ShareDataManager();
   std::shared_ptr<TipsInfo> tip;
   const std::shared_ptr<QxStage> stage = data->GetStageById(stageId);
-  if (stage && stage->streetId == 1 && QxCommon::RandomBool())
+  if (stage && stage->streetId == 1 && QxCommon::CosmeticRandom(2) == 0)
     tip = data->GetTipsByIndex(0);
   else
     tip = data->GetRandomTips();

@@ -223,8 +223,8 @@ Task<void> Nv1BattleModalViewController::ShakeRectAsync(RectTransform* rect, flo
     token.ThrowIfCancellationRequested();
     if (!restore.rect) co_return;
     elapsed += Time::unscaledDeltaTime();
-    const float x = Random::Range(-maxOffset, maxOffset);
-    const float y = Random::Range(-maxOffset, maxOffset);
+    const float x = Random::CosmeticRange(-maxOffset, maxOffset);
+    const float y = Random::CosmeticRange(-maxOffset, maxOffset);
     restore.rect->SetAnchoredPosition(restore.base + Vector2{x, y});
     co_await NextFrame(token);
   }

@@ -169,7 +169,7 @@ std::shared_ptr<TipsInfo> QxDataManager::GetTipsByIndex(int32_t index) const {
   auto tips = Nv1DataFile::LoadInfoList<TipsInfo>("tips");
   if (!tips || tips->empty()) return nullptr;
   const auto count = static_cast<int32_t>(tips->size());
-  if (index < 0 || index >= count) index = QxCommon::Random(count);
+  if (index < 0 || index >= count) index = QxCommon::CosmeticRandom(count);
   return (*tips)[static_cast<size_t>(index)];
 }
 

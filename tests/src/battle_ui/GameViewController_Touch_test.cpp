@@ -156,6 +156,8 @@ class ScriptedTouchTest : public GameViewControllerTouchTest {
 // A tap on the ground then sends it there, y lowered to 440 and x kept 30 inside the edges.
 TEST_F(ScriptedTouchTest, ATapSelectsAHeroAndAGroundTapSendsItThere) {
   RunBattle(false);
+  // The ground taps must not land on an enemy of the wave, wherever the battle has taken it.
+  for (const std::shared_ptr<QxEnemy>& e : c_->GetUndeadEnemyArray()) Hold(*e, {900, 150});
   const std::shared_ptr<QxHero>& hero = heroes_[0];
   const auto goalBefore = hero->currentGoal;
   Tap(BodyOf(*hero));
