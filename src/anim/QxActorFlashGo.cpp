@@ -558,7 +558,9 @@ void QxActorFlashGo::ApplyRuntimeColorOffset(CachedAction& cached, Color color) 
 }
 
 void QxActorFlashGo::SetRuntimeColorMultiplier(Color colorMultiplier) {
-  if (isDisposed) return;
+  // Characters set their tint every frame: every cached clip holds the stored one (a clip
+  // cached later takes it when it is made), so only a change walks the clips' nodes.
+  if (isDisposed || colorMultiplier == runtimeColorMultiplier) return;
   runtimeColorMultiplier = colorMultiplier;
   for (auto& [key, cached] : cachedActions) ApplyRuntimeColorMultiplier(cached, colorMultiplier);
 }

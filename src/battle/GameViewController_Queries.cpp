@@ -28,6 +28,15 @@ std::vector<std::shared_ptr<T>> UndeadOf(const std::vector<std::shared_ptr<T>>& 
   return result;
 }
 
+// The per-step questions walk the sides in place rather than build their lists.
+template <class T, class Pred>
+bool AnyUndead(const std::vector<std::shared_ptr<T>>& list, Pred pred) {
+  for (const auto& c : list) {
+    if (c && IsUndead(*c) && pred(*c)) return true;
+  }
+  return false;
+}
+
 template <class T>
 std::vector<std::shared_ptr<QxChar>> AsChars(const std::vector<std::shared_ptr<T>>& list) {
   return std::vector<std::shared_ptr<QxChar>>(list.begin(), list.end());
@@ -98,9 +107,14 @@ std::shared_ptr<QxHero> GameViewController::GetLeader() const {
 }
 
 std::shared_ptr<QxHero> GameViewController::GetRandomHero() const {
-  const auto heroes = GetUndeadHeroArray();
-  if (heroes.empty()) return nullptr;
-  return heroes[static_cast<size_t>(QxCommon::Random(static_cast<int>(heroes.size())))];
+  int count = 0;
+  for (const auto& hero : battleHeroArray) count += hero && IsUndead(*hero) ? 1 : 0;
+  if (count == 0) return nullptr;
+  int pick = QxCommon::Random(count);
+  for (const auto& hero : battleHeroArray) {
+    if (hero && IsUndead(*hero) && pick-- == 0) return hero;
+  }
+  return nullptr;
 }
 
 std::shared_ptr<QxHero> GameViewController::GetNearestHero(const QxChar& enemy) const {
@@ -183,15 +197,17 @@ std::shared_ptr<QxEnemy> GameViewController::GetNearestAutoAttackEnemy(const QxC
   std::shared_ptr<QxEnemy> best;
   float bestDistance = std::numeric_limits<float>::infinity();
   for (const auto& enemy : currentStage->currentEnemyArray) {
-    if (!IsValidAutoAttackEnemy(enemy.get())) continue;
+    // IsValidAutoAttackEnemy without its search of the list this loop walks.
+    if (!enemy || enemy->IsDead() || enemy->isHide || enemy->isCantBeAttack) continue;
     if (isLimitToWarningRange && !attacker->IsInWarningRange(enemy->currentPos)) continue;
-    if (attacker->attackType == ATTACK_TYPE::ATTACK_TYPE_MELEE && GetEmptyAttackPos(enemy.get(), attacker) == 0) continue;
     const float dx = enemy->currentPos.x - attacker->currentPos.x, dy = enemy->currentPos.y - attacker->currentPos.y;
     const float distance = std::sqrt(dx * dx + dy * dy);
-    if (!best || distance < bestDistance) {
-      best = enemy;
-      bestDistance = distance;
-    }
+    // Only a nearer enemy can win (the first of equals does), so the slot test, which walks
+    // the attacker's whole side, is made for those alone.
+    if (best && !(distance < bestDistance)) continue;
+    if (attacker->attackType == ATTACK_TYPE::ATTACK_TYPE_MELEE && GetEmptyAttackPos(enemy.get(), attacker) == 0) continue;
+    best = enemy;
+    bestDistance = distance;
   }
   return best;
 }
@@ -264,15 +280,15 @@ std::shared_ptr<QxHero> GameViewController::EnemyConfirmTarget(const QxEnemy& en
 
 bool GameViewController::IsTargetInSkillRange(const QxChar* attacker, const QxSkillInfo* skillInfo) const {
   if (!attacker || !skillInfo || !skillInfo->skill || attacker->IsDead()) return false;
-  const auto opponents = GetUndeadHostilityCharArray(attacker);
-  if (opponents.empty()) return false;
+  const bool isHero = attacker->IsHero();
+  const auto anyOpponent = [&](auto pred) {
+    return isHero ? AnyUndead(LiveEnemyArray(), pred) : AnyUndead(battleHeroArray, pred);
+  };
+  if (!anyOpponent([](const QxChar&) { return true; })) return false;
   const QxSkill& skill = *skillInfo->skill;
   const auto anyOpponentIn = [&](DIR facing) {
     const Rect reach = skill.GetAttackRect(attacker->currentPos, facing);
-    for (const auto& opponent : opponents) {
-      if (QxCommon::RectIntersects(opponent->GetCollisonRect(), reach)) return true;
-    }
-    return false;
+    return anyOpponent([&](const QxChar& opponent) { return QxCommon::RectIntersects(opponent.GetCollisonRect(), reach); });
   };
   switch (skill.skillType) {
     case SKILL_TYPE::SKILL_TYPE_REMOTE_ATTACK:

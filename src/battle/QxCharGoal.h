@@ -11,6 +11,7 @@
 namespace nv1::game {
 
 class QxChar;
+class QxCharGoalAttack;
 
 class QxCharGoal {
  public:
@@ -18,6 +19,9 @@ class QxCharGoal {
   virtual bool IsFinish(QxChar&) { return false; }
   virtual void DoLogic(QxChar&, float) {}
   virtual void Finish(QxChar&) {}
+  // The goal as an attack, or none. The slot searches ask it of every character of a side for
+  // every candidate target, each step.
+  virtual const QxCharGoalAttack* AsAttack() const { return nullptr; }
 };
 
 class QxCharGoalMoveTo final : public QxCharGoal {
@@ -51,6 +55,7 @@ class QxCharGoalAttack final : public QxCharGoal {
   void DoLogic(QxChar& actioner, float delta) override;
   // The nearest free slot inside the field; a ranged attacker FAR; unchanged when none is free.
   void RefreshAttackPos(QxChar& attacker);
+  const QxCharGoalAttack* AsAttack() const override { return this; }
 };
 
 class QxCharGoalHeal final : public QxCharGoal {

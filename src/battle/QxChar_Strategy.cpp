@@ -96,14 +96,14 @@ ATTACK_POS QxChar::GetInTargetWhichAttackPos(const QxChar& target) const {
 }
 
 ATTACK_POS QxChar::IsAttackingTarget(const QxChar* target) const {
-  if (!target || IsDead()) return ATTACK_POS::ATTACK_POS_NONE;
-  const auto* goal = dynamic_cast<const QxCharGoalAttack*>(currentGoal.get());
+  if (!target || !currentGoal || IsDead()) return ATTACK_POS::ATTACK_POS_NONE;
+  const QxCharGoalAttack* goal = currentGoal->AsAttack();
   if (goal && goal->targetActor.lock().get() == target) return goal->attackPos;
   return ATTACK_POS::ATTACK_POS_NONE;
 }
 
 std::shared_ptr<QxChar> QxChar::GetAttackTarget() const {
-  const auto* goal = dynamic_cast<const QxCharGoalAttack*>(currentGoal.get());
+  const QxCharGoalAttack* goal = currentGoal ? currentGoal->AsAttack() : nullptr;
   return goal ? goal->targetActor.lock() : nullptr;
 }
 

@@ -383,6 +383,24 @@ TEST_F(QxActorFlashGoAppearanceTest, TintsReachEveryNodeAndSortingMovesInstances
   EXPECT_NEAR(head->WorldOffsetColor().r, 0.25f, 1e-6) << "written into the top-most node, composed down";
 
   Play({attack_});
+  // The tint is kept: set again it changes nothing, and a new one reaches every cached clip,
+  // shown or hidden, down to every node.
+  const auto tintsOf = [&](const char* key) {
+    std::vector<float> greens;
+    for (auto* node : actor_->FindCachedAction(key)->ActionObject->GetComponentsInChildren<QxFlashNodeState>(true))
+      greens.push_back(node->WorldMulColor().g);
+    return greens;
+  };
+  ASSERT_FALSE(tintsOf("attack").empty());
+  for (float g : tintsOf("attack")) EXPECT_NEAR(g, 0.5f, 1e-6) << "cached after the tint";
+  actor_->SetRuntimeColorMultiplier({1, 0.5f, 0.5f, 1});
+  actor_->SetRuntimeColorMultiplier({1, 0.75f, 1, 1});
+  StepFrames(1, kFrame);
+  for (float g : tintsOf("attack")) EXPECT_NEAR(g, 0.75f, 1e-6) << "shown";
+  actor_->PlayLoop(stand_);
+  StepFrames(1, kFrame);
+  for (float g : tintsOf("stand")) EXPECT_NEAR(g, 0.75f, 1e-6) << "hidden while it changed";
+  Play({attack_});
   actor_->SetSortingOrderOffset(10);
   actor_->SetSortingOrderOffset(10);
   actor_->SetSortingOrderOffset(15);

@@ -81,6 +81,14 @@ TEST_F(GameViewControllerTest, AMeleeHeroSkipsAnEnemyWhoseSlotsAreAllHeldAndARan
   EXPECT_EQ(controller_.GetEmptyAttackPos(near.get(), melee.get()), 1);
   near->isHide = true;
   EXPECT_EQ(controller_.GetNearestAutoAttackEnemy(melee.get(), false), far);
+  // Listed after them, a nearer enemy wins while it has a free slot; held all round, the
+  // nearest of the others with one does.
+  melee->attackType = ATTACK_TYPE::ATTACK_TYPE_MELEE;
+  near->isHide = false;
+  auto nearer = AddEnemy(22, {300, 200});
+  EXPECT_EQ(controller_.GetNearestAutoAttackEnemy(melee.get(), false), nearer);
+  for (int i = 0; i < 6; ++i) Hold(*AddHero(20 + i, {300, 100}), nearer, static_cast<ATTACK_POS>(i));
+  EXPECT_EQ(controller_.GetNearestAutoAttackEnemy(melee.get(), false), near);
 }
 
 TEST_F(GameViewControllerTest, AnEnemyTurnsToItsMostAggroHeroElseByItsStrategy) {
