@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <type_traits>
 
 #include "engine/assets/PackagePath.h"
 #include "engine/core/Errors.h"
@@ -12,11 +13,23 @@ namespace {
 
 using Json = nlohmann::ordered_json;
 
-std::string RequireString(const Json& object, const char* key, const std::string& where) {
+// The string under `key`, or an InvalidDataError naming where it was looked for.
+template <class Document>
+auto& StringAt(Document& object, const char* key, const std::string& where) {
   auto it = object.find(key);
   if (it == object.end() || !it->is_string())
     throw InvalidDataError("[AssetManifest] " + where + ": \"" + key + "\" must be a string");
-  return it->get<std::string>();
+  using Text = std::conditional_t<std::is_const_v<Document>, const std::string&, std::string&>;
+  return it->template get_ref<Text>();
+}
+
+std::string RequireString(const Json& object, const char* key, const std::string& where) {
+  return StringAt(object, key, where);
+}
+
+// The same, moved out of a document about to be dropped.
+std::string TakeString(Json& object, const char* key, const std::string& where) {
+  return std::move(StringAt(object, key, where));
 }
 
 }  // namespace
@@ -79,13 +92,14 @@ AssetManifest AssetManifest::Parse(std::string_view text, const std::string& sou
   if (assetsIt == doc.end() || !assetsIt->is_array())
     throw InvalidDataError("[AssetManifest] " + sourceName + ": the asset list is missing");
   size_t index = 0;
-  for (const Json& item : *assetsIt) {
+  // The document is dropped after this: each entry's import settings are moved out of it.
+  for (Json& item : *assetsIt) {
     const std::string where = sourceName + " entry " + std::to_string(index++);
     if (!item.is_object()) throw InvalidDataError("[AssetManifest] " + where + ": not an object");
     AssetEntry entry;
-    entry.path = RequireString(item, "path", where);
-    entry.kind = RequireString(item, "kind", where);
-    entry.file = RequireString(item, "file", where);
+    entry.path = TakeString(item, "path", where);
+    entry.kind = TakeString(item, "kind", where);
+    entry.file = TakeString(item, "file", where);
     if (auto it = item.find("root"); it != item.end()) {
       if (*it == "package") entry.root = AssetRoot::Package;
       else if (*it == "content") entry.root = AssetRoot::Content;
@@ -95,10 +109,10 @@ AssetManifest AssetManifest::Parse(std::string_view text, const std::string& sou
       if (!it->is_number_unsigned()) throw InvalidDataError("[AssetManifest] " + where + ": \"size\" must be a count of bytes");
       entry.size = it->get<uint64_t>();
     }
-    if (auto it = item.find("hash"); it != item.end() && it->is_string()) entry.hash = it->get<std::string>();
+    if (auto it = item.find("hash"); it != item.end() && it->is_string()) entry.hash = std::move(it->get_ref<std::string&>());
     if (auto it = item.find("import"); it != item.end()) {
       if (!it->is_object()) throw InvalidDataError("[AssetManifest] " + where + ": \"import\" must be an object");
-      entry.import = *it;
+      entry.import = std::move(*it);
     }
     manifest.Add(std::move(entry));
   }

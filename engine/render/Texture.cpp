@@ -48,7 +48,9 @@ Texture::Texture(int width, int height, Color32 fill) : id_(nextTextureId++) {
   width_ = width;
   height_ = height;
   pixels_.resize(size_t(width) * height * 4);
-  Fill(fill);
+  // The new pixels are clear already; an image decoded into them is filled only once.
+  if (fill.r | fill.g | fill.b | fill.a) Fill(fill);
+  else Touch();
 }
 
 Texture::Texture(DeviceOnly, int width, int height) : id_(nextTextureId++) {
@@ -114,12 +116,10 @@ void Texture::SetPixel(int x, int y, Color32 c) {
 }
 
 void Texture::Fill(Color32 c) {
-  for (size_t i = 0; i + 3 < pixels_.size(); i += 4) {
-    pixels_[i] = c.r;
-    pixels_[i + 1] = c.g;
-    pixels_[i + 2] = c.b;
-    pixels_[i + 3] = c.a;
-  }
+  // A pixel at a time, four bytes a step (a loop the compiler turns into wide stores).
+  const uint8_t pixel[4] = {c.r, c.g, c.b, c.a};
+  uint8_t* p = pixels_.data();
+  for (size_t i = 0, n = pixels_.size() / 4; i < n; ++i) std::memcpy(p + 4 * i, pixel, 4);
   Touch();
 }
 
