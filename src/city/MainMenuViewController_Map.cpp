@@ -284,12 +284,16 @@ void MainMenuViewController::SwitchStreet(int streetId) {
   FocusStage(nullptr);
 }
 
+// Once the start is confirmed the street stays: a switch would take away the focused icon the
+// battle waits for and leave the map locked for good.
 void MainMenuViewController::PrePageButtonClicked() {
+  if (isStartButtonPress) return;
   QxChar::PlaySound(MUSIC_NEXT_PAGE);
   if (currenStreet) SwitchStreet(currenStreet->streetId - 1);
 }
 
 void MainMenuViewController::NextPageButtonClicked() {
+  if (isStartButtonPress) return;
   QxChar::PlaySound(MUSIC_NEXT_PAGE);
   if (currenStreet) SwitchStreet(currenStreet->streetId + 1);
 }

@@ -307,5 +307,25 @@ TEST_F(MapStartTest, TipsGiveARecordOrAnArenasBestShareOfItsEnemies) {
   EXPECT_EQ(Nv1StageTipsViewController::GetBattleResultLabel(-1), "");
 }
 
+// Once the start is confirmed the pages stay where they are: a street switch then would take the
+// focus the battle waits for and leave the map locked.
+TEST_F(MapStartTest, AConfirmedStartKeepsTheStreetAndItsFocusUntilTheBattle) {
+  OpenMap([](GameData& save) {
+    for (int id : {101, 102, 103, 104}) Stage(id)->bestResult = L::BATTLE_RESULT_LEVEL_B;
+    save.SetTutorialLearn(TUTORIAL_RECORD::TUTORIAL_RECORD_TRAIN);
+  });
+  Tap(PixelOfCell(5, 1));  // 104, passed and open
+  ASSERT_EQ(FocusId(), 104);
+  Tap(PixelOfStartButton());
+  ASSERT_TRUE(city_->IsStartButtonPress());
+  Tap(CityFixture::PixelCentreOf(city_->nextButton->rectTransform()));
+  EXPECT_EQ(city_->CurrentStreet()->streetId, 1);
+  EXPECT_EQ(FocusId(), 104);
+  EXPECT_EQ(PlaysOf("sound_902"), 0);
+  ASSERT_TRUE(RunUntil([&] { return !city_; }, 300)) << "the battle never came";
+  EXPECT_EQ(MainController::PendingStageId(), 104);
+  EXPECT_FALSE(MainController::PendingIsTutorial());
+}
+
 }  // namespace
 }  // namespace nv1::game
