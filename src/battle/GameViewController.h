@@ -14,7 +14,7 @@
 //   GameViewController_Screen.cpp    start, loading, the battle's data, background and music,
 //                                    the display's glue, the frame loop, the end of the scene
 //   GameViewController_Touch.cpp     touch orders and coordinates
-//   GameViewController_Results.cpp   results, rewards and the result modals
+//   GameViewController_Results.cpp   results, rewards, the result modals, the restart
 //
 // Searches walk their list in order and let the first candidate win ties: a later candidate
 // replaces the best only when it is strictly better. List queries return a new list.
@@ -134,7 +134,7 @@ class GameViewController : public Component {
   // camera or root; max never below min.
   Vector2 GetBattleSafeHorizontalBounds(float edgeOffset) const;
 
-  // ---- Results and the way back (src/battle_ui/GameViewController_Results.cpp) ----
+  // ---- Results, the restart and the way back (src/battle_ui/GameViewController_Results.cpp) ----
   // Real-time seconds between two tries of a scene switch refused after the last modal (the
   // result delays are the screen's BATTLE_WIN_RESULT_DELAY and BATTLE_FAILED_RESULT_DELAY).
   static constexpr double ReturnRetryDelay = 1;

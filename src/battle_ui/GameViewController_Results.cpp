@@ -1,6 +1,6 @@
 // The end of a battle: the boss's fall, the victory pose, the result delays in real time, the
 // ranks and rewards written into the player state and saved once, the result modals one after
-// another, and the way back to the city.
+// another, the way back to the city and the restart.
 //
 // The trophy, arena and new-hero modals are not built yet: a won item and a joining hero are
 // stored and saved without their modals, and an arena result returns to the city once saved.

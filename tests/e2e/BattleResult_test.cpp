@@ -1,8 +1,9 @@
-// Whole battles as a player has them, in one process on the built package: start-up to the city,
-// the stage started the way the street map starts it (MainController::SwitchToGameSceneAsync),
-// the heroes fighting on their own strategies with nobody touching the field, the result modal
-// closed by a scripted tap through the event system, back in the city, and the save on disk read
-// back: a victory, a weak team's defeat, and street 1's boss falling in slow motion.
+// Whole battles as a player has them, in one process on the built package (the headless battle
+// driver): start-up to the city, a player's progress, the stage started the way the street map
+// starts it (MainController::SwitchToGameSceneAsync), the heroes fighting on their own strategies
+// with nobody touching the field, the result modal closed by a scripted tap through the event
+// system, back in the city, and the save on disk read back: a new player's victory, a weak team's
+// defeat, and street 1's boss falling in slow motion.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -28,30 +29,29 @@
 #include "src/data/QxHero.h"
 #include "src/data/QxItem.h"
 #include "src/data/QxItemGroup.h"
-#include "src/data/TUTORIAL_RECORD.h"
-#include "src/battle_ui/BattleSceneFixture.h"
+#include "support/BattleDriver.h"
+#include "support/DemoProgress.h"
 
 namespace nv1::game {
 namespace {
 
 using Json = nlohmann::ordered_json;
+using testing::DemoTeam;
 
-class BattleResultTest : public testing::BattleSceneTest {
+class BattleResultTest : public ::testing::Test {
  protected:
   void SetUp() override {
-    BattleSceneTest::SetUp();
-    Input::InstallFrameHook();
-    log_.emplace(false);  // after the engine's reset of the log; the lines still reach stderr
+    driver_.emplace(NV1_DEMO_PACKAGE);
+    Input::InstallFrameHook();  // the scripted taps reach the event system through it
+    ASSERT_TRUE(driver_->StartUp()) << driver_->lastError();
   }
+  void TearDown() override { driver_.reset(); }
+  void StepFrames(int n) { driver_->Frames(n); }
 
-  // The progress of a player who has passed these stages (and learned the training the map asks
-  // for after the first), saved as the city leaves it.
+  // Progress of a player who has passed these stages.
   static void PassStages(std::initializer_list<int> stageIds) {
-    std::shared_ptr<GameData> state = MainController::GameData();
     for (int id : stageIds)
       QxDataManager::ShareDataManager()->GetStageById(id)->bestResult = BATTLE_RESULT_LEVEL::BATTLE_RESULT_LEVEL_C;
-    state->SetTutorialLearn(TUTORIAL_RECORD::TUTORIAL_RECORD_TRAIN);
-    ASSERT_TRUE(MainController::SaveGameData());
   }
 
   // The saved document as the next start would read it.
@@ -65,12 +65,16 @@ class BattleResultTest : public testing::BattleSceneTest {
     return Json::parse(json);
   }
 
-  // The stage as the map starts it, then frames until the battle runs, then frames until its
-  // first result modal is on screen, nobody touching the field; perFrame runs after each frame.
-  GameViewController* PlayToResultModal(int stageId, const std::function<void(GameViewController&)>& perFrame = {}) {
-    GameViewController* c = OpenStage(stageId);
+  // The team's state saved as the city leaves it, the stage started as the map starts it, then
+  // frames until its first result modal is on screen, nobody touching the field; perFrame runs
+  // after each frame. before_ holds the save the battle started from.
+  GameViewController* PlayToResultModal(int stageId, DemoTeam team,
+                                        const std::function<void(GameViewController&)>& perFrame = {}) {
+    GameViewController* c = driver_->OpenStage(stageId, team, kSeed);
+    EXPECT_NE(c, nullptr) << driver_->lastError();
     if (!c) return nullptr;
-    EXPECT_GT(FramesUntilRunning(c), 0);
+    EXPECT_TRUE(MainController::SaveGameData());
+    before_ = SavedDocument();
     for (int i = 0; i < 60 * 600 && !c->resultTipsView; ++i) {
       StepFrames(1);
       if (perFrame) perFrame(*c);
@@ -109,8 +113,8 @@ class BattleResultTest : public testing::BattleSceneTest {
     return inCity && !GameViewController::ShareGameViewController() ? closed : -1;
   }
   // No error from start-up to the city.
-  void ExpectNoErrors() const {
-    const auto errors = log_->Messages(LogLevel::Error);
+  void ExpectNoErrors() {
+    const auto errors = driver_->log().Messages(LogLevel::Error);
     EXPECT_TRUE(errors.empty()) << errors.front();
   }
 
@@ -138,16 +142,16 @@ class BattleResultTest : public testing::BattleSceneTest {
     return false;
   }
 
-  std::optional<LogCapture> log_;
+  static constexpr uint64_t kSeed = 1;
+  std::optional<testing::BattleDriver> driver_;
+  Json before_;
 };
 
 // A new player's two heroes win stage 102 on their own; the victory modal closes to the city and
 // the save holds the money and CP for the rank, the best result, the record and the won item.
 TEST_F(BattleResultTest, AVictoryIsRewardedSavedAndClosedBackToTheCity) {
-  StartUp();
   PassStages({101});
-  const Json before = SavedDocument();
-  GameViewController* c = PlayToResultModal(102);
+  GameViewController* c = PlayToResultModal(102, DemoTeam::Weak);
   ASSERT_NE(c, nullptr);
   ASSERT_EQ(c->battleResut, BATTLE_RESULT::BATTLE_RESULT_WIN);
   ASSERT_NE(dynamic_cast<Nv1BattleWinViewController*>(c->resultTipsView), nullptr);
@@ -160,11 +164,11 @@ TEST_F(BattleResultTest, AVictoryIsRewardedSavedAndClosedBackToTheCity) {
 
   const Json saved = SavedDocument();
   EXPECT_EQ(saved["money"].get<int>(), MainController::GameData()->money());
-  const Json record = ExpectFirstClearSaved(before, saved, 102, total, "[1,3]");
+  const Json record = ExpectFirstClearSaved(before_, saved, 102, total, "[1,3]");
   EXPECT_EQ(record["time_level"], timeLevel);
   EXPECT_EQ(record["hurt_level"], hurtLevel);
   EXPECT_NEAR(record.value("time", 0.0), time, 1e-3);
-  ASSERT_TRUE(before["item"].empty());
+  ASSERT_TRUE(before_["item"].empty());
   ASSERT_EQ(saved["item"].size(), 1u) << saved["item"].dump();
   ASSERT_LT(static_cast<size_t>(total), stage->equipmentRewardIdArray.size());
   const int groupId = stage->equipmentRewardIdArray[static_cast<size_t>(total)];
@@ -174,10 +178,8 @@ TEST_F(BattleResultTest, AVictoryIsRewardedSavedAndClosedBackToTheCity) {
 // A new player's two heroes sent to the first stage of street 4 (the streets before it passed)
 // fall; the defeat modal closes to the city and the save is as it was.
 TEST_F(BattleResultTest, AWeakTeamsDefeatClosesBackToTheCityAndWritesNothing) {
-  StartUp();
   PassStages({101, 102, 103, 104, 201, 202, 203, 204, 301, 302, 303, 304});
-  const Json before = SavedDocument();
-  GameViewController* c = PlayToResultModal(401);
+  GameViewController* c = PlayToResultModal(401, DemoTeam::Weak);
   ASSERT_NE(c, nullptr);
   ASSERT_EQ(c->battleResut, BATTLE_RESULT::BATTLE_RESULT_FALSE);
   ASSERT_NE(dynamic_cast<Nv1BattleFailedViewController*>(c->resultTipsView), nullptr);
@@ -187,25 +189,20 @@ TEST_F(BattleResultTest, AWeakTeamsDefeatClosesBackToTheCityAndWritesNothing) {
 
   const Json saved = SavedDocument();
   for (const char* key : {"money", "cp", "pass_stage_result", "battle_record", "item", "shop", "hero"})
-    EXPECT_EQ(saved[key], before[key]) << key;
+    EXPECT_EQ(saved[key], before_[key]) << key;
 }
 
-// Street 1's boss with the team a player has by then (Dex joined on 103): the boss's death slows
+// Street 1's boss against a strong team: the boss's death slows
 // the battle to 0.3 and drops every other enemy at once, no wave comes after it, and the end of
 // its fall is the victory; the first clear of the street's end stage opens street 2 in the save.
 TEST_F(BattleResultTest, TheBossFallsInSlowMotionAndItsFallEndsTheBattle) {
-  StartUp();
   PassStages({101, 102, 103});
-  std::shared_ptr<QxHero> dex = MainController::GameData()->GetHeroById(2);
-  dex->isJoin = dex->isInBattle = true;
-  ASSERT_TRUE(MainController::SaveGameData());
-  const Json before = SavedDocument();
 
   int killedAt = -1, wonAt = -1, frame = 0;
   float timeAtKill = 0, timeAtWin = 0;
   int waveAtKill = 0;
   bool othersDownAtKill = false, bossDeadAtWin = false;
-  GameViewController* c = PlayToResultModal(104, [&](GameViewController& g) {
+  GameViewController* c = PlayToResultModal(104, DemoTeam::Strong, [&](GameViewController& g) {
     ++frame;
     if (killedAt < 0 && g.bossBeKill) {
       killedAt = frame;
@@ -237,7 +234,7 @@ TEST_F(BattleResultTest, TheBossFallsInSlowMotionAndItsFallEndsTheBattle) {
   ExpectNoErrors();
 
   const Json saved = SavedDocument();
-  ExpectFirstClearSaved(before, saved, 104, total, "[1,3,2]");  // roster order
+  ExpectFirstClearSaved(before_, saved, 104, total, "[1,3,2,6,9]");  // roster order, the dog last
   EXPECT_EQ(saved["last_street_id"].get<int>(), 2);
 }
 
