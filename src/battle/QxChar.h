@@ -94,8 +94,16 @@ class QxChar : public QxFlashActor {
   Ref<Nv1BattleHpBarView> hpBarView;  // the bar's view over the body; none before the body exists
   std::shared_ptr<QxCharGoal> currentGoal;
   std::vector<std::shared_ptr<QxObject>> effectArray;  // attached effects, in attach order
-  // Visuals of the buffers halos lend, by buffer.
-  std::map<const QxBuffer*, std::unique_ptr<QxActorFlashGo>> haloBufferEffectFlashGoByBuffer;
+  // Visuals of the buffers halos lend, in the order they were first lent. A visual knows its
+  // buffer by a weak handle, not by address: a buffer freed with its halo can never pass its
+  // visual on to a new buffer that happens to be given the same address.
+  struct HaloBufferVisual {
+    std::weak_ptr<const QxBuffer> buffer;
+    std::unique_ptr<QxActorFlashGo> visual;
+  };
+  std::vector<HaloBufferVisual> haloBufferEffectFlashGoByBuffer;
+  // The visual of a lent buffer; none.
+  QxActorFlashGo* HaloBufferVisualOf(const QxBuffer* buffer) const;
   std::vector<std::shared_ptr<QxHalo>> haloArray;          // halos the character owns
   std::vector<std::shared_ptr<QxBuffer>> haloBufferArray;  // lent by halos in this step
 
@@ -228,7 +236,7 @@ class QxChar : public QxFlashActor {
                                                            Vector2 offsetPos, Vector3 localScale, int sortingOrder);
   void EnsureRegularBufferVisual(QxBuffer& buffer);
   void DisposeRegularBufferVisual(QxBuffer& buffer);
-  void EnsureHaloBufferVisual(const QxBuffer& haloBuffer);
+  void EnsureHaloBufferVisual(const std::shared_ptr<QxBuffer>& haloBuffer);
   // The loop of an owned halo under the characters, at the halo's scale.
   void EnsureHaloVisual(QxHalo& halo);
   void DisposeHaloVisual(QxHalo& halo);

@@ -39,7 +39,7 @@ void QxChar::InitializeAttachedBattleVisuals() {
   for (const auto& own : bufferDic_) EnsureRegularBufferVisual(*own);
   for (const auto& halo : haloArray) EnsureHaloVisual(*halo);
   for (const auto& lent : haloBufferArray) {
-    if (lent) EnsureHaloBufferVisual(*lent);
+    if (lent) EnsureHaloBufferVisual(lent);
   }
 }
 
@@ -70,13 +70,27 @@ void QxChar::DisposeRegularBufferVisual(QxBuffer& buffer) {
   buffer.effectFlashGo.reset();
 }
 
-void QxChar::EnsureHaloBufferVisual(const QxBuffer& haloBuffer) {
-  if (!haloBuffer.bufferElementInfo || haloBuffer.elementName.empty()) return;
-  const auto held = haloBufferEffectFlashGoByBuffer.find(&haloBuffer);
-  if (held != haloBufferEffectFlashGoByBuffer.end() && held->second && !held->second->IsDisposed()) return;
-  auto visual = CreateAttachedLoopEffect(HostName("halo_buffer", charId, KindValue(haloBuffer)), haloBuffer.elementName,
-                                         haloBuffer.elementOffsetPos, Vector3{1, 1, 1}, SortingBattleHaloBuffer);
-  if (visual) haloBufferEffectFlashGoByBuffer[&haloBuffer] = std::move(visual);
+QxActorFlashGo* QxChar::HaloBufferVisualOf(const QxBuffer* buffer) const {
+  if (!buffer) return nullptr;
+  for (const HaloBufferVisual& held : haloBufferEffectFlashGoByBuffer) {
+    if (held.buffer.lock().get() == buffer) return held.visual.get();
+  }
+  return nullptr;
+}
+
+void QxChar::EnsureHaloBufferVisual(const std::shared_ptr<QxBuffer>& haloBuffer) {
+  if (!haloBuffer || !haloBuffer->bufferElementInfo || haloBuffer->elementName.empty()) return;
+  auto held = std::find_if(haloBufferEffectFlashGoByBuffer.begin(), haloBufferEffectFlashGoByBuffer.end(),
+                           [&](const HaloBufferVisual& v) { return v.buffer.lock() == haloBuffer; });
+  if (held != haloBufferEffectFlashGoByBuffer.end() && held->visual && !held->visual->IsDisposed()) return;
+  auto visual = CreateAttachedLoopEffect(HostName("halo_buffer", charId, KindValue(*haloBuffer)), haloBuffer->elementName,
+                                         haloBuffer->elementOffsetPos, Vector3{1, 1, 1}, SortingBattleHaloBuffer);
+  if (!visual) return;
+  if (held != haloBufferEffectFlashGoByBuffer.end()) {
+    held->visual = std::move(visual);
+  } else {
+    haloBufferEffectFlashGoByBuffer.push_back({haloBuffer, std::move(visual)});
+  }
 }
 
 void QxChar::EnsureHaloVisual(QxHalo& halo) {
@@ -106,21 +120,22 @@ void QxChar::DisposeHpBarVisual() {
 
 void QxChar::TrimInactiveHaloBufferVisuals() {
   for (auto it = haloBufferEffectFlashGoByBuffer.begin(); it != haloBufferEffectFlashGoByBuffer.end();) {
-    const bool lent = std::any_of(haloBufferArray.begin(), haloBufferArray.end(),
-                                  [&](const auto& buffer) { return buffer.get() == it->first; });
+    const std::shared_ptr<const QxBuffer> buffer = it->buffer.lock();
+    const bool lent = buffer && std::any_of(haloBufferArray.begin(), haloBufferArray.end(),
+                                            [&](const auto& held) { return held == buffer; });
     if (lent) {
       ++it;
       continue;
     }
-    if (it->second) it->second->Dispose();
+    if (it->visual) it->visual->Dispose();
     it = haloBufferEffectFlashGoByBuffer.erase(it);
   }
 }
 
 void QxChar::DisposeAllHaloVisuals() {
   for (const auto& halo : haloArray) DisposeHaloVisual(*halo);
-  for (auto& [buffer, visual] : haloBufferEffectFlashGoByBuffer) {
-    if (visual) visual->Dispose();
+  for (HaloBufferVisual& held : haloBufferEffectFlashGoByBuffer) {
+    if (held.visual) held.visual->Dispose();
   }
   haloBufferEffectFlashGoByBuffer.clear();
 }
@@ -160,8 +175,8 @@ void QxChar::ApplyAttachedFlashPlaybackState(QxActorFlashGo* player, bool paused
 void QxChar::SyncAttachedFlashPlaybackState(bool paused, float playbackSpeed) {
   for (const auto& own : bufferDic_) ApplyAttachedFlashPlaybackState(own->effectFlashGo.get(), paused, playbackSpeed);
   for (const auto& halo : haloArray) ApplyAttachedFlashPlaybackState(halo->effectFlashGo.get(), paused, playbackSpeed);
-  for (auto& [buffer, visual] : haloBufferEffectFlashGoByBuffer) {
-    ApplyAttachedFlashPlaybackState(visual.get(), paused, playbackSpeed);
+  for (HaloBufferVisual& held : haloBufferEffectFlashGoByBuffer) {
+    ApplyAttachedFlashPlaybackState(held.visual.get(), paused, playbackSpeed);
   }
   for (const auto& obj : effectArray) {
     if (auto* effect = dynamic_cast<QxElementObject*>(obj.get())) {
@@ -225,8 +240,7 @@ void QxChar::SyncWorldSortingOrder(int sortingOrder) {
   if (Nv1BattleHpBarView* view = hpBarView.get()) view->SetSortingOrder(next);
   ++next;
   for (const auto& lent : haloBufferArray) {
-    const auto visual = lent ? haloBufferEffectFlashGoByBuffer.find(lent.get()) : haloBufferEffectFlashGoByBuffer.end();
-    if (visual != haloBufferEffectFlashGoByBuffer.end() && visual->second) visual->second->SetSortingOrderOffset(next);
+    if (QxActorFlashGo* visual = HaloBufferVisualOf(lent.get())) visual->SetSortingOrderOffset(next);
     ++next;
   }
 }

@@ -121,7 +121,7 @@ void QxChar::AddHaloBuffer(const QxHalo& halo) {
     if (!buffer || buffer->bufferInfo.bufferOrDebuffer != lent) continue;
     if (std::find(haloBufferArray.begin(), haloBufferArray.end(), buffer) != haloBufferArray.end()) continue;
     haloBufferArray.push_back(buffer);
-    EnsureHaloBufferVisual(*buffer);
+    EnsureHaloBufferVisual(buffer);
   }
 }
 

@@ -52,6 +52,40 @@
 
 namespace nv1::game::testing {
 
+// Counts what a run logs and keeps its errors (the first kMaxKept), nothing else: a soak of a
+// hundred battles logs many warnings, and keeping them all would grow the very memory it
+// watches. Nothing reaches stderr while it is installed.
+class BattleLog {
+ public:
+  static constexpr size_t kMaxKept = 200;
+  BattleLog() : sink_(std::make_shared<Sink>()) {
+    Log::RemoveStderrSink();
+    Log::AddSink(sink_);
+  }
+  ~BattleLog() {
+    Log::RemoveSink(sink_);
+    Log::RestoreStderrSink();
+  }
+  BattleLog(const BattleLog&) = delete;
+  BattleLog& operator=(const BattleLog&) = delete;
+
+  size_t Count(LogLevel level) const { return sink_->counts[static_cast<size_t>(level)]; }
+  // The errors, oldest first.
+  const std::vector<std::string>& Errors() const { return sink_->errors; }
+
+ private:
+  struct Sink final : LogSink {
+    void Write(const LogRecord& record) override {
+      ++counts[static_cast<size_t>(record.level)];
+      if (record.level == LogLevel::Error && errors.size() < kMaxKept) errors.push_back(record.message);
+    }
+    bool AlwaysOn() const override { return true; }
+    size_t counts[3] = {0, 0, 0};
+    std::vector<std::string> errors;
+  };
+  std::shared_ptr<Sink> sink_;
+};
+
 struct BattleOutcome {
   BATTLE_RESULT result = BATTLE_RESULT::BATTLE_RESULT_NONE;
   int frames = 0;  // battle frames played (after the loading), to the frame the result was set
@@ -71,7 +105,7 @@ class BattleDriver {
 
   explicit BattleDriver(std::filesystem::path packageFolder) : package_(std::move(packageFolder)) {
     ResetStatics();
-    log_ = std::make_unique<LogCapture>(/*quiet=*/true);
+    log_ = std::make_unique<BattleLog>();
     clock_ = std::make_shared<ManualWallClock>(kStartUtcMilliseconds);
     Clock::SetCurrent(clock_);
     Screen::SetSize(1334, 750);
@@ -93,7 +127,7 @@ class BattleDriver {
 
   const std::string& lastError() const { return error_; }
   // What the run logged since the driver was made (nothing reaches stderr meanwhile).
-  LogCapture& log() { return *log_; }
+  const BattleLog& log() const { return *log_; }
   ManualWallClock& wallClock() { return *clock_; }
   const std::filesystem::path& dataDirectory() const { return data_.path(); }
 
@@ -263,7 +297,7 @@ class BattleDriver {
   }
 
   std::filesystem::path package_;
-  std::unique_ptr<LogCapture> log_;
+  std::unique_ptr<BattleLog> log_;
   nv1::testing::TempDirectory data_;
   std::shared_ptr<ManualWallClock> clock_;
   std::unique_ptr<NullRenderDevice> device_;

@@ -141,7 +141,7 @@ inline void FinishBattle(SoakBattle& b, BattleDriver& driver, size_t& errorsBefo
   const size_t errorsNow = driver.log().Count(LogLevel::Error);
   b.errors = errorsNow - errorsBefore;
   if (b.errors > 0) {
-    const auto messages = driver.log().Messages(LogLevel::Error);
+    const auto& messages = driver.log().Errors();
     for (size_t k = errorsBefore; k < messages.size(); ++k) b.problems.push_back("logged: " + messages[k]);
   }
   errorsBefore = errorsNow;

@@ -37,7 +37,7 @@ class BattleStagesTest : public ::testing::Test {
   void TearDown() override {
     driver_.afterFrame = nullptr;
     for (const auto& v : invariants_.violations()) ADD_FAILURE() << v;
-    for (const auto& e : driver_.log().Messages(LogLevel::Error)) ADD_FAILURE() << "logged: " << e;
+    for (const auto& e : driver_.log().Errors()) ADD_FAILURE() << "logged: " << e;
   }
 
   BattleDriver driver_{NV1_DEMO_PACKAGE};

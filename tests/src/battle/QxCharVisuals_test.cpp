@@ -3,8 +3,10 @@
 // band, attached effects tick with the character, and the red hit flash runs on unscaled time.
 #include <gtest/gtest.h>
 
+#include <cstddef>
 #include <cstdlib>
 #include <filesystem>
+#include <new>
 
 #include "engine/core/Transform.h"
 #include "engine/render/Camera.h"
@@ -49,7 +51,7 @@ TEST_F(QxCharVisualsTest, BuffersBehindTheBodyInFrontAndLentTakeConsecutiveMainO
   c->AddBufferByBufferInfo(Buffer(BUFFER_TYPE::BUFFER_TYPE_STUNE, 0, 10), false);   // behind
   auto lent = std::make_shared<QxBuffer>(Buffer(BUFFER_TYPE::BUFFER_HALO_HEAL, 2, 1), 1.0f, c.get(), true);
   c->haloBufferArray = {lent};
-  c->EnsureHaloBufferVisual(*lent);
+  c->EnsureHaloBufferVisual(lent);
   ASSERT_TRUE(c->GetBufferByBufferType(BUFFER_TYPE::BUFFER_TYPE_STUNE)->effectFlashGo);
   EXPECT_EQ(c->GetBufferByBufferType(BUFFER_TYPE::BUFFER_TYPE_STUNE)->effectFlashGo->TopObject()->name(), "buffer_4_8");
   EXPECT_EQ(c->GetWorldMainSortingOrderSpan(), 5);
@@ -57,7 +59,8 @@ TEST_F(QxCharVisualsTest, BuffersBehindTheBodyInFrontAndLentTakeConsecutiveMainO
   EXPECT_EQ(c->GetBufferByBufferType(BUFFER_TYPE::BUFFER_TYPE_STUNE)->effectFlashGo->sortingOrderOffsetValue(), 1000);
   EXPECT_EQ(c->flashGo->sortingOrderOffsetValue(), 1001);
   EXPECT_EQ(c->GetBufferByBufferType(BUFFER_TYPE::BUFFER_TYPE_POISON)->effectFlashGo->sortingOrderOffsetValue(), 1002);
-  EXPECT_EQ(c->haloBufferEffectFlashGoByBuffer.at(lent.get())->sortingOrderOffsetValue(), 1004);  // after the bar's 1003
+  ASSERT_NE(c->HaloBufferVisualOf(lent.get()), nullptr);
+  EXPECT_EQ(c->HaloBufferVisualOf(lent.get())->sortingOrderOffsetValue(), 1004);  // after the bar's 1003
 
   // A lent buffer no halo lends any more loses its visual at the next render.
   c->CleanHaloBuffer();
@@ -71,6 +74,63 @@ TEST_F(QxCharVisualsTest, BuffersBehindTheBodyInFrontAndLentTakeConsecutiveMainO
   world_.RemoveActorFromWorld(c);
   EXPECT_FALSE(c->flashGo);
   EXPECT_FALSE(c->GetBufferByBufferType(BUFFER_TYPE::BUFFER_TYPE_STUNE)->effectFlashGo);
+}
+
+// Hands out the first of two blocks that is free, as a busy heap hands a freed block out again:
+// a buffer made after another was freed gets the freed one's address.
+template <class T>
+struct ReusingBlocks {
+  using value_type = T;
+  static constexpr size_t kBlockBytes = 512;
+  alignas(std::max_align_t) static inline unsigned char blocks[2][kBlockBytes];
+  static inline bool used[2] = {false, false};
+  ReusingBlocks() = default;
+  template <class U>
+  ReusingBlocks(const ReusingBlocks<U>&) {}
+  T* allocate(size_t n) {
+    if (n * sizeof(T) > kBlockBytes) throw std::bad_alloc();
+    for (int i = 0; i < 2; ++i) {
+      if (!used[i]) {
+        used[i] = true;
+        return reinterpret_cast<T*>(blocks[i]);
+      }
+    }
+    throw std::bad_alloc();
+  }
+  void deallocate(T* p, size_t) {
+    for (int i = 0; i < 2; ++i) {
+      if (reinterpret_cast<unsigned char*>(p) == blocks[i]) used[i] = false;
+    }
+  }
+  template <class U>
+  bool operator==(const ReusingBlocks<U>&) const { return true; }
+};
+
+// A halo ends and, before the next render trims its look, another halo lends a buffer of another
+// kind that the heap puts where the first one was: the new buffer gets its own look, never the
+// ended one's.
+TEST_F(QxCharVisualsTest, ALentBufferAtAFreedBuffersAddressGetsItsOwnLook) {
+  auto c = AddFighter(4, Vector2(300, 200));
+  auto heal = std::allocate_shared<QxBuffer>(ReusingBlocks<QxBuffer>{}, Buffer(BUFFER_TYPE::BUFFER_HALO_HEAL, 2, 1),
+                                             1.0f, c.get(), true);
+  c->haloBufferArray = {heal};
+  c->EnsureHaloBufferVisual(heal);
+  ASSERT_NE(c->HaloBufferVisualOf(heal.get()), nullptr);
+  const void* healAt = heal.get();
+  c->CleanHaloBuffer();
+  heal.reset();
+
+  auto guard = std::allocate_shared<QxBuffer>(ReusingBlocks<QxBuffer>{},
+                                              Buffer(BUFFER_TYPE::BUFFER_TYPE_ADD_HP, 1, 1), 1.0f, c.get(), true);
+  c->haloBufferArray = {guard};
+  c->EnsureHaloBufferVisual(guard);
+  const QxActorFlashGo* look = c->HaloBufferVisualOf(guard.get());
+  ASSERT_NE(look, nullptr);
+  EXPECT_EQ(look->TopObject()->name(),
+            "halo_buffer_4_" + std::to_string(static_cast<int>(BUFFER_TYPE::BUFFER_TYPE_ADD_HP)))
+      << (guard.get() == healAt ? "at the freed buffer's address" : "elsewhere");
+  world_.SyncRender();
+  EXPECT_EQ(c->haloBufferEffectFlashGoByBuffer.size(), 1u) << "the ended halo's look is gone";
 }
 
 TEST_F(QxCharVisualsTest, AttachedEffectsTickWithTheCharacterTakeTopOrdersAndLeaveWhenDone) {
