@@ -114,7 +114,7 @@ class BattleResultTest : public ::testing::Test {
   }
   // No error from start-up to the city.
   void ExpectNoErrors() {
-    const auto errors = driver_->log().Messages(LogLevel::Error);
+    const auto& errors = driver_->log().Errors();
     EXPECT_TRUE(errors.empty()) << errors.front();
   }
 
