@@ -24,8 +24,10 @@ function(nv1_add_test_program)
   target_compile_definitions(${T_NAME} PRIVATE
     NV1_SOURCE_DIR="${PROJECT_SOURCE_DIR}"
     NV1_FIXTURES_DIR="${PROJECT_SOURCE_DIR}/tests/fixtures")
+  # Listing a sanitizer build's tests can take longer than the default 5 s on a busy machine.
   gtest_discover_tests(${T_NAME}
     DISCOVERY_MODE PRE_TEST
+    DISCOVERY_TIMEOUT 120
     PROPERTIES LABELS ${T_LABEL}
     WORKING_DIRECTORY ${CMAKE_CURRENT_BINARY_DIR})
 endfunction()
