@@ -85,12 +85,21 @@ struct BlockTexels {
   alignas(32) uint32_t fu[kBlock], fv[kBlock];  // 0..255
 };
 
-// The even (left) and odd (right) texels of eight pairs.
+// The even (left) and odd (right) texels of eight pairs. Clang (the fuzzing build) spells the
+// two-vector shuffle differently from GCC.
 NV1_SPAN_INLINE U32x8 Lefts(const uint32_t* pairs) {
+#if defined(__clang__)
+  return __builtin_shufflevector(Load(pairs), Load(pairs + kVector), 0, 2, 4, 6, 8, 10, 12, 14);
+#else
   return __builtin_shuffle(Load(pairs), Load(pairs + kVector), U32x8{0, 2, 4, 6, 8, 10, 12, 14});
+#endif
 }
 NV1_SPAN_INLINE U32x8 Rights(const uint32_t* pairs) {
+#if defined(__clang__)
+  return __builtin_shufflevector(Load(pairs), Load(pairs + kVector), 1, 3, 5, 7, 9, 11, 13, 15);
+#else
   return __builtin_shuffle(Load(pairs), Load(pairs + kVector), U32x8{1, 3, 5, 7, 9, 11, 13, 15});
+#endif
 }
 
 // `count` pixels (fewer than a block) copied with fixed-size moves only.
