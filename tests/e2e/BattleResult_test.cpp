@@ -7,8 +7,6 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -23,7 +21,6 @@
 #include "src/battle_ui/Nv1BattleFailedViewController.h"
 #include "src/battle_ui/Nv1BattleWinViewController.h"
 #include "src/data/GameData.h"
-#include "src/data/Nv1SaveCodec.h"
 #include "src/data/QxDataManager.h"
 #include "src/data/QxEnemy.h"
 #include "src/data/QxHero.h"
@@ -31,6 +28,7 @@
 #include "src/data/QxItemGroup.h"
 #include "support/BattleDriver.h"
 #include "support/DemoProgress.h"
+#include "support/SaveFile.h"
 
 namespace nv1::game {
 namespace {
@@ -56,11 +54,9 @@ class BattleResultTest : public ::testing::Test {
 
   // The saved document as the next start would read it.
   static Json SavedDocument() {
-    std::ifstream in(GameData::GetGameDataSavePath(), std::ios::binary);
-    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     std::string json, error;
     bool legacy = false;
-    EXPECT_TRUE(Nv1SaveCodec::TryDecode(AsBytes(bytes), json, legacy, error)) << error;
+    EXPECT_TRUE(nv1::testing::DecodeSaveFile(GameData::GetGameDataSavePath(), json, legacy, error)) << error;
     EXPECT_FALSE(legacy);
     return Json::parse(json);
   }

@@ -10,15 +10,14 @@
 
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <string>
 
 #include "e2e/Nv1Process.h"
 #include "engine/platform/Bytes.h"
 #include "engine/render/Texture.h"
 #include "src/app/startup/Nv1StartupKeys.h"
-#include "src/data/Nv1SaveCodec.h"
 #include "support/DemoPackageFixture.h"
+#include "support/SaveFile.h"
 #include "support/TempDirectory.h"
 
 namespace nv1 {
@@ -80,11 +79,9 @@ TEST_F(FirstRoadTest, ANewPlayerStartsTheFirstStageWinsItAndComesBackToTheMapWit
 
   // The save on disk: stage 101 won, the map at street 1.
   ASSERT_TRUE(game::Nv1StartupKeys::InstallFromSettings());
-  std::ifstream in(data / "Nv1VireoSave" / "gunsaveslot", std::ios::binary);
-  const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   std::string json, error;
   bool legacy = false;
-  ASSERT_TRUE(game::Nv1SaveCodec::TryDecode(AsBytes(bytes), json, legacy, error)) << error;
+  ASSERT_TRUE(nv1::testing::DecodeSaveFile(data / "Nv1VireoSave" / "gunsaveslot", json, legacy, error)) << error;
   const nlohmann::json save = nlohmann::json::parse(json);
   EXPECT_EQ(save.value("last_street_id", 0), 1);
   ASSERT_TRUE(save.contains("pass_stage_result")) << json;

@@ -23,20 +23,14 @@
 #include <string>
 #include <vector>
 
-#include "engine/EngineModules.h"
-#include "engine/assets/PackageManager.h"
 #include "engine/core/Clock.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Random.h"
 #include "engine/core/SceneManager.h"
-#include "engine/core/Screen.h"
-#include "engine/core/Time.h"
-#include "engine/platform/DataDirectory.h"
 #include "engine/platform/Input.h"
 #include "engine/render/NullRenderDevice.h"
 #include "engine/render/RenderDevice.h"
-#include "src/anim/Nv1FlashRenderTexturePresenter.h"
 #include "src/app/startup/MainController.h"
 #include "src/app/startup/Nv1GameModules.h"
 #include "src/battle/GameViewController.h"
@@ -45,9 +39,8 @@
 #include "src/battle/QxCharAction.h"
 #include "src/battle/STANDARD_ACTION.h"
 #include "src/data/QxHero.h"
-#include "src/ui/Nv1SafeAreaService.h"
+#include "tests/support/DemoGame.h"
 #include "tests/support/DemoProgress.h"
-#include "tests/support/StartupStatics.h"
 #include "tests/support/TempDirectory.h"
 
 namespace nv1::game::testing {
@@ -108,12 +101,7 @@ class BattleDriver {
     log_ = std::make_unique<BattleLog>();
     clock_ = std::make_shared<ManualWallClock>(kStartUtcMilliseconds);
     Clock::SetCurrent(clock_);
-    Screen::SetSize(1334, 750);
-    EngineModules::Install();
-    DataDirectory::Prepare(data_.path().string());
-    PackageManager::UsePackageFolder(package_);
-    PackageManager::Initialize();
-    Nv1GameModules::Install(package_);
+    InstallDemoGame(data_.path(), package_);
     device_ = std::make_unique<NullRenderDevice>(1334, 750);
     RenderDevice::SetCurrent(device_.get());
   }
@@ -288,12 +276,7 @@ class BattleDriver {
     Clock::Reset();
     Log::Reset();
     Input::ResetForTests();
-    Time::SetRealTimeSource(nullptr);
-    nv1::testing::ResetStartupStatics();
-    GameViewController::ResetForTests();
-    Nv1SafeAreaService::ResetForTests();
-    Nv1FlashRenderTexturePresenter::ResetRenderSlotsForTests();
-    PackageManager::ResetForTests();
+    ResetGameStatics();
   }
 
   std::filesystem::path package_;

@@ -39,9 +39,7 @@ TEST_F(QxCharSkillTest, AnAreaSkillTakesEffectOnEachCollisionFrameOrOnceWithout)
   // HURT 300 of atk 30 is 90: three parts of 30 on mov_skill_1's three frames, one blow on
   // mov_skill_2, which has none.
   for (const Case& c : {Case{1, {30, 30, 30}}, Case{2, {90}}}) {
-    world_.ClearAllObjects();
-    controller_.battleHeroArray.clear();
-    controller_.currentStage->currentEnemyArray.clear();
+    ClearField();
     auto hero = StillHero(1, {300, 200});
     auto near = StillEnemy(20, {400, 200});
     auto behind = StillEnemy(21, {200, 200});
@@ -82,9 +80,7 @@ TEST_F(QxCharSkillTest, TheCommonStartRestartsTheCooldownFacesTheTargetAndMarksI
 TEST_F(QxCharSkillTest, APressIsRefusedWhileTheUserCannotUseTheSkill) {
   enum class Why { Dead, Stunned, NotReady, Busy, WorldStop };
   for (Why why : {Why::Dead, Why::Stunned, Why::NotReady, Why::Busy, Why::WorldStop}) {
-    world_.ClearAllObjects();
-    controller_.battleHeroArray.clear();
-    controller_.currentStage->currentEnemyArray.clear();
+    ClearField();
     controller_.diffSkillUsedThisBattle.clear();
     auto hero = StillHero(1, {300, 200});
     auto enemy = StillEnemy(20, {500, 200});
@@ -136,9 +132,7 @@ TEST_F(QxCharSkillTest, APressWithoutALivingTargetParksTheSkillUntilTheNextAttac
 
 TEST_F(QxCharSkillTest, AMeleeSkillRushesAtThreeTimesTheSpeedAndStartsWhereTheRushEnds) {
   for (bool targetDies : {false, true}) {
-    world_.ClearAllObjects();
-    controller_.battleHeroArray.clear();
-    controller_.currentStage->currentEnemyArray.clear();
+    ClearField();
     auto hero = StillHero(1, {300, 200});
     hero->moveSpeed = 120;
     auto enemy = StillEnemy(20, {500, 200});
@@ -199,9 +193,7 @@ TEST_F(QxCharSkillTest, TeamSkillsStartedAtAnOpponentStrengthenOnlyTheCastersSid
   for (const Case& c : cases) {
     SCOPED_TRACE(::testing::Message() << "type " << static_cast<int>(c.type) << (c.heroCasts ? " by a hero" : " by an enemy")
                                       << (c.start == Start::PlayerPress ? ", pressed" : ", by the AI"));
-    world_.ClearAllObjects();
-    controller_.battleHeroArray.clear();
-    controller_.currentStage->currentEnemyArray.clear();
+    ClearField();
     std::shared_ptr<QxChar> caster, mate, foe, foe2;
     if (c.heroCasts) {
       caster = StillHero(1, {300, 200});
@@ -252,9 +244,7 @@ TEST_F(QxCharSkillTest, ATeleportStrikeHidesTheUserBesideTheTargetUntilItsEffect
       {SKILL_TYPE::SKILL_TYPE_ATK_BEFORE, 440, 440},
   };
   for (const Case& c : cases) {
-    world_.ClearAllObjects();
-    controller_.battleHeroArray.clear();
-    controller_.currentStage->currentEnemyArray.clear();
+    ClearField();
     auto hero = StillHero(1, {300, 200});
     auto enemy = StillEnemy(20, {500, 200});
     auto skill = MakeSkill(c.type, 3);

@@ -49,9 +49,7 @@ TEST_F(QxFieldEffectTest, EachCollisionFrameOfItsClipDealsOnePartOfTheBlow) {
       {RANGE_TYPE::RANGE_TYPE_SINGLE, false, 100, 100},  // nobody
   };
   for (const Case& c : cases) {
-    world_.ClearAllObjects();
-    controller_.battleHeroArray.clear();
-    controller_.currentStage->currentEnemyArray.clear();
+    ClearField();
     auto hero = StillHero(1, {300, 200});
     auto target = StillEnemy(20, {500, 200});
     auto bystander = StillEnemy(21, {560, 210});

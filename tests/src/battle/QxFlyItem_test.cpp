@@ -117,9 +117,7 @@ TEST_F(QxFlyItemTest, ACentreBlastActsOnItsCollisionFrameOrElseAtItsEnd) {
   };
   // mov_flyitem_2: collision at source frame 4 (0.2 s) of 10; mov_flyitem_3: 6 frames (0.3 s), none.
   for (const Case& c : {Case{2, 12, 14}, Case{3, 18, 20}}) {
-    world_.ClearAllObjects();
-    controller_.battleHeroArray.clear();
-    controller_.currentStage->currentEnemyArray.clear();
+    ClearField();
     auto hero = StillHero(1, {100, 200});
     auto enemy = StillEnemy(20, {568, 320});
     auto skill = ShotSkill(c.flyItemAniId, Move::FLY_ITEM_MOVE_TYPE_PLAY_IN_CENTER, SKILL_TYPE::SKILL_TYPE_NO_TARGET);

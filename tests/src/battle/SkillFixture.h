@@ -43,6 +43,12 @@ class SkillFixtureTest : public BattleFixtureTest {
   }
   std::shared_ptr<QxHero> StillHero(int charId, Vector2 pos, float hp = 100) { return Still(AddHero(charId, pos, hp)); }
   std::shared_ptr<QxEnemy> StillEnemy(int charId, Vector2 pos, float hp = 100) { return Still(AddEnemy(charId, pos, hp)); }
+  // Nobody on the field, for the next case of a table.
+  void ClearField() {
+    world_.ClearAllObjects();
+    controller_.battleHeroArray.clear();
+    controller_.currentStage->currentEnemyArray.clear();
+  }
   bool InWorld(const std::shared_ptr<QxObject>& object) const {
     return std::find(world_.objectArray.begin(), world_.objectArray.end(), object) != world_.objectArray.end();
   }

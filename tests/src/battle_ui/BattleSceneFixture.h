@@ -7,23 +7,16 @@
 #include <memory>
 #include <optional>
 
-#include "engine/EngineModules.h"
-#include "engine/assets/PackageManager.h"
 #include "engine/core/SceneManager.h"
-#include "engine/core/Screen.h"
-#include "engine/core/Time.h"
 #include "engine/render/Camera.h"
-#include "engine/platform/DataDirectory.h"
 #include "engine/render/RenderDevice.h"
-#include "src/anim/Nv1FlashRenderTexturePresenter.h"
 #include "src/app/startup/MainController.h"
 #include "src/app/startup/Nv1GameModules.h"
 #include "src/battle/GameViewController.h"
 #include "src/battle/QxChar.h"
 #include "src/battle/QxCharGoal.h"
-#include "src/ui/Nv1SafeAreaService.h"
+#include "support/DemoGame.h"
 #include "support/EngineFixture.h"
-#include "support/StartupStatics.h"
 #include "support/TempDirectory.h"
 
 namespace nv1::game::testing {
@@ -33,26 +26,14 @@ class BattleSceneTest : public nv1::testing::EngineFixture {
   void SetUp() override {
     EngineFixture::SetUp();
     ResetGame();
-    Screen::SetSize(1334, 750);
-    EngineModules::Install();
-    DataDirectory::Prepare(data_.path().string());
-    PackageManager::UsePackageFolder(NV1_DEMO_PACKAGE);
-    PackageManager::Initialize();
-    Nv1GameModules::Install(NV1_DEMO_PACKAGE);
+    InstallDemoGame(data_.path(), NV1_DEMO_PACKAGE);
   }
   void TearDown() override {
     RenderDevice::SetCurrent(nullptr);
     ResetGame();
     EngineFixture::TearDown();
   }
-  static void ResetGame() {
-    Time::SetRealTimeSource(nullptr);
-    nv1::testing::ResetStartupStatics();
-    GameViewController::ResetForTests();
-    Nv1SafeAreaService::ResetForTests();
-    Nv1FlashRenderTexturePresenter::ResetRenderSlotsForTests();
-    PackageManager::ResetForTests();
-  }
+  static void ResetGame() { ResetGameStatics(); }
   // Start-up from the start-up scene until it completes (or fails).
   void StartUp() {
     ASSERT_TRUE(SceneManager::LoadSceneNow(Nv1GameModules::kStartupScene));
