@@ -10,8 +10,12 @@ Scene::~Scene() = default;
 std::vector<SceneObject*> Scene::GetRootObjects() const {
   std::vector<SceneObject*> out;
   out.reserve(roots_.size());
-  for (const auto& r : roots_) out.push_back(r.get());
+  AppendRootObjects(out);
   return out;
+}
+
+void Scene::AppendRootObjects(std::vector<SceneObject*>& out) const {
+  for (const auto& r : roots_) out.push_back(r.get());
 }
 
 }  // namespace nv1

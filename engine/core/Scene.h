@@ -21,6 +21,8 @@ class Scene {
   bool isLoaded() const { return loaded_; }
   size_t rootCount() const { return roots_.size(); }
   std::vector<SceneObject*> GetRootObjects() const;
+  // Appends the root objects to `out`, for walks that keep their list from frame to frame.
+  void AppendRootObjects(std::vector<SceneObject*>& out) const;
 
  private:
   friend class Object;

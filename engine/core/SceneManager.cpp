@@ -149,6 +149,11 @@ std::vector<Scene*> SceneManager::GetLoadedScenes() {
   return out;
 }
 
+void SceneManager::AppendRootObjectsOfAllScenes(std::vector<SceneObject*>& out) {
+  for (auto& s : State().loaded) s->AppendRootObjects(out);
+  State().kept->AppendRootObjects(out);
+}
+
 Scene& SceneManager::KeptScene() { return *State().kept; }
 bool SceneManager::IsLoading() { return !State().pending.empty(); }
 

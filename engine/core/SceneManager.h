@@ -49,6 +49,8 @@ class SceneManager {
   static Scene& GetActiveScene();
   // Loaded scenes in load order; the scene of kept objects is not among them.
   static std::vector<Scene*> GetLoadedScenes();
+  // Appends the root objects of every loaded scene, in load order, then the kept scene's.
+  static void AppendRootObjectsOfAllScenes(std::vector<SceneObject*>& out);
   static Scene& KeptScene();
   static bool IsLoading();
 

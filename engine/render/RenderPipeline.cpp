@@ -39,10 +39,7 @@ State& TheState() {
 
 void RootsInOrder(std::vector<SceneObject*>& roots) {
   roots.clear();
-  for (Scene* scene : SceneManager::GetLoadedScenes()) {
-    for (SceneObject* root : scene->GetRootObjects()) roots.push_back(root);
-  }
-  for (SceneObject* root : SceneManager::KeptScene().GetRootObjects()) roots.push_back(root);
+  SceneManager::AppendRootObjectsOfAllScenes(roots);
 }
 
 // A stable sort that merges through `scratch` instead of memory of its own, so a sort of the
