@@ -3,16 +3,21 @@
 // headless runs and screenshots use) and on the null device (the cost of the render path
 // without pixels). Then 3000 sprites on the null device, flat and in chains 15 deep, unchanged
 // between frames and with every chain's root turning each frame. Reports milliseconds per frame
-// and heap allocations per frame ("allocs_per_frame").
+// and heap allocations per frame ("allocs_per_frame"). Last, PNG decoding of the demo package's
+// images into textures: the two largest alone and every image in the package, in decoded bytes
+// per second.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <functional>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "bench/CountingAllocator.h"
 #include "engine/core/Engine.h"
+#include "engine/core/FileDescriptor.h"
 #include "engine/core/Random.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/Transform.h"
@@ -133,6 +138,38 @@ void BM_Sprites3000_Null_RootsTurning(benchmark::State& state) {
   Engine::ResetForTests();
 }
 BENCHMARK(BM_Sprites3000_Null_RootsTurning)->ArgName("depth")->Arg(1)->Arg(15)->Unit(benchmark::kMillisecond);
+
+const std::string kPackageImages = std::string(NV1_DEMO_PACKAGE) + "/files/Assets/QxRes/";
+
+void DecodeFiles(benchmark::State& state, const std::vector<std::string>& paths) {
+  std::vector<std::vector<uint8_t>> files;
+  for (const std::string& path : paths) files.push_back(FileDescriptor::ReadFile(path));
+  int64_t decodedBytes = 0;
+  for (auto _ : state) {
+    for (size_t i = 0; i < files.size(); ++i) {
+      auto texture = Texture::LoadFromMemory(files[i], paths[i]);
+      decodedBytes += int64_t(texture->pixels().size());
+      benchmark::DoNotOptimize(texture->pixels().data());
+    }
+  }
+  state.SetBytesProcessed(decodedBytes);
+  state.counters["images"] = double(files.size());
+}
+
+void BM_DecodePng(benchmark::State& state, const std::string& path) { DecodeFiles(state, {kPackageImages + path}); }
+BENCHMARK_CAPTURE(BM_DecodePng, Background_1136x640, std::string("UIImage/EN/bg_3.png"))->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_DecodePng, Logo_572x324, std::string("FlashRuntime_nv1/sprite/mov_common/mov_qx_logo_sky.png"))
+    ->Unit(benchmark::kMillisecond);
+
+void BM_DecodeEveryPackagePng(benchmark::State& state) {
+  std::vector<std::string> paths;
+  for (const auto& entry : std::filesystem::recursive_directory_iterator(kPackageImages)) {
+    if (entry.path().extension() == ".png") paths.push_back(entry.path().string());
+  }
+  std::sort(paths.begin(), paths.end());
+  DecodeFiles(state, paths);
+}
+BENCHMARK(BM_DecodeEveryPackagePng)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace nv1

@@ -32,8 +32,9 @@ class Texture {
   Texture(const Texture&) = delete;
   Texture& operator=(const Texture&) = delete;
 
-  // PNG (or any format SDL_image reads) from a file or from memory. A missing file is an
-  // IOError, undecodable bytes an InvalidDataError; both name the source.
+  // PNG (every colour type and bit depth, as straight RGBA8) from a file or from memory. A
+  // missing file is an IOError, damaged or truncated bytes an InvalidDataError; both name the
+  // source.
   static std::shared_ptr<Texture> LoadFile(const std::string& path);
   static std::shared_ptr<Texture> LoadFromMemory(std::span<const uint8_t> bytes, const std::string& sourceName);
   // Writes a PNG; an IOError names the path when it cannot be written.

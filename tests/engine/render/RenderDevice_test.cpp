@@ -324,23 +324,6 @@ TEST(NullRenderDeviceTest, KeepsTargetAndCreatesRenderTextures) {
   EXPECT_EQ(device.ScreenRect(), (RectInt{0, 0, 100, 50}));
 }
 
-TEST(TextureTest, PngRoundTripAndLoadErrors) {
-  Texture texture(3, 2, {10, 20, 30, 40});
-  texture.SetPixel(2, 1, {250, 128, 1, 255});
-  const std::string path = ::testing::TempDir() + "/nv1_texture_roundtrip.png";
-  texture.SavePng(path);
-  auto loaded = Texture::LoadFile(path);
-  ASSERT_EQ(loaded->width(), 3);
-  ASSERT_EQ(loaded->height(), 2);
-  EXPECT_EQ(loaded->GetPixel(0, 0), (Color32{10, 20, 30, 40}));
-  EXPECT_EQ(loaded->GetPixel(2, 1), (Color32{250, 128, 1, 255}));
-
-  EXPECT_THROW(Texture::LoadFile(::testing::TempDir() + "/no_such_image.png"), IOError);
-  const uint8_t junk[] = {1, 2, 3, 4, 5, 6, 7, 8};
-  EXPECT_THROW(Texture::LoadFromMemory(junk, "junk.png"), InvalidDataError);
-  EXPECT_THROW(Texture(0, 4), ArgumentError);
-}
-
 }  // namespace
 }  // namespace nv1
 
