@@ -1,5 +1,8 @@
 #include "engine/assets/PackagePath.h"
 
+#include <sys/stat.h>
+
+#include <algorithm>
 #include <system_error>
 
 #include "engine/core/Errors.h"
@@ -40,8 +43,28 @@ std::filesystem::path PackagePath::ResolveInside(const std::filesystem::path& ro
   const std::filesystem::path canonicalRoot = std::filesystem::canonical(root, ec);
   if (ec) throw IOError("[AssetPackage] package root does not exist: " + root.string());
   const std::filesystem::path joined = canonicalRoot / std::filesystem::path(name);
-  if (!std::filesystem::exists(std::filesystem::symlink_status(joined, ec)))
-    throw IOError("[AssetPackage] file is missing: " + name);
+
+  // Below a canonical root, a well-formed name none of whose segments is a symlink is already
+  // canonical and inside the root: one lstat per segment instead of resolving the whole path.
+  std::string prefix = canonicalRoot.string();
+  struct stat info{};
+  bool plain = true;
+  for (size_t start = 0; start < name.size();) {
+    const size_t end = std::min(name.find('/', start), name.size());
+    prefix += '/';
+    prefix.append(name, start, end - start);
+    if (lstat(prefix.c_str(), &info) != 0) throw IOError("[AssetPackage] file is missing: " + name);
+    if (S_ISLNK(info.st_mode)) {
+      plain = false;
+      break;
+    }
+    start = end + 1;
+  }
+  if (plain) {
+    if (!S_ISREG(info.st_mode)) throw InvalidDataError("[AssetPackage] not a regular file: " + name);
+    return joined;
+  }
+
   const std::filesystem::path resolved = std::filesystem::canonical(joined, ec);
   if (ec) throw IOError("[AssetPackage] file is missing: " + name);
   if (!IsWithin(canonicalRoot, resolved))

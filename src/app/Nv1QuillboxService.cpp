@@ -122,8 +122,10 @@ void Nv1QuillboxService::RebuildAvailableAssetPathSet() {
   availableAssetPathSet_.clear();
   missingRawFileManifestLogSet_.clear();
   if (AssetPackage* package = Package()) {
-    for (const AssetInfo& info : package->GetAllAssetInfos())
-      if (info.valid && !info.path.empty()) availableAssetPathSet_.insert(info.path);
+    std::vector<AssetInfo> infos = package->GetAllAssetInfos();
+    availableAssetPathSet_.reserve(infos.size());
+    for (AssetInfo& info : infos)
+      if (info.valid && !info.path.empty()) availableAssetPathSet_.insert(std::move(info.path));
   }
 }
 

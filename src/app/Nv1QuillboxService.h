@@ -22,6 +22,7 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <unordered_set>
 #include <vector>
 
 #include "engine/assets/AssetHandle.h"
@@ -150,7 +151,12 @@ class Nv1QuillboxService {
   HandleTable loadedSubAssetsHandleDic_;
   OwnerTable loadedSubAssetsOwnerDic_;
   std::string activeAssetLoadScopeName_;
-  std::set<std::string, std::less<>> availableAssetPathSet_;
+  // Looked up by view: a path arrives as a view and is asked for on every load.
+  struct PathHash {
+    using is_transparent = void;
+    size_t operator()(std::string_view path) const { return std::hash<std::string_view>{}(path); }
+  };
+  std::unordered_set<std::string, PathHash, std::equal_to<>> availableAssetPathSet_;
   std::string lastLoadError_;
   std::set<std::string, std::less<>> missingRawFileManifestLogSet_;
 

@@ -40,9 +40,13 @@ TEST(PackagePath, ResolveInsideKeepsFilesAndSymlinksWithinTheRoot) {
   std::filesystem::create_symlink(outside / "secret.txt", root / "files/out.txt");
   std::filesystem::create_symlink(root / "files/a.txt", root / "files/in.txt");
   std::filesystem::create_symlink(outside.path(), root / "files/outdir");
+  root.Write("files/deep/b.txt", "b");
+  std::filesystem::create_symlink(root / "files/deep", root / "files/indir");
 
   EXPECT_EQ(PackagePath::ResolveInside(root.path(), "files/a.txt"), std::filesystem::canonical(root / "files/a.txt"));
   EXPECT_EQ(PackagePath::ResolveInside(root.path(), "files/in.txt"), std::filesystem::canonical(root / "files/a.txt"));
+  EXPECT_EQ(PackagePath::ResolveInside(root.path(), "files/indir/b.txt"),
+            std::filesystem::canonical(root / "files/deep/b.txt"));
 
   struct Case {
     const char* name;
@@ -63,7 +67,8 @@ TEST(PackagePath, ResolveInsideKeepsFilesAndSymlinksWithinTheRoot) {
       EXPECT_NE(std::string(e.what()).find(c.message), std::string::npos) << c.name << ": " << e.what();
     }
   }
-  EXPECT_THROW(PackagePath::ResolveInside(root.path(), "files/missing.txt"), IOError);
+  for (const char* missing : {"files/missing.txt", "nowhere/a.txt", "files/a.txt/b.txt", "files/indir/none.txt"})
+    EXPECT_THROW(PackagePath::ResolveInside(root.path(), missing), IOError) << missing;
 }
 
 }  // namespace
