@@ -2,6 +2,7 @@
 
 #include "engine/anim/AnimComponents.h"
 #include "engine/anim/Animator.h"
+#include "engine/audio/MixerLibrary.h"
 #include "engine/render/RenderComponents.h"
 #include "engine/render/RenderPipeline.h"
 #include "engine/ui/UISystem.h"
@@ -9,6 +10,8 @@
 namespace nv1 {
 
 void EngineModules::Install() {
+  // First, so that the sound library is open by the time anything plays.
+  MixerLibrary::StartLoading();
   RegisterRenderComponents();
   RegisterAnimComponents();
   UISystem::RegisterComponents();

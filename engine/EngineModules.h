@@ -6,6 +6,7 @@
 //   UI layout       interface layout (UISystem)
 //   render          cameras by depth, then the interface's canvases (RenderPipeline, UISystem)
 // The drivers add the platform-input phase themselves, as each polls its own source.
+// It also starts opening the sound library in the background (MixerLibrary).
 // Calling Install again, or after an engine reset, leaves one hook per phase and module.
 namespace nv1 {
 

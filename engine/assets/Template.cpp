@@ -232,8 +232,15 @@ class JsonFieldReader final : public Reflector {
   size_t currentIndex_ = 0;
 };
 
-// Paths of templates being read on this thread: a template that includes itself would never end.
-thread_local std::vector<std::string> tReading;
+// Templates being read on this thread, innermost first, chained through the readers' frames: a
+// template that includes itself would never end. A plain pointer, because a thread_local with a
+// destructor is registered under the dynamic loader's lock, which a library opening on another
+// thread holds for as long as it loads.
+struct ReadingTemplate {
+  const std::string& path;
+  const ReadingTemplate* outer;
+};
+thread_local const ReadingTemplate* tReading = nullptr;
 
 class TemplateReader {
  public:
@@ -312,8 +319,8 @@ class TemplateReader {
   }
 
   std::unique_ptr<SceneObject> NestedCopy(const std::string& path, const std::string& where) {
-    for (const std::string& reading : tReading)
-      if (reading == path) Fail(where, "template " + path + " includes itself");
+    for (const ReadingTemplate* reading = tReading; reading; reading = reading->outer)
+      if (reading->path == path) Fail(where, "template " + path + " includes itself");
     std::shared_ptr<Template> nested;
     try {
       nested = dependencies_.Load<Template>(path);
@@ -463,10 +470,12 @@ std::shared_ptr<Template> Template::Parse(std::string_view json, const std::stri
   }
   if (nodes.empty()) throw InvalidDataError("[Template] " + sourceName + ": no \"root\"");
 
-  tReading.push_back(sourceName);
+  const ReadingTemplate reading{sourceName, tReading};
+  tReading = &reading;
   struct PopGuard {
-    ~PopGuard() { tReading.pop_back(); }
-  } pop;
+    const ReadingTemplate* outer;
+    ~PopGuard() { tReading = outer; }
+  } pop{reading.outer};
   std::vector<std::unique_ptr<SceneObject>> roots;
   for (const Json* node : nodes) {
     TemplateReader reader(sourceName, dependencies);

@@ -1,8 +1,7 @@
 #include "engine/audio/AudioOutput.h"
 
 #include <SDL2/SDL.h>
-#include <SDL2/SDL_mixer.h>
-
+#include "engine/audio/MixerLibrary.h"
 #include "engine/core/Errors.h"
 
 namespace nv1 {
@@ -12,12 +11,14 @@ AudioOutput::Device current = AudioOutput::Device::None;
 
 void Close() {
   if (current == AudioOutput::Device::None) return;
-  Mix_CloseAudio();
+  MixerLibrary::Loaded().CloseAudio();
   SDL_QuitSubSystem(SDL_INIT_AUDIO);
   current = AudioOutput::Device::None;
 }
 
 bool OpenOn(AudioOutput::Device device, std::string* error) {
+  const MixerFunctions* mix = MixerLibrary::Wait(error);
+  if (!mix) return false;
   if (device == AudioOutput::Device::Silent) {
     // Overrides SDL_AUDIODRIVER from the environment: silent means the dummy driver.
     SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, "dummy", SDL_HINT_OVERRIDE);
@@ -28,11 +29,11 @@ bool OpenOn(AudioOutput::Device device, std::string* error) {
     if (error) *error = SDL_GetError();
     return false;
   }
-  static const int decoders = Mix_Init(MIX_INIT_OGG | MIX_INIT_MP3);
+  static const int decoders = mix->Init(MIX_INIT_OGG | MIX_INIT_MP3);
   (void)decoders;
   // No allowed changes: SDL converts to the device, and decoded clips keep one format.
-  if (Mix_OpenAudioDevice(AudioOutput::kFrequency, AUDIO_S16SYS, AudioOutput::kChannels, 1024, nullptr, 0) != 0) {
-    if (error) *error = Mix_GetError();
+  if (mix->OpenAudioDevice(AudioOutput::kFrequency, AUDIO_S16SYS, AudioOutput::kChannels, 1024, nullptr, 0) != 0) {
+    if (error) *error = SDL_GetError();
     SDL_QuitSubSystem(SDL_INIT_AUDIO);
     return false;
   }

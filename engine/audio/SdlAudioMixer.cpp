@@ -1,12 +1,10 @@
 #include "engine/audio/SdlAudioMixer.h"
 
-#include <SDL2/SDL.h>
-#include <SDL2/SDL_mixer.h>
-
 #include <algorithm>
 #include <cmath>
 
 #include "engine/audio/AudioOutput.h"
+#include "engine/audio/MixerLibrary.h"
 #include "engine/audio/RecordingAudioMixer.h"
 #include "engine/core/Log.h"
 
@@ -26,8 +24,8 @@ std::shared_ptr<AudioMixer> SdlAudioMixer::Create(AudioOutput::Device device) {
   return std::shared_ptr<AudioMixer>(new SdlAudioMixer());
 }
 
-SdlAudioMixer::SdlAudioMixer() {
-  channelCount_ = Mix_AllocateChannels(-1);
+SdlAudioMixer::SdlAudioMixer() : mix_(MixerLibrary::Loaded()) {
+  channelCount_ = mix_.AllocateChannels(-1);
   for (int c = channelCount_ - 1; c >= 0; --c) freeChannels_.push_back(c);
   hook_ = Engine::AddFramePhaseHook(FramePhase::LateUpdate, [this] { Update(); });
 }
@@ -35,7 +33,7 @@ SdlAudioMixer::SdlAudioMixer() {
 SdlAudioMixer::~SdlAudioMixer() {
   Engine::RemoveFramePhaseHook(hook_);
   for (auto& [id, output] : outputs_) {
-    Mix_HaltChannel(output.channel);
+    mix_.HaltChannel(output.channel);
     ReleaseRest(output);
   }
 }
@@ -47,17 +45,17 @@ int SdlAudioMixer::ChannelOf(AudioVoiceId id) const {
 
 bool SdlAudioMixer::IsChannelPlaying(AudioVoiceId id) const {
   const int channel = ChannelOf(id);
-  return channel >= 0 && Mix_Playing(channel) != 0;
+  return channel >= 0 && mix_.Playing(channel) != 0;
 }
 
 bool SdlAudioMixer::IsChannelPaused(AudioVoiceId id) const {
   const int channel = ChannelOf(id);
-  return channel >= 0 && Mix_Paused(channel) != 0;
+  return channel >= 0 && mix_.Paused(channel) != 0;
 }
 
 int SdlAudioMixer::TakeChannel() {
   if (freeChannels_.empty()) {
-    const int grown = Mix_AllocateChannels(std::max(8, channelCount_ * 2));
+    const int grown = mix_.AllocateChannels(std::max(8, channelCount_ * 2));
     for (int c = grown - 1; c >= channelCount_; --c) freeChannels_.push_back(c);
     channelCount_ = grown;
   }
@@ -67,28 +65,28 @@ int SdlAudioMixer::TakeChannel() {
 }
 
 void SdlAudioMixer::ReleaseRest(Output& output) {
-  if (output.rest) Mix_FreeChunk(output.rest);
+  if (output.rest) mix_.FreeChunk(output.rest);
   output.rest = nullptr;
   output.loopAfterRest = false;
 }
 
 void SdlAudioMixer::StartOutput(const Voice& voice, Output& output) {
-  Mix_HaltChannel(output.channel);
+  mix_.HaltChannel(output.channel);
   ReleaseRest(output);
   Mix_Chunk* whole = voice.clip->chunk();
   const int64_t startFrame = std::clamp<int64_t>(int64_t(voice.position0 * AudioOutput::kFrequency), 0,
                                                  voice.clip->frames());
-  Mix_Volume(output.channel, MixVolume(voice.volume));
+  mix_.Volume(output.channel, MixVolume(voice.volume));
   if (startFrame == 0) {
-    Mix_PlayChannel(output.channel, whole, voice.loop ? -1 : 0);
+    mix_.PlayChannel(output.channel, whole, voice.loop ? -1 : 0);
   } else {
     const Uint32 offset = Uint32(startFrame * AudioOutput::kBytesPerFrame);
     if (offset >= whole->alen) return;
-    output.rest = Mix_QuickLoad_RAW(whole->abuf + offset, whole->alen - offset);
+    output.rest = mix_.QuickLoad_RAW(whole->abuf + offset, whole->alen - offset);
     output.loopAfterRest = voice.loop;
-    if (output.rest) Mix_PlayChannel(output.channel, output.rest, 0);
+    if (output.rest) mix_.PlayChannel(output.channel, output.rest, 0);
   }
-  if (voice.state == AudioVoiceState::Paused) Mix_Pause(output.channel);
+  if (voice.state == AudioVoiceState::Paused) mix_.Pause(output.channel);
 }
 
 void SdlAudioMixer::Started(const Voice& voice) {
@@ -102,9 +100,9 @@ void SdlAudioMixer::Changed(const Voice& voice, Change change) {
   if (it == outputs_.end()) return;
   Output& output = it->second;
   switch (change) {
-    case Change::Volume: Mix_Volume(output.channel, MixVolume(voice.volume)); break;
-    case Change::Pause: Mix_Pause(output.channel); break;
-    case Change::Resume: Mix_Resume(output.channel); break;
+    case Change::Volume: mix_.Volume(output.channel, MixVolume(voice.volume)); break;
+    case Change::Pause: mix_.Pause(output.channel); break;
+    case Change::Resume: mix_.Resume(output.channel); break;
     case Change::Restart: StartOutput(voice, output); break;
   }
 }
@@ -112,7 +110,7 @@ void SdlAudioMixer::Changed(const Voice& voice, Change change) {
 void SdlAudioMixer::Ended(const Voice& voice, double, bool) {
   auto it = outputs_.find(voice.id);
   if (it == outputs_.end()) return;
-  Mix_HaltChannel(it->second.channel);
+  mix_.HaltChannel(it->second.channel);
   ReleaseRest(it->second);
   freeChannels_.push_back(it->second.channel);
   outputs_.erase(it);
@@ -121,11 +119,11 @@ void SdlAudioMixer::Ended(const Voice& voice, double, bool) {
 void SdlAudioMixer::Update() {
   RefreshAll();
   for (auto& [id, output] : outputs_) {
-    if (!output.loopAfterRest || Mix_Playing(output.channel)) continue;
+    if (!output.loopAfterRest || mix_.Playing(output.channel)) continue;
     auto voice = voices().find(id);
     if (voice == voices().end() || voice->second.state != AudioVoiceState::Playing) continue;
     ReleaseRest(output);
-    Mix_PlayChannel(output.channel, voice->second.clip->chunk(), -1);
+    mix_.PlayChannel(output.channel, voice->second.clip->chunk(), -1);
   }
 }
 

@@ -13,6 +13,8 @@
 
 namespace nv1 {
 
+struct MixerFunctions;
+
 class SdlAudioMixer final : public AudioMixer {
  public:
   // The mixer on the output device (the speakers in the window; tests use the silent one), or
@@ -46,6 +48,7 @@ class SdlAudioMixer final : public AudioMixer {
   void StartOutput(const Voice& voice, Output& output);
   void ReleaseRest(Output& output);
 
+  const MixerFunctions& mix_;
   std::map<AudioVoiceId, Output> outputs_;
   std::vector<int> freeChannels_;
   int channelCount_ = 0;
