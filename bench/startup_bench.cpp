@@ -94,8 +94,7 @@ void BM_StartUp(benchmark::State& state, const std::string& language) {
 void BM_ParsePackageManifest(benchmark::State& state) {
   const std::filesystem::path file =
       std::filesystem::path(NV1_GAME_EXE).parent_path() / "package" / "DefaultPackage.manifest.json";
-  std::vector<uint8_t> bytes = nv1::FileDescriptor::ReadFile(file.string());
-  const std::string text(bytes.begin(), bytes.end());
+  const std::string text(nv1::FileDescriptor::ReadFile(file.string()).chars());
   for (auto _ : state) {
     nv1::AssetManifest manifest = nv1::AssetManifest::Parse(text, file.string());
     benchmark::DoNotOptimize(manifest.entries().data());
@@ -103,6 +102,16 @@ void BM_ParsePackageManifest(benchmark::State& state) {
   state.counters["MB"] = double(text.size()) / 1e6;
 }
 BENCHMARK(BM_ParsePackageManifest)->Unit(benchmark::kMillisecond);
+
+// The hash check of the biggest package file, the CJK font a Chinese start-up reads whole.
+void BM_HashPackageFont(benchmark::State& state) {
+  const std::filesystem::path file = std::filesystem::path(NV1_GAME_EXE).parent_path() /
+                                     "package/files/Assets/QxRes/Font/NotoSansCJKsc-Regular.otf";
+  const nv1::FileBytes bytes = nv1::FileDescriptor::ReadFile(file.string());
+  for (auto _ : state) benchmark::DoNotOptimize(nv1::AssetManifest::HashBytes(bytes.chars()));
+  state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(bytes.size()));
+}
+BENCHMARK(BM_HashPackageFont)->Unit(benchmark::kMillisecond);
 
 BENCHMARK_CAPTURE(BM_StartUp, English, std::string("EN"))->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(15);
 BENCHMARK_CAPTURE(BM_StartUp, Chinese, std::string("SC"))->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(15);

@@ -6,6 +6,7 @@
 
 #include "engine/assets/PackagePath.h"
 #include "engine/core/Errors.h"
+#include "engine/platform/JsonReader.h"
 
 namespace nv1 {
 
@@ -13,23 +14,110 @@ namespace {
 
 using Json = nlohmann::ordered_json;
 
-// The string under `key`, or an InvalidDataError naming where it was looked for.
-template <class Document>
-auto& StringAt(Document& object, const char* key, const std::string& where) {
-  auto it = object.find(key);
-  if (it == object.end() || !it->is_string())
-    throw InvalidDataError("[AssetManifest] " + where + ": \"" + key + "\" must be a string");
-  using Text = std::conditional_t<std::is_const_v<Document>, const std::string&, std::string&>;
-  return it->template get_ref<Text>();
+// A member's value as read. Members are checked once their object is complete, in a fixed
+// order, because a repeated key counts with its last value and a syntax error anywhere in the
+// text is reported before anything a complete document would be checked for.
+struct Member {
+  bool present = false;
+  JsonReader::Type type = JsonReader::Type::Null;
+  std::string text;            // strings
+  JsonReader::Number number;   // numbers
+  Json object;                 // objects, where they are kept
+
+  void Read(JsonReader& reader, bool keepObject = false) {
+    present = true;
+    type = reader.Peek();
+    if (type == JsonReader::Type::String) text.assign(reader.String());
+    else if (type == JsonReader::Type::Number) number = reader.ReadNumber();
+    else if (type == JsonReader::Type::Object && keepObject) object = reader.Value();
+    else reader.Skip();
+  }
+  bool IsString() const { return present && type == JsonReader::Type::String; }
+};
+
+struct EntryMembers {
+  Member path, kind, file, root, size, hash, import;
+};
+
+// The entry's fields, or the first rule it breaks (the checks of the entry in their order).
+std::string TakeEntry(EntryMembers& m, AssetEntry& entry) {
+  const std::pair<const Member*, const char*> strings[] = {{&m.path, "path"}, {&m.kind, "kind"}, {&m.file, "file"}};
+  for (const auto& [member, key] : strings)
+    if (!member->IsString()) return "\"" + std::string(key) + "\" must be a string";
+  entry.path = std::move(m.path.text);
+  entry.kind = std::move(m.kind.text);
+  entry.file = std::move(m.file.text);
+  if (m.root.present) {
+    if (m.root.IsString() && m.root.text == "package") entry.root = AssetRoot::Package;
+    else if (m.root.IsString() && m.root.text == "content") entry.root = AssetRoot::Content;
+    else return "\"root\" must be \"package\" or \"content\"";
+  }
+  if (m.size.present) {
+    if (m.size.type != JsonReader::Type::Number || m.size.number.kind != JsonReader::Number::Kind::Unsigned)
+      return "\"size\" must be a count of bytes";
+    entry.size = m.size.number.unsignedValue;
+  }
+  if (m.hash.IsString()) entry.hash = std::move(m.hash.text);
+  if (m.import.present) {
+    if (m.import.type != JsonReader::Type::Object) return "\"import\" must be an object";
+    entry.import = std::move(m.import.object);
+  }
+  return {};
 }
 
-std::string RequireString(const Json& object, const char* key, const std::string& where) {
-  return StringAt(object, key, where);
-}
+// What the reader collected of the whole document.
+struct DocumentMembers {
+  Member format, formatVersion, package, version, build, contentRoot;
+  bool listSeen = false, listIsArray = false;
+  std::vector<AssetEntry> entries;
+  // The first entry that breaks a rule: its index and the rule.
+  size_t badEntry = 0;
+  std::string badEntryReason;
+};
 
-// The same, moved out of a document about to be dropped.
-std::string TakeString(Json& object, const char* key, const std::string& where) {
-  return std::move(StringAt(object, key, where));
+void ReadList(JsonReader& reader, DocumentMembers& doc) {
+  // A repeated list replaces the one before, as a repeated key of a document would.
+  doc.listSeen = true;
+  doc.listIsArray = reader.Peek() == JsonReader::Type::Array;
+  doc.entries.clear();
+  doc.badEntryReason.clear();
+  if (!doc.listIsArray) {
+    reader.Skip();
+    return;
+  }
+  JsonReader::Elements items(reader);
+  for (size_t index = 0; items.Next(); ++index) {
+    // After a bad entry the rest is only checked for syntax.
+    if (!doc.badEntryReason.empty()) {
+      reader.Skip();
+      continue;
+    }
+    if (reader.Peek() != JsonReader::Type::Object) {
+      doc.badEntry = index;
+      doc.badEntryReason = "not an object";
+      reader.Skip();
+      continue;
+    }
+    EntryMembers m;
+    JsonReader::Members members(reader);
+    for (std::string_view key; members.Next(key);) {
+      if (key == "path") m.path.Read(reader);
+      else if (key == "kind") m.kind.Read(reader);
+      else if (key == "file") m.file.Read(reader);
+      else if (key == "root") m.root.Read(reader);
+      else if (key == "size") m.size.Read(reader);
+      else if (key == "hash") m.hash.Read(reader);
+      else if (key == "import") m.import.Read(reader, /*keepObject=*/true);
+      else reader.Skip();
+    }
+    AssetEntry entry;
+    if (std::string reason = TakeEntry(m, entry); !reason.empty()) {
+      doc.badEntry = index;
+      doc.badEntryReason = std::move(reason);
+      continue;
+    }
+    doc.entries.push_back(std::move(entry));
+  }
 }
 
 }  // namespace
@@ -51,71 +139,72 @@ void AssetManifest::Validate(AssetEntry& entry) {
 
 void AssetManifest::Add(AssetEntry entry) {
   Validate(entry);
-  auto it = index_.find(entry.path);
-  if (it != index_.end()) {
+  const auto [it, added] = index_.try_emplace(entry.path, entries_.size());
+  if (!added) {
     entries_[it->second] = std::move(entry);
     return;
   }
-  index_.emplace(entry.path, entries_.size());
   entries_.push_back(std::move(entry));
 }
 
 const AssetEntry* AssetManifest::Find(std::string_view path) const {
-  auto it = index_.find(std::string(path));
+  auto it = index_.find(path);
   if (it == index_.end()) return nullptr;
   const AssetEntry& entry = entries_[it->second];
   return entry.valid ? &entry : nullptr;
 }
 
 AssetManifest AssetManifest::Parse(std::string_view text, const std::string& sourceName, std::string_view format) {
-  Json doc = Json::parse(text.begin(), text.end(), nullptr, /*allow_exceptions=*/false);
-  if (doc.is_discarded() || !doc.is_object())
+  // Read straight into entries: a document of the whole manifest would cost more than they do.
+  const std::string_view listKey = format == kManifestFormat ? "assets" : "resources";
+  DocumentMembers doc;
+  try {
+    JsonReader reader(text);
+    JsonReader::Members members(reader);
+    for (std::string_view key; members.Next(key);) {
+      if (key == listKey) ReadList(reader, doc);
+      else if (key == "format") doc.format.Read(reader);
+      else if (key == "formatVersion") doc.formatVersion.Read(reader);
+      else if (key == "package") doc.package.Read(reader);
+      else if (key == "version") doc.version.Read(reader);
+      else if (key == "build") doc.build.Read(reader);
+      else if (key == "contentRoot") doc.contentRoot.Read(reader);
+      else reader.Skip();
+    }
+    reader.Finish();
+  } catch (const JsonReader::SyntaxError&) {
     throw InvalidDataError("[AssetManifest] " + sourceName + ": not a JSON object");
+  }
+  auto fail = [&sourceName](const std::string& what) {
+    return InvalidDataError("[AssetManifest] " + sourceName + ": " + what);
+  };
+  auto requireString = [&](Member& member, const char* key) {
+    if (!member.IsString()) throw fail("\"" + std::string(key) + "\" must be a string");
+    return std::move(member.text);
+  };
   AssetManifest manifest{std::string(format)};
-  if (RequireString(doc, "format", sourceName) != format)
-    throw InvalidDataError("[AssetManifest] " + sourceName + ": format is not " + std::string(format));
-  auto versionIt = doc.find("formatVersion");
-  if (versionIt == doc.end() || !versionIt->is_number_integer() || versionIt->get<int>() != kFormatVersion)
-    throw InvalidDataError("[AssetManifest] " + sourceName + ": unsupported formatVersion");
+  if (requireString(doc.format, "format") != format) throw fail("format is not " + std::string(format));
+  const JsonReader::Number& version = doc.formatVersion.number;
+  const bool integer = doc.formatVersion.present && doc.formatVersion.type == JsonReader::Type::Number && version.IsInteger();
+  // Compared as an int, as a document's get<int>() would give it.
+  const int versionValue = version.kind == JsonReader::Number::Kind::Signed ? static_cast<int>(version.signedValue)
+                                                                             : static_cast<int>(version.unsignedValue);
+  if (!integer || versionValue != kFormatVersion) throw fail("unsupported formatVersion");
   if (format == kManifestFormat) {
-    manifest.packageName_ = RequireString(doc, "package", sourceName);
-    manifest.version_ = RequireString(doc, "version", sourceName);
-    manifest.build_ = RequireString(doc, "build", sourceName);
+    manifest.packageName_ = requireString(doc.package, "package");
+    manifest.version_ = requireString(doc.version, "version");
+    manifest.build_ = requireString(doc.build, "build");
     if (manifest.build_ != "offline" && manifest.build_ != "simulated")
-      throw InvalidDataError("[AssetManifest] " + sourceName + ": unknown build \"" + manifest.build_ + "\"");
-    if (auto it = doc.find("contentRoot"); it != doc.end()) {
-      if (!it->is_string()) throw InvalidDataError("[AssetManifest] " + sourceName + ": \"contentRoot\" must be a string");
-      manifest.contentRoot_ = it->get<std::string>();
-    }
+      throw fail("unknown build \"" + manifest.build_ + "\"");
+    if (doc.contentRoot.present) manifest.contentRoot_ = requireString(doc.contentRoot, "contentRoot");
   }
-  auto assetsIt = doc.find(format == kManifestFormat ? "assets" : "resources");
-  if (assetsIt == doc.end() || !assetsIt->is_array())
-    throw InvalidDataError("[AssetManifest] " + sourceName + ": the asset list is missing");
-  size_t index = 0;
-  // The document is dropped after this: each entry's import settings are moved out of it.
-  for (Json& item : *assetsIt) {
-    const std::string where = sourceName + " entry " + std::to_string(index++);
-    if (!item.is_object()) throw InvalidDataError("[AssetManifest] " + where + ": not an object");
-    AssetEntry entry;
-    entry.path = TakeString(item, "path", where);
-    entry.kind = TakeString(item, "kind", where);
-    entry.file = TakeString(item, "file", where);
-    if (auto it = item.find("root"); it != item.end()) {
-      if (*it == "package") entry.root = AssetRoot::Package;
-      else if (*it == "content") entry.root = AssetRoot::Content;
-      else throw InvalidDataError("[AssetManifest] " + where + ": \"root\" must be \"package\" or \"content\"");
-    }
-    if (auto it = item.find("size"); it != item.end()) {
-      if (!it->is_number_unsigned()) throw InvalidDataError("[AssetManifest] " + where + ": \"size\" must be a count of bytes");
-      entry.size = it->get<uint64_t>();
-    }
-    if (auto it = item.find("hash"); it != item.end() && it->is_string()) entry.hash = std::move(it->get_ref<std::string&>());
-    if (auto it = item.find("import"); it != item.end()) {
-      if (!it->is_object()) throw InvalidDataError("[AssetManifest] " + where + ": \"import\" must be an object");
-      entry.import = std::move(*it);
-    }
-    manifest.Add(std::move(entry));
-  }
+  if (!doc.listSeen || !doc.listIsArray) throw fail("the asset list is missing");
+  if (!doc.badEntryReason.empty())
+    throw InvalidDataError("[AssetManifest] " + sourceName + " entry " + std::to_string(doc.badEntry) + ": " +
+                           doc.badEntryReason);
+  manifest.entries_.reserve(doc.entries.size());
+  manifest.index_.reserve(doc.entries.size());
+  for (AssetEntry& entry : doc.entries) manifest.Add(std::move(entry));
   return manifest;
 }
 

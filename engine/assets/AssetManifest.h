@@ -99,7 +99,12 @@ class AssetManifest {
   std::string build_ = "offline";
   std::string contentRoot_;
   std::vector<AssetEntry> entries_;
-  std::unordered_map<std::string, size_t> index_;
+  // Looked up by views, so a lookup copies nothing.
+  struct PathHash {
+    using is_transparent = void;
+    size_t operator()(std::string_view path) const { return std::hash<std::string_view>{}(path); }
+  };
+  std::unordered_map<std::string, size_t, PathHash, std::equal_to<>> index_;
 };
 
 }  // namespace nv1

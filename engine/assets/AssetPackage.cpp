@@ -1,7 +1,5 @@
 #include "engine/assets/AssetPackage.h"
 
-#include <fstream>
-#include <iterator>
 
 #include "engine/assets/BuiltinResources.h"
 #include "engine/assets/PackageManager.h"
@@ -14,17 +12,17 @@ namespace nv1 {
 
 namespace {
 
-std::vector<uint8_t> ReadWholeFile(const std::filesystem::path& path) {
+// Package files from this size up are mapped rather than read: the CJK fonts (16 MB and more)
+// that FreeType reads in place for as long as they are open, and anything else as big, whose
+// hash check then reads the system's cached pages instead of a copy of them.
+constexpr uint64_t kMapFrom = uint64_t(1) << 20;
+
+FileBytes ReadWholeFile(const std::filesystem::path& path, bool map = false) {
   try {
-    return FileDescriptor::ReadFile(path.string());
+    return map ? FileDescriptor::MapFile(path.string(), /*readAll=*/true) : FileDescriptor::ReadFile(path.string());
   } catch (const IOError&) {
     throw IOError("[AssetPackage] cannot read " + path.string());
   }
-}
-
-std::string ReadWholeText(const std::filesystem::path& path) {
-  const std::vector<uint8_t> bytes = ReadWholeFile(path);
-  return std::string(bytes.begin(), bytes.end());
 }
 
 std::string Trim(std::string text) {
@@ -123,7 +121,7 @@ std::shared_ptr<AssetOperation> AssetPackage::RequestPackageVersionAsync(bool /*
         const std::filesystem::path file = folder_ / (name_ + ".version");
         std::error_code ec;
         if (!std::filesystem::is_regular_file(file, ec)) return "version file not found: " + file.string();
-        std::string version = Trim(ReadWholeText(file));
+        std::string version = Trim(std::string(ReadWholeFile(file).chars()));
         if (version.empty()) return "version file is empty: " + file.string();
         op.set_packageVersion(version);
         return {};
@@ -142,7 +140,7 @@ std::shared_ptr<AssetOperation> AssetPackage::UpdatePackageManifestAsync(const s
         const std::filesystem::path file = folder_ / (name_ + ".manifest.json");
         std::error_code ec;
         if (!std::filesystem::is_regular_file(file, ec)) return "manifest not found: " + file.string();
-        AssetManifest manifest = AssetManifest::Parse(ReadWholeText(file), file.string());
+        AssetManifest manifest = AssetManifest::Parse(ReadWholeFile(file).chars(), file.string());
         if (manifest.packageName() != name_)
           return "manifest " + file.string() + " belongs to package " + manifest.packageName();
         if (manifest.version() != version)
@@ -193,16 +191,19 @@ std::filesystem::path AssetPackage::RootFor(const AssetEntry& entry) const {
   return folder_;
 }
 
-std::vector<uint8_t> AssetPackage::ReadEntryBytes(const AssetEntry& entry) const {
+FileBytes AssetPackage::ReadEntryBytes(const AssetEntry& entry) const {
   const std::filesystem::path file = PackagePath::ResolveInside(RootFor(entry), entry.file);
-  std::vector<uint8_t> bytes = ReadWholeFile(file);
+  // The simulated build's content files are edited in place while the game runs, and a mapping
+  // of a file that shrinks faults: those are always read. Built package files are replaced
+  // whole, which leaves a mapping on the file it was made on.
+  FileBytes bytes = ReadWholeFile(file, entry.root == AssetRoot::Package && entry.size >= kMapFrom);
   // Files of a simulated build's content folder change while the game runs; built files not.
   if (entry.root == AssetRoot::Package && bytes.size() != entry.size)
     throw InvalidDataError("[AssetPackage] " + entry.path + ": file is " + std::to_string(bytes.size()) +
                            " bytes, the manifest says " + std::to_string(entry.size));
   // Same size is not the same bytes: a flipped or overwritten byte shows in the hash.
   if (entry.root == AssetRoot::Package && !entry.hash.empty() &&
-      !AssetManifest::HashMatches(entry.hash, std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size())))
+      !AssetManifest::HashMatches(entry.hash, bytes.chars()))
     throw InvalidDataError("[AssetPackage] " + entry.path + ": the file's bytes do not match the manifest's hash");
   return bytes;
 }
@@ -240,9 +241,9 @@ AssetHandle AssetPackage::Load(const AssetTypeInfo& type, std::string_view path,
   }
   AssetDependencies dependencies(this, entry->path);
   try {
-    std::vector<uint8_t> bytes;
+    FileBytes bytes;
     if (type.readsBytes) bytes = ReadEntryBytes(*entry);
-    AssetLoadRequest request{*entry, bytes, dependencies, &bytes};
+    AssetLoadRequest request{*entry, bytes.span(), dependencies, &bytes};
     provider->loaded = type.load(request, withSubAssets);
     if (!provider->loaded.object) provider->error = "the loader gave nothing";
   } catch (const std::exception& e) {

@@ -27,6 +27,7 @@
 #include "engine/assets/AssetTraits.h"
 #include "engine/assets/PackagePlayMode.h"
 #include "engine/core/Errors.h"
+#include "engine/core/FileBytes.h"
 
 namespace nv1 {
 
@@ -108,7 +109,7 @@ class AssetPackage {
  private:
   std::shared_ptr<AssetOperation> Start(AssetOperationKind kind, AssetOperation::Work work, float timeout);
   std::filesystem::path RootFor(const AssetEntry& entry) const;
-  std::vector<uint8_t> ReadEntryBytes(const AssetEntry& entry) const;
+  FileBytes ReadEntryBytes(const AssetEntry& entry) const;
 
   std::string name_;
   PackagePlayMode playMode_ = PackagePlayMode::None;

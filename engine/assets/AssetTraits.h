@@ -12,7 +12,8 @@
 //   };
 //
 // Load gets the file's exact bytes and the manifest entry (kind, "import" settings); a loader
-// that keeps the bytes whole can take them over with TakeBytes() instead of copying them. It may
+// that keeps the bytes whole can take them over with TakeBytes() instead of copying them (big
+// package files arrive mapped rather than read: see AssetPackage). It may
 // load other assets through `dependencies`; they stay loaded while this one is.
 // Errors thrown by Load (InvalidDataError and kin) fail the load with their message; they never
 // leave the package.
@@ -26,6 +27,7 @@
 #include <vector>
 
 #include "engine/assets/AssetManifest.h"
+#include "engine/core/FileBytes.h"
 
 namespace nv1 {
 
@@ -35,11 +37,11 @@ struct AssetLoadRequest {
   const AssetEntry& entry;
   std::span<const uint8_t> bytes;
   AssetDependencies& dependencies;
-  std::vector<uint8_t>* ownedBytes = nullptr;  // the buffer behind `bytes`, when it may be taken
+  FileBytes* ownedBytes = nullptr;  // the holder of `bytes`, when it may be taken
 
-  // The bytes as a buffer of the loader's own: the package's buffer itself where there is one
-  // (`bytes` keeps viewing it), else a copy.
-  std::vector<uint8_t> TakeBytes() const {
+  // The bytes as a holder of the loader's own: the package's holder itself where there is one
+  // (its buffer or mapping; `bytes` keeps viewing it), else a copy.
+  FileBytes TakeBytes() const {
     if (ownedBytes) return std::move(*ownedBytes);
     return std::vector<uint8_t>(bytes.begin(), bytes.end());
   }

@@ -1,7 +1,5 @@
 #include "engine/assets/BuiltinResources.h"
 
-#include <fstream>
-#include <iterator>
 #include <map>
 #include <optional>
 #include <string>
@@ -12,6 +10,7 @@
 #include "engine/assets/PackageManager.h"
 #include "engine/assets/PackagePath.h"
 #include "engine/core/Errors.h"
+#include "engine/core/FileDescriptor.h"
 #include "engine/core/Log.h"
 
 namespace nv1 {
@@ -31,10 +30,12 @@ BuiltinState& State() {
   return state;
 }
 
-std::string ReadFile(const std::filesystem::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  if (!in) throw IOError("[BuiltinResources] cannot read " + path.string());
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+FileBytes ReadFile(const std::filesystem::path& path) {
+  try {
+    return FileDescriptor::ReadFile(path.string());
+  } catch (const IOError&) {
+    throw IOError("[BuiltinResources] cannot read " + path.string());
+  }
 }
 
 const AssetManifest* Index() {
@@ -45,7 +46,7 @@ const AssetManifest* Index() {
     std::error_code ec;
     if (!state.folder.empty() && std::filesystem::is_regular_file(file, ec)) {
       try {
-        state.index = AssetManifest::Parse(ReadFile(file), file.string(), AssetManifest::kBuiltinFormat);
+        state.index = AssetManifest::Parse(ReadFile(file).chars(), file.string(), AssetManifest::kBuiltinFormat);
       } catch (const std::exception& e) {
         Log::Error(std::string("[BuiltinResources] ") + e.what());
       }
@@ -90,9 +91,8 @@ std::shared_ptr<void> BuiltinResources::Load(const AssetTypeInfo& type, std::str
   try {
     // The index's file names are relative to the folder that holds the built-in folder.
     const std::filesystem::path file = PackagePath::ResolveInside(state.folder.parent_path(), entry->file);
-    std::string text = ReadFile(file);
-    std::vector<uint8_t> bytes(text.begin(), text.end());
-    AssetLoadRequest request{*entry, bytes, dependencies};
+    FileBytes bytes = ReadFile(file);
+    AssetLoadRequest request{*entry, bytes.span(), dependencies, &bytes};
     LoadedAsset loaded = type.load(request, false);
     for (auto& handle : dependencies.TakeHandles()) state.dependencyHandles.push_back(handle);
     if (!loaded.object) return nullptr;

@@ -10,17 +10,19 @@
 namespace nv1 {
 
 bool PackagePath::IsWellFormed(std::string_view path) {
-  if (path.empty() || path.front() == '/' || path.back() == '/') return false;
-  size_t start = 0;
-  while (start <= path.size()) {
-    size_t end = path.find('/', start);
-    if (end == std::string_view::npos) end = path.size();
-    std::string_view segment = path.substr(start, end - start);
-    if (segment.empty() || segment == "." || segment == "..") return false;
-    start = end + 1;
-  }
-  for (char c : path) {
-    auto u = static_cast<unsigned char>(c);
+  // One pass, as every manifest entry is checked at start-up: a segment ends at each '/' and at
+  // the end, and a leading or trailing '/' shows as an empty segment.
+  if (path.empty()) return false;
+  size_t segment = 0;
+  for (size_t i = 0; i <= path.size(); ++i) {
+    if (i == path.size() || path[i] == '/') {
+      const std::string_view name = path.substr(segment, i - segment);
+      if (name.empty() || name == "." || name == "..") return false;
+      segment = i + 1;
+      continue;
+    }
+    const char c = path[i];
+    const auto u = static_cast<unsigned char>(c);
     if (u < 0x20 || u == 0x7f || c == '\\' || c == ':') return false;
   }
   return true;

@@ -27,8 +27,7 @@ int TtfStyle(FontStyle style) {
 
 }  // namespace
 
-FontFace::FontFace(std::shared_ptr<const std::vector<uint8_t>> bytes, const std::string& name, int pixelSize,
-                   FontStyle style)
+FontFace::FontFace(std::shared_ptr<const FileBytes> bytes, const std::string& name, int pixelSize, FontStyle style)
     : bytes_(std::move(bytes)), pixelSize_(pixelSize), style_(style) {
   EnsureTtf();
   if (!bytes_ || bytes_->empty()) throw InvalidDataError("[Font] " + name + ": the font file is empty");

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/core/FileBytes.h"
 #include "engine/platform/FontStyle.h"
 
 struct _TTF_Font;
@@ -25,10 +26,9 @@ struct GlyphBitmap {
 
 class FontFace {
  public:
-  // Opens the face on bytes that outlive it; throws InvalidDataError naming `name` when
-  // FreeType cannot.
-  FontFace(std::shared_ptr<const std::vector<uint8_t>> bytes, const std::string& name, int pixelSize,
-           FontStyle style);
+  // Opens the face on the file's bytes (read or mapped), which it holds as long as it lives;
+  // throws InvalidDataError naming `name` when FreeType cannot.
+  FontFace(std::shared_ptr<const FileBytes> bytes, const std::string& name, int pixelSize, FontStyle style);
   ~FontFace();
   FontFace(const FontFace&) = delete;
   FontFace& operator=(const FontFace&) = delete;
@@ -48,7 +48,7 @@ class FontFace {
   bool Rasterize(char32_t codePoint, GlyphBitmap& out) const;
 
  private:
-  std::shared_ptr<const std::vector<uint8_t>> bytes_;
+  std::shared_ptr<const FileBytes> bytes_;
   _TTF_Font* font_ = nullptr;
   int pixelSize_;
   FontStyle style_;

@@ -15,7 +15,9 @@ std::shared_ptr<Font> Font::FromFilePaths(std::string name, const std::vector<st
   std::vector<std::shared_ptr<FontFile>> files;
   for (const std::string& path : paths) {
     try {
-      std::vector<uint8_t> bytes = FileDescriptor::ReadFile(path);
+      // System font files are replaced, not rewritten, by their packages; FreeType reads the
+      // few pages it needs of them.
+      FileBytes bytes = FileDescriptor::MapFile(path);
       if (bytes.empty()) continue;
       files.push_back(FontFile::FromBytes(std::move(bytes), path));
     } catch (const std::exception&) {

@@ -6,13 +6,13 @@
 
 namespace nv1 {
 
-FontFile::FontFile(std::shared_ptr<const std::vector<uint8_t>> bytes, std::string name)
+FontFile::FontFile(std::shared_ptr<const FileBytes> bytes, std::string name)
     : bytes_(std::move(bytes)), name_(std::move(name)) {}
 
 FontFile::~FontFile() = default;
 
-std::shared_ptr<FontFile> FontFile::FromBytes(std::vector<uint8_t> bytes, std::string name) {
-  auto shared = std::make_shared<const std::vector<uint8_t>>(std::move(bytes));
+std::shared_ptr<FontFile> FontFile::FromBytes(FileBytes bytes, std::string name) {
+  auto shared = std::make_shared<const FileBytes>(std::move(bytes));
   std::shared_ptr<FontFile> file(new FontFile(shared, std::move(name)));
   // Opening one face proves the bytes are a font before anyone draws with them.
   file->Face(16, FontStyle::Normal);

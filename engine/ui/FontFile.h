@@ -14,6 +14,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "engine/core/FileBytes.h"
 #include "engine/ui/TextMeasurer.h"
 
 namespace nv1 {
@@ -27,9 +28,9 @@ class FontFile {
   // Open faces kept per file.
   static constexpr size_t kOpenFaceLimit = 12;
 
-  // Takes the bytes of a font file. Bytes that FreeType cannot open as a font are an
-  // InvalidDataError naming `name`.
-  static std::shared_ptr<FontFile> FromBytes(std::vector<uint8_t> bytes, std::string name);
+  // Takes the bytes of a font file (read or mapped). Bytes that FreeType cannot open as a font
+  // are an InvalidDataError naming `name`.
+  static std::shared_ptr<FontFile> FromBytes(FileBytes bytes, std::string name);
   ~FontFile();
   FontFile(const FontFile&) = delete;
   FontFile& operator=(const FontFile&) = delete;
@@ -45,7 +46,7 @@ class FontFile {
   FontFace& Face(int pixelSize, FontStyle style);
 
  private:
-  FontFile(std::shared_ptr<const std::vector<uint8_t>> bytes, std::string name);
+  FontFile(std::shared_ptr<const FileBytes> bytes, std::string name);
 
   struct FaceKey {
     int pixelSize;
@@ -57,7 +58,7 @@ class FontFile {
   };
   using FaceList = std::list<std::pair<FaceKey, std::unique_ptr<FontFace>>>;
 
-  std::shared_ptr<const std::vector<uint8_t>> bytes_;
+  std::shared_ptr<const FileBytes> bytes_;
   std::string name_;
   FaceList faces_;  // most recently used first
   std::unordered_map<FaceKey, FaceList::iterator, FaceKeyHash> faceIndex_;

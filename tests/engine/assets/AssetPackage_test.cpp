@@ -233,6 +233,43 @@ TEST_F(AssetPackageTest, AFileOfTheRightSizeWithOtherBytesIsDamage) {
       << handle.lastError();
 }
 
+// Files big enough to be mapped rather than read get the same checks as the rest.
+TEST_F(AssetPackageTest, BigFilesAreCheckedLikeSmallOnes) {
+  std::string bytes(3 << 20, '\0');
+  for (size_t i = 0; i < bytes.size(); ++i) bytes[i] = char(i % 251);
+  for (const char* name : {"intact", "flipped", "truncated"}) {
+    AssetEntry entry = Entry(std::string("Assets/QxRes/") + name, "text", AssetRoot::Package,
+                             std::string("files/") + name, bytes.size());
+    entry.hash = AssetManifest::HashBytes(bytes);
+    AddEntry(entry);
+  }
+  WritePackage();
+  std::string flipped = bytes;
+  flipped[flipped.size() / 2] ^= 1;
+  folder_.Write("files/intact", bytes);
+  folder_.Write("files/flipped", flipped);
+  folder_.Write("files/truncated", std::string_view(bytes).substr(0, bytes.size() - 1));
+  ASSERT_EQ(BringUp(), "");
+  LogCapture log;
+  AssetHandle intact = Package().LoadRawFileSync("Assets/QxRes/intact");
+  ASSERT_TRUE(intact.Succeeded()) << intact.lastError();
+  EXPECT_TRUE(intact.AssetObject<RawFileAsset>()->text() == bytes);
+  const struct {
+    const char* path;
+    std::string error;
+  } damaged[] = {
+      {"Assets/QxRes/flipped", "Assets/QxRes/flipped: the file's bytes do not match the manifest's hash"},
+      {"Assets/QxRes/truncated",
+       "Assets/QxRes/truncated: file is " + std::to_string(bytes.size() - 1) + " bytes, the manifest says " +
+           std::to_string(bytes.size())},
+  };
+  for (const auto& c : damaged) {
+    AssetHandle handle = Package().LoadRawFileSync(c.path);
+    EXPECT_FALSE(handle.Succeeded()) << c.path;
+    EXPECT_NE(handle.lastError().find(c.error), std::string::npos) << handle.lastError();
+  }
+}
+
 TEST_F(AssetPackageTest, ReleaseNeverFreesAnAssetInUseAndUnloadDropsOnlyUnheldOnes) {
   Add("Assets/QxRes/a.txt", "text", "a");
   Add("Assets/QxRes/b.txt", "text", "b");

@@ -2,9 +2,12 @@
 // fonts, and what a damaged entry gives.
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "engine/ui/FontAssetTraits.h"
 #include "engine/assets/PackageFixture.h"
 #include "engine/core/Log.h"
+#include "engine/platform/FontFace.h"
 #include "engine/ui/FontTestFiles.h"
 
 namespace nv1 {
@@ -87,6 +90,32 @@ TEST_F(FontAssetTest, DamagedFontEntriesFailOrLoseOnlyTheirFallback) {
     EXPECT_FALSE(handle.Succeeded()) << c.path;
     EXPECT_NE(handle.lastError().find(c.error), std::string::npos) << handle.lastError();
   }
+}
+
+// A big font file is mapped rather than read: FreeType reads it in place, and goes on reading
+// the file it was opened on when a rebuild of the package renames a new one over it.
+TEST_F(FontAssetTest, ABigFontIsMappedAndOutlivesItsFileBeingReplaced) {
+  const std::string kCjk = "Assets/QxRes/Font/NotoSansCJK-Regular.ttc";
+  const std::string bytes = Bytes(testing::kCjkFontPath);
+  AssetEntry entry = testing::Entry(kCjk, "font", AssetRoot::Package, "files/" + kCjk, bytes.size());
+  entry.hash = AssetManifest::HashBytes(bytes);
+  folder_.Write(entry.file, bytes);
+  AddEntry(entry);
+  WritePackage();
+  ASSERT_EQ(BringUp(), "");
+
+  AssetHandle handle = Package().LoadAssetSync<FontFile>(kCjk);
+  std::shared_ptr<FontFile> file = handle.AssetObject<FontFile>();
+  ASSERT_NE(file, nullptr) << handle.lastError();
+  const std::string stored = std::filesystem::canonical(folder_ / entry.file).string();
+  EXPECT_NE(testing::ReadText("/proc/self/maps").find(stored), std::string::npos) << "not mapped";
+
+  folder_.Write(entry.file + ".new", "not a font");
+  std::filesystem::rename(folder_ / (entry.file + ".new"), folder_ / entry.file);
+  // A face opened after the replacement still reads the old file.
+  GlyphBitmap glyph;
+  EXPECT_TRUE(file->Face(40, FontStyle::Bold).Rasterize(U'\u4E2D', glyph));
+  EXPECT_GT(glyph.width, 10);
 }
 
 }  // namespace
