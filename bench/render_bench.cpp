@@ -142,12 +142,12 @@ BENCHMARK(BM_Sprites3000_Null_RootsTurning)->ArgName("depth")->Arg(1)->Arg(15)->
 const std::string kPackageImages = std::string(NV1_DEMO_PACKAGE) + "/files/Assets/QxRes/";
 
 void DecodeFiles(benchmark::State& state, const std::vector<std::string>& paths) {
-  std::vector<std::vector<uint8_t>> files;
+  std::vector<FileBytes> files;
   for (const std::string& path : paths) files.push_back(FileDescriptor::ReadFile(path));
   int64_t decodedBytes = 0;
   for (auto _ : state) {
     for (size_t i = 0; i < files.size(); ++i) {
-      auto texture = Texture::LoadFromMemory(files[i], paths[i]);
+      auto texture = Texture::LoadFromMemory(files[i].span(), paths[i]);
       decodedBytes += int64_t(texture->pixels().size());
       benchmark::DoNotOptimize(texture->pixels().data());
     }

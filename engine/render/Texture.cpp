@@ -179,8 +179,8 @@ void Texture::Resize(int width, int height) {
 
 std::shared_ptr<Texture> Texture::LoadFile(const std::string& path) {
   if (!std::filesystem::is_regular_file(path)) throw IOError("[Texture] image file not found: " + path);
-  const std::vector<uint8_t> bytes = FileDescriptor::ReadFile(path);
-  return LoadFromMemory(bytes, path);
+  const FileBytes bytes = FileDescriptor::ReadFile(path);
+  return LoadFromMemory(bytes.span(), path);
 }
 
 std::shared_ptr<Texture> Texture::LoadFromMemory(std::span<const uint8_t> bytes, const std::string& sourceName) {
