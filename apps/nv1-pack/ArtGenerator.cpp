@@ -11,6 +11,30 @@
 #include "apps/nv1-pack/PackContext.h"
 #include "apps/nv1-pack/ui/ImageText.h"
 
+#include <zlib.h>
+
+#include <cstdlib>
+
+namespace {
+
+// The images' data is deflated by zlib at its best level: generated art is flat colour and
+// long runs, which zlib packs far tighter than the writer's own deflate, and fewer bytes to
+// inflate is a faster start-up.
+unsigned char* DeflateBest(unsigned char* data, int length, int* outLength, int /*quality*/) {
+  uLongf size = compressBound(uLong(length));
+  auto* out = static_cast<unsigned char*>(std::malloc(size));
+  if (out == nullptr) return nullptr;
+  if (compress2(out, &size, data, uLong(length), Z_BEST_COMPRESSION) != Z_OK) {
+    std::free(out);
+    return nullptr;
+  }
+  *outLength = int(size);
+  return out;
+}
+
+}  // namespace
+
+#define STBIW_ZLIB_COMPRESS DeflateBest
 #define STB_IMAGE_WRITE_STATIC
 #define STB_IMAGE_WRITE_IMPLEMENTATION
 #if defined(__clang__)
@@ -381,6 +405,9 @@ void ArtGenerator::ToGray(std::vector<uint8_t>& rgba) {
 }
 
 std::string ArtGenerator::EncodePng(const std::vector<uint8_t>& rgba, int width, int height) {
+  // Rows stored unfiltered: undoing a per-row filter costs the game more at load than the
+  // filters save in bytes once zlib packs the flat colours of generated art.
+  stbi_write_force_png_filter = 0;
   std::string out;
   stbi_write_png_to_func(
       [](void* context, void* data, int size) {
