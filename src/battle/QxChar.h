@@ -174,7 +174,7 @@ class QxChar : public QxFlashActor {
   std::shared_ptr<QxHalo> AddHalo(const std::shared_ptr<QxSkillInfo>& skillInfo);
   // Runs before every world step, also during a world stop: the halos age and those run out
   // go; the rest lend their buffers to every battle hero and live enemy inside them.
-  void DoPreLogic(GameData* gameData, float delta, QxWorld& world) override { DoHaloLogic(gameData, delta); }
+  void DoPreLogic(GameData* gameData, float delta, QxWorld& /*world*/) override { DoHaloLogic(gameData, delta); }
   void DoHaloLogic(GameData* gameData, float delta);
   // The halo's BUFFER entries to its owner's side, its DEBUFFER entries to the owner's
   // opponents; each buffer object once per step.

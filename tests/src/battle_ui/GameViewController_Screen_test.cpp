@@ -48,7 +48,9 @@ class GameViewControllerScreenTest : public testing::BattleSceneTest {
   // The battle of a stage, running.
   GameViewController* RunningBattle(int stageId) {
     GameViewController* c = OpenStage(stageId);
-    if (c) EXPECT_GT(FramesUntilRunning(c), 0);
+    if (c) {
+      EXPECT_GT(FramesUntilRunning(c), 0);
+    }
     return c;
   }
   static bool IsMusicPlaying(const std::string& clip) {
