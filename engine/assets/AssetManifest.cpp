@@ -1,5 +1,6 @@
 #include "engine/assets/AssetManifest.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <type_traits>
@@ -245,49 +246,80 @@ std::string HashText(const char* prefix, uint64_t h) {
   return buf;
 }
 
-uint64_t Fnv1a64(std::string_view bytes) {
-  uint64_t h = kFnvOffset;
-  for (unsigned char c : bytes) {
-    h ^= c;
-    h *= kFnvPrime;
-  }
-  return h;
-}
-
 inline uint64_t Rotl(uint64_t x, int r) { return x << r | x >> (64 - r); }
 // Every step is a bijection of the lane for a fixed word, so a changed word changes the lane.
 inline uint64_t Step(uint64_t lane, uint64_t word) { return Rotl((lane ^ word) * kFnvPrime, 29); }
 
-uint64_t Words64(std::string_view bytes) {
-  uint64_t lanes[4] = {kFnvOffset, kFnvOffset ^ 1, kFnvOffset ^ 2, kFnvOffset ^ 3};
-  const char* p = bytes.data();
-  size_t n = bytes.size();
-  for (; n >= 32; p += 32, n -= 32) {
-    for (int i = 0; i < 4; ++i) {
-      uint64_t w;
-      std::memcpy(&w, p + 8 * i, 8);
-      lanes[i] = Step(lanes[i], w);
-    }
-  }
-  uint64_t h = uint64_t(bytes.size());
-  for (uint64_t lane : lanes) h = Step(h, lane);
-  for (; n > 0; ++p, --n) h = (h ^ static_cast<unsigned char>(*p)) * kFnvPrime;
-  // splitmix64's finaliser, so nearby inputs land far apart.
-  h = (h ^ (h >> 30)) * 0xbf58476d1ce4e5b9ull;
-  h = (h ^ (h >> 27)) * 0x94d049bb133111ebull;
-  return h ^ (h >> 31);
-}
+// "nv1w64" reads the bytes as 32-byte blocks, one 64-bit word per lane; the tail short of a
+// block goes into the end byte by byte.
+constexpr size_t kBlock = 32;
 
 constexpr std::string_view kWordsPrefix = "nv1w64:", kFnvPrefix = "fnv1a64:";
 
 }  // namespace
 
-std::string AssetManifest::HashBytes(std::string_view bytes) { return HashText(kWordsPrefix.data(), Words64(bytes)); }
+AssetManifest::HashCheck::HashCheck(std::string_view recorded)
+    : kind_(recorded.starts_with(kWordsPrefix) ? Kind::Words
+            : recorded.starts_with(kFnvPrefix) ? Kind::Fnv
+                                               : Kind::Unknown),
+      recorded_(recorded),
+      lanes_{kFnvOffset, kFnvOffset ^ 1, kFnvOffset ^ 2, kFnvOffset ^ 3},
+      fnv_(kFnvOffset) {}
+
+void AssetManifest::HashCheck::Blocks(const char* p, size_t n) {
+  for (; n >= kBlock; p += kBlock, n -= kBlock) {
+    for (int i = 0; i < 4; ++i) {
+      uint64_t w;
+      std::memcpy(&w, p + 8 * i, 8);
+      lanes_[i] = Step(lanes_[i], w);
+    }
+  }
+}
+
+void AssetManifest::HashCheck::Add(std::string_view piece) {
+  length_ += piece.size();
+  if (kind_ == Kind::Fnv) {
+    for (unsigned char c : piece) fnv_ = (fnv_ ^ c) * kFnvPrime;
+    return;
+  }
+  if (kind_ != Kind::Words) return;
+  if (!tail_.empty()) {
+    const size_t take = std::min(kBlock - tail_.size(), piece.size());
+    tail_.append(piece.substr(0, take));
+    piece.remove_prefix(take);
+    if (tail_.size() < kBlock) return;
+    Blocks(tail_.data(), kBlock);
+    tail_.clear();
+  }
+  const size_t whole = piece.size() / kBlock * kBlock;
+  Blocks(piece.data(), whole);
+  tail_.assign(piece.substr(whole));
+}
+
+std::string AssetManifest::HashCheck::Hash() const {
+  if (kind_ == Kind::Fnv) return HashText(kFnvPrefix.data(), fnv_);
+  if (kind_ != Kind::Words) return {};
+  uint64_t h = length_;
+  for (uint64_t lane : lanes_) h = Step(h, lane);
+  for (unsigned char c : tail_) h = (h ^ c) * kFnvPrime;
+  // splitmix64's finaliser, so nearby inputs land far apart.
+  h = (h ^ (h >> 30)) * 0xbf58476d1ce4e5b9ull;
+  h = (h ^ (h >> 27)) * 0x94d049bb133111ebull;
+  return HashText(kWordsPrefix.data(), h ^ (h >> 31));
+}
+
+bool AssetManifest::HashCheck::Matches() const { return kind_ != Kind::Unknown && recorded_ == Hash(); }
+
+std::string AssetManifest::HashBytes(std::string_view bytes) {
+  HashCheck check(kWordsPrefix);
+  check.Add(bytes);
+  return check.Hash();
+}
 
 bool AssetManifest::HashMatches(std::string_view recorded, std::string_view bytes) {
-  if (recorded.starts_with(kWordsPrefix)) return recorded == HashBytes(bytes);
-  if (recorded.starts_with(kFnvPrefix)) return recorded == HashText(kFnvPrefix.data(), Fnv1a64(bytes));
-  return false;
+  HashCheck check(recorded);
+  check.Add(bytes);
+  return check.Matches();
 }
 
 }  // namespace nv1

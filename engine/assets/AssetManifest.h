@@ -90,6 +90,28 @@ class AssetManifest {
   // (FNV-1a 64 a byte at a time) of packages written before.
   static bool HashMatches(std::string_view recorded, std::string_view bytes);
 
+  // The same check over bytes given piece by piece, in order and cut anywhere, so a caller can
+  // let each piece's memory go before it reads the next.
+  class HashCheck {
+   public:
+    explicit HashCheck(std::string_view recorded);
+    void Add(std::string_view piece);
+    bool Matches() const;
+    // The hash of the bytes added so far, in the recorded hash's form (empty for a form not
+    // known).
+    std::string Hash() const;
+
+   private:
+    void Blocks(const char* p, size_t n);
+
+    enum class Kind { Words, Fnv, Unknown } kind_;
+    std::string recorded_;
+    uint64_t lanes_[4];
+    uint64_t fnv_;
+    uint64_t length_ = 0;
+    std::string tail_;  // bytes short of a whole block, waiting for the next piece
+  };
+
  private:
   static void Validate(AssetEntry& entry);
 

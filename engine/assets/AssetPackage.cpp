@@ -19,10 +19,24 @@ constexpr uint64_t kMapFrom = uint64_t(1) << 20;
 
 FileBytes ReadWholeFile(const std::filesystem::path& path, bool map = false) {
   try {
-    return map ? FileDescriptor::MapFile(path.string(), /*readAll=*/true) : FileDescriptor::ReadFile(path.string());
+    return map ? FileDescriptor::MapFile(path.string()) : FileDescriptor::ReadFile(path.string());
   } catch (const IOError&) {
     throw IOError("[AssetPackage] cannot read " + path.string());
   }
+}
+
+// A mapped file is checked a window at a time, each window's pages given back once hashed: a
+// 16 MB font costs the process a window of memory, not the whole file, and FreeType later
+// brings back only the pages it reads.
+bool HashMatches(const std::string& recorded, const FileBytes& bytes) {
+  if (!bytes.mapped()) return AssetManifest::HashMatches(recorded, bytes.chars());
+  constexpr size_t kWindow = size_t(1) << 20;
+  AssetManifest::HashCheck check(recorded);
+  for (size_t at = 0; at < bytes.size(); at += kWindow) {
+    check.Add(bytes.chars().substr(at, kWindow));
+    bytes.ReleasePages(at, kWindow);
+  }
+  return check.Matches();
 }
 
 std::string Trim(std::string text) {
@@ -202,8 +216,7 @@ FileBytes AssetPackage::ReadEntryBytes(const AssetEntry& entry) const {
     throw InvalidDataError("[AssetPackage] " + entry.path + ": file is " + std::to_string(bytes.size()) +
                            " bytes, the manifest says " + std::to_string(entry.size));
   // Same size is not the same bytes: a flipped or overwritten byte shows in the hash.
-  if (entry.root == AssetRoot::Package && !entry.hash.empty() &&
-      !AssetManifest::HashMatches(entry.hash, bytes.chars()))
+  if (entry.root == AssetRoot::Package && !entry.hash.empty() && !HashMatches(entry.hash, bytes))
     throw InvalidDataError("[AssetPackage] " + entry.path + ": the file's bytes do not match the manifest's hash");
   return bytes;
 }

@@ -1,6 +1,7 @@
 #include "engine/core/FileBytes.h"
 
 #include <sys/mman.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <utility>
@@ -45,6 +46,16 @@ FileBytes FileBytes::Mapping(void* address, size_t length) {
   bytes.data_ = static_cast<const uint8_t*>(address);
   bytes.size_ = length;
   return bytes;
+}
+
+void FileBytes::ReleasePages(size_t offset, size_t length) const {
+  if (!mapping_ || offset >= size_) return;
+  static const size_t page = size_t(::sysconf(_SC_PAGESIZE));
+  const size_t end = length >= size_ - offset ? mappingLength_ : offset + length;
+  // The range's partial pages at either end are kept: their other bytes may be in use.
+  const size_t first = (offset + page - 1) / page * page;
+  const size_t last = end == mappingLength_ ? end : end / page * page;
+  if (last > first) ::madvise(static_cast<uint8_t*>(mapping_) + first, last - first, MADV_DONTNEED);
 }
 
 void FileBytes::Shrink(size_t size) { size_ = std::min(size, size_); }

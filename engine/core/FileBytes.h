@@ -35,6 +35,11 @@ class FileBytes {
   std::string_view chars() const { return {reinterpret_cast<const char*>(data_), size_}; }
   bool mapped() const { return mapping_ != nullptr; }
 
+  // Lets the system take back the memory of a mapped range's pages (whole pages within it):
+  // they are read from the file again when next touched, so a file read through once does not
+  // stay resident. Buffers are kept as they are.
+  void ReleasePages(size_t offset, size_t length) const;
+
  private:
   friend class FileDescriptor;
   // A buffer of `size` bytes that are not cleared first: read(2) fills them.

@@ -87,11 +87,11 @@ FileBytes FileDescriptor::ReadFile(const std::string& path) {
   return ReadRest(file, SizeOf(file, path), path);
 }
 
-FileBytes FileDescriptor::MapFile(const std::string& path, bool readAll) {
+FileBytes FileDescriptor::MapFile(const std::string& path) {
   FileDescriptor file = Open(path);
   const std::size_t size = SizeOf(file, path);
   if (size > 0) {
-    void* address = ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE | (readAll ? MAP_POPULATE : 0), file.get(), 0);
+    void* address = ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE, file.get(), 0);
     if (address != MAP_FAILED) return FileBytes::Mapping(address, size);
   }
   return ReadRest(file, size, path);

@@ -34,13 +34,12 @@ class FileDescriptor {
 
   // The whole file mapped read-only, for big files that are read in place (a font FreeType
   // keeps open) or once through (a hash check): neither cleared nor copied, and the pages are
-  // the system's file cache rather than memory of the process's own. `readAll` asks for every
-  // page at once, for a caller about to read them all. An empty file, or one the system will
-  // not map, is read instead; errors as ReadFile.
+  // the system's file cache rather than memory of the process's own. An empty file, or one the
+  // system will not map, is read instead; errors as ReadFile.
   //
   // Only for files that are replaced rather than rewritten in place: pages cut off by a file
   // shrinking under a mapping fault when read.
-  static FileBytes MapFile(const std::string& path, bool readAll = false);
+  static FileBytes MapFile(const std::string& path);
 
  private:
   // The rest of an open file whose size was given as `size`.

@@ -183,5 +183,29 @@ TEST(AssetManifestTest, AddReplacesAnEntryOfTheSamePathInPlace) {
   EXPECT_FALSE(manifest.Find("c"));
 }
 
+// Big files are checked a piece at a time: however they are cut, the pieces check as the whole.
+TEST(AssetManifestTest, AHashCheckedInPiecesMatchesTheWholeHash) {
+  std::string bytes;
+  for (int i = 0; i < 203; ++i) bytes.push_back(char(i * 31 + 7));
+  const std::string fnv = "fnv1a64:af63dc4c8601ec8c";  // FNV-1a 64 of "a"
+  for (const std::string& recorded : {AssetManifest::HashBytes(bytes), fnv}) {
+    const std::string& text = recorded == fnv ? std::string("a") : bytes;
+    for (size_t piece : {1u, 5u, 31u, 32u, 33u, 64u, 100u, 203u}) {
+      AssetManifest::HashCheck check(recorded);
+      for (size_t at = 0; at < text.size(); at += piece) check.Add(std::string_view(text).substr(at, piece));
+      EXPECT_TRUE(check.Matches()) << recorded << " in pieces of " << piece;
+      EXPECT_EQ(check.Hash(), recorded);
+    }
+  }
+  AssetManifest::HashCheck changed(AssetManifest::HashBytes(bytes));
+  changed.Add(std::string_view(bytes).substr(0, 100));
+  changed.Add("x");
+  changed.Add(std::string_view(bytes).substr(101));
+  EXPECT_FALSE(changed.Matches());
+  AssetManifest::HashCheck unknown("md5:0cc175b9c0f1b6a831c399e269772661");
+  unknown.Add("a");
+  EXPECT_FALSE(unknown.Matches());
+}
+
 }  // namespace
 }  // namespace nv1

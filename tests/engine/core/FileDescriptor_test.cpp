@@ -22,7 +22,6 @@ struct Way {
 const Way kWays[] = {
     {"read", [](const std::string& p) { return FileDescriptor::ReadFile(p); }},
     {"mapped", [](const std::string& p) { return FileDescriptor::MapFile(p); }},
-    {"mapped whole", [](const std::string& p) { return FileDescriptor::MapFile(p, /*readAll=*/true); }},
 };
 
 std::string ErrorOf(const Reader& read, const std::string& path) {
@@ -58,7 +57,13 @@ TEST(FileDescriptorTest, ReadAndMappedFilesGiveTheSameBytesAndTheSameErrors) {
     EXPECT_EQ(ErrorOf(way.read, folder), "cannot read " + folder + ": Is a directory");
   }
   EXPECT_FALSE(FileDescriptor::ReadFile((dir / "big.bin").string()).mapped());
-  EXPECT_TRUE(FileDescriptor::MapFile((dir / "big.bin").string()).mapped());
+  const FileBytes mapped = FileDescriptor::MapFile((dir / "big.bin").string());
+  EXPECT_TRUE(mapped.mapped());
+  // Pages given back are read from the file again: ranges cut anywhere, past the end too.
+  mapped.ReleasePages(0, 1 << 20);
+  mapped.ReleasePages(12345, 3 << 20);
+  mapped.ReleasePages(3 << 20, 10);
+  EXPECT_EQ(mapped.chars(), big);
 }
 
 // nv1-pack replaces a package by renaming new files over the old: a mapping made before keeps
