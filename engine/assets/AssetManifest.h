@@ -34,6 +34,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "engine/core/StringHash.h"
+
 namespace nv1 {
 
 enum class AssetRoot { Package, Content };
@@ -122,11 +124,7 @@ class AssetManifest {
   std::string contentRoot_;
   std::vector<AssetEntry> entries_;
   // Looked up by views, so a lookup copies nothing.
-  struct PathHash {
-    using is_transparent = void;
-    size_t operator()(std::string_view path) const { return std::hash<std::string_view>{}(path); }
-  };
-  std::unordered_map<std::string, size_t, PathHash, std::equal_to<>> index_;
+  std::unordered_map<std::string, size_t, StringHash, std::equal_to<>> index_;
 };
 
 }  // namespace nv1

@@ -1,6 +1,5 @@
 #include "engine/assets/AssetPackage.h"
 
-
 #include "engine/assets/BuiltinResources.h"
 #include "engine/assets/PackageManager.h"
 #include "engine/assets/PackagePath.h"

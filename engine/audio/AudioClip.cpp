@@ -1,6 +1,7 @@
 #include "engine/audio/AudioClip.h"
 
 #include <SDL2/SDL.h>
+
 #include "engine/audio/AudioOutput.h"
 #include "engine/audio/MixerLibrary.h"
 #include "engine/core/Errors.h"

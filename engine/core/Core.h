@@ -1,6 +1,6 @@
 #pragma once
 // engine/core, what the game may use: objects, components, transforms, scenes, time, tasks and
-// waits, log, stored settings, random, system info.
+// waits, log, stored settings, random, system info, a string hash for lookups by view.
 // The game includes this header or any header it names; the module's other headers are its own: the
 // frame loop (Engine), the schedulers behind components and waits, the callback guard.
 #include "engine/core/Application.h"
@@ -22,6 +22,7 @@
 #include "engine/core/SceneObject.h"
 #include "engine/core/Screen.h"
 #include "engine/core/StoredSettings.h"
+#include "engine/core/StringHash.h"
 #include "engine/core/SystemInfo.h"
 #include "engine/core/Task.h"
 #include "engine/core/TaskCompletionSource.h"

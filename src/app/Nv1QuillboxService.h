@@ -30,6 +30,7 @@
 #include "engine/assets/PackagePlayMode.h"
 #include "engine/assets/TextAsset.h"
 #include "engine/core/Log.h"
+#include "engine/core/StringHash.h"
 #include "engine/core/Task.h"
 #include "engine/platform/Bytes.h"
 
@@ -152,11 +153,7 @@ class Nv1QuillboxService {
   OwnerTable loadedSubAssetsOwnerDic_;
   std::string activeAssetLoadScopeName_;
   // Looked up by view: a path arrives as a view and is asked for on every load.
-  struct PathHash {
-    using is_transparent = void;
-    size_t operator()(std::string_view path) const { return std::hash<std::string_view>{}(path); }
-  };
-  std::unordered_set<std::string, PathHash, std::equal_to<>> availableAssetPathSet_;
+  std::unordered_set<std::string, StringHash, std::equal_to<>> availableAssetPathSet_;
   std::string lastLoadError_;
   std::set<std::string, std::less<>> missingRawFileManifestLogSet_;
 
