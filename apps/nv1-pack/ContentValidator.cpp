@@ -59,7 +59,7 @@ class Checker {
     CheckStore();
     CheckAnimationSprites();
     CheckBattleMarker();
-    CheckSkillIcons();
+    CheckTableIcons();
     CheckBattleScreen();
   }
 
@@ -661,14 +661,22 @@ class Checker {
     }
   }
 
-  // A skill button shows skill_icon_{iconId}; without it the button keeps its template's picture.
-  void CheckSkillIcons() const {
-    const TableSource& skill = En("skill");
-    for (size_t i = 0; i < skill.rows.size(); ++i) {
-      const std::string path = std::string(game::QxUtility::UiImageAssetDirectory) + "/EN/skill_icon_" +
-                               std::to_string(Int(skill.rows[i], "iconId")) + ".png";
-      if (!content_.packageAssets.count(path)) FailRow(skill, i, "the icon " + path + " is not in the package");
-    }
+  // Interface images the screens load by a name built from a table row: a skill button's and
+  // a talent point's skill_icon_{iconId}, and a roster
+  // portrait's head_icon_{aniId} (the heroes and the summons). Each must be in the English
+  // folder every language falls back to; without it the image keeps its template's picture.
+  void CheckTableIcons() const {
+    auto check = [&](const TableSource& table, const char* prefix, const char* field) {
+      for (size_t i = 0; i < table.rows.size(); ++i) {
+        const std::string path = std::string(game::QxUtility::UiImageAssetDirectory) + "/EN/" + prefix +
+                                 std::to_string(Int(table.rows[i], field)) + ".png";
+        if (!content_.packageAssets.count(path)) FailRow(table, i, "the icon " + path + " is not in the package");
+      }
+    };
+    check(En("skill"), "skill_icon_", "iconId");
+    check(En("role"), "head_icon_", "aniId");
+    check(En("summon"), "head_icon_", "aniId");
+    for (const Json& hero : En("role").rows) check(Common("t" + std::to_string(Int(hero, "charId"))), "skill_icon_", "iconId");
   }
 
   // The battle screen's own assets: a background for every stage's animation id and the

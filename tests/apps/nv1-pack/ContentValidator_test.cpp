@@ -11,8 +11,8 @@ namespace {
 
 using Json = nlohmann::ordered_json;
 
-// The demo content as nv1-pack sees it, with the bank pictures, marker rings and skill icons its
-// art recipes generate.
+// The demo content as nv1-pack sees it, with the bank pictures, marker rings, skill icons and
+// portraits its art recipes generate.
 const ContentSet& Demo() {
   static const ContentSet demo = [] {
     ContentSet content = ContentSet::Load(std::filesystem::path(NV1_SOURCE_DIR) / "content");
@@ -32,6 +32,8 @@ const ContentSet& Demo() {
     for (const Json& skill : content.tables.Find("EN", "skill")->rows)
       content.packageAssets.insert("Assets/QxRes/UIImage/EN/skill_icon_" + std::to_string(skill.at("iconId").get<int>()) +
                                    ".png");
+    for (int n = 201; n <= 204; ++n) content.packageAssets.insert("Assets/QxRes/UIImage/EN/skill_icon_" + std::to_string(n) + ".png");
+    for (int n = 1; n <= 9; ++n) content.packageAssets.insert("Assets/QxRes/UIImage/EN/head_icon_" + std::to_string(n) + ".png");
     return content;
   }();
   return demo;
@@ -221,6 +223,12 @@ TEST(ContentValidatorTest, BrokenContentFailsNamingTheRowAndTheRule) {
       // Battle field images.
       {"skill icons", [](ContentSet& c) { c.packageAssets.erase("Assets/QxRes/UIImage/EN/skill_icon_23.png"); },
        "the icon Assets/QxRes/UIImage/EN/skill_icon_23.png is not in the package"},
+      {"a stat talent's icon", [](ContentSet& c) { c.packageAssets.erase("Assets/QxRes/UIImage/EN/skill_icon_203.png"); },
+       "tables/Common/t1.json row 3 (talentId 103): the icon Assets/QxRes/UIImage/EN/skill_icon_203.png is not in the package"},
+      {"a hero's portrait", [](ContentSet& c) { c.packageAssets.erase("Assets/QxRes/UIImage/EN/head_icon_3.png"); },
+       "tables/EN/role.json row 2 (charId 3): the icon Assets/QxRes/UIImage/EN/head_icon_3.png is not in the package"},
+      {"the hound's portrait", [](ContentSet& c) { c.packageAssets.erase("Assets/QxRes/UIImage/EN/head_icon_9.png"); },
+       "tables/EN/summon.json row 1 (charId 9): the icon Assets/QxRes/UIImage/EN/head_icon_9.png is not in the package"},
       {"the marker's rings", [](ContentSet& c) { c.packageAssets.erase("Assets/QxRes/UIImage/EN/ring_2.png"); },
        "Assets/QxRes/UIImage/EN/ring_2.png: missing: the battle's target-selection marker"},
       // The battle screen.
