@@ -703,7 +703,7 @@ class Checker {
           FailRow(tips, i, "the loading portrait loading_" + std::to_string(id) + " is not in the package");
     need(images + "bt_pause.png", images + "bt_pause.png", "the battle display's pause button");
     need(game::QxUtility::QxBuildFlashGoPrefabPath("mov_loading"), "anim/ui.json", "the battle's loading animation");
-    for (const char* name : {"Nv1BattleHud", "Nv1BattleLoadingView", "Nv1BattleHpBar"})
+    for (const char* name : {"Nv1BattleHud", "Nv1BattleLoadingView", "Nv1BattleHpBar", "Nv1PointerTipsView"})
       need(game::QxUtility::QxBuildUiPrefabPath(name), "ui/", "a template the battle screen loads");
   }
 

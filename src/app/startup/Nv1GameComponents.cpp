@@ -26,6 +26,7 @@
 #include "src/online/QxNetworkManagerV2.h"
 #include "src/ui/Nv1CreditsViewController.h"
 #include "src/ui/Nv1DialogView.h"
+#include "src/ui/Nv1PointerTipsView.h"
 #include "src/ui/Nv1LanguageSelectionView.h"
 #include "src/ui/Nv1MainMenuModalBackgroundLayout.h"
 #include "src/ui/Nv1PopAnimationView.h"
@@ -53,6 +54,7 @@ void Nv1GameComponents::Register() {
   ComponentRegistry::Register<QxActorFlashGoMonitor>();
   ComponentRegistry::Register<Nv1FlashRenderTexturePresenter>();
   ComponentRegistry::Register<Nv1DialogView>();
+  ComponentRegistry::Register<Nv1PointerTipsView>();
   ComponentRegistry::Register<Nv1MainMenuModalBackgroundLayout>();
   ComponentRegistry::Register<Nv1PopAnimationView>();
   ComponentRegistry::Register<Nv1RateViewController>();
