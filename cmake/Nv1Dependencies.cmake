@@ -10,9 +10,10 @@ find_package(ZLIB REQUIRED)
 find_package(CURL REQUIRED)
 find_package(nlohmann_json 3 REQUIRED CONFIG)
 pkg_check_modules(FRIBIDI REQUIRED IMPORTED_TARGET fribidi)
+# The local pay server's HTTP listeners (and the HTTP client's tests); flags from its pkg-config file.
+pkg_check_modules(CPP_HTTPLIB REQUIRED IMPORTED_TARGET cpp-httplib)
 
 find_path(NV1_STB_INCLUDE_DIR stb/stb_image.h REQUIRED)
-find_path(NV1_HTTPLIB_INCLUDE_DIR httplib.h REQUIRED)
 
 if(NV1_BUILD_TESTS)
   find_package(GTest REQUIRED CONFIG)

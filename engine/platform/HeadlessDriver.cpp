@@ -3,6 +3,7 @@
 #include "engine/core/Application.h"
 #include "engine/core/Screen.h"
 #include "engine/core/Time.h"
+#include "engine/platform/HttpClient.h"
 #include "engine/platform/Input.h"
 
 namespace nv1 {
@@ -30,6 +31,9 @@ int HeadlessDriver::Run(int maxTicks) {
       if (options_.script) options_.script->Deliver(tick_);
       continue;
     }
+    // A frame starts only once every exchange in flight has ended (each by its time-out at the
+    // latest), so a reply lands on the same frame in every run of the same input.
+    HttpClient::WaitUntilIdle();
     Engine::RunFrame(options_.frameSeconds);
     ++frames;
   }

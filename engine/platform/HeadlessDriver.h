@@ -1,7 +1,8 @@
 #pragma once
 // Runs the engine without a window: a fixed frame step (1/60 s by default), every clock stepped
 // by it from the moment of launch (the wall clock included, so a seeded run replays exactly), a
-// simulated screen size and safe area, and scripted input.
+// simulated screen size and safe area, and scripted input. A frame does not start while an
+// HTTP exchange is in flight (HttpClient::WaitUntilIdle), so replies land on fixed frames.
 //
 // The run counts ticks of the frame step. While the application is paused (a scripted "pause")
 // no frame runs, but the ticks and the script go on, so a scripted "resume" can end the pause.

@@ -1,5 +1,5 @@
 #pragma once
-// engine/platform, what the game may use: bytes and text, crypto, compression, Arabic shaping, and
+// engine/platform, what the game may use: bytes and text, crypto, compression, HTTP, Arabic shaping, and
 // the frame's pointers and touches (Input), which decide whether a tap is the interface's or the
 // field's. The game includes this header or any header it names; the module's other headers are its
 // own: the drivers, input scripts, the data folder and the font face, which the program and the
@@ -15,6 +15,8 @@
 #include "engine/platform/EncryptThenAuthenticate.h"
 #include "engine/platform/Endian.h"
 #include "engine/platform/Hmac.h"
+#include "engine/platform/HttpClient.h"
+#include "engine/platform/HttpStatusCode.h"
 #include "engine/platform/Inflate.h"
 #include "engine/platform/InflateStream.h"
 #include "engine/platform/Input.h"
@@ -22,3 +24,4 @@
 #include "engine/platform/SecureWipe.h"
 #include "engine/platform/UrlOpener.h"
 #include "engine/platform/Utf8.h"
+#include "engine/platform/WebRequest.h"

@@ -169,6 +169,7 @@ void QxDefine::ResetForTests() {
   isDisableEnemyHeadShotAndSwordDeathPresentation = true;
   isUseVireoWebRequest = false;
   urlType = URL_TYPE::弃用_默认url;
+  ResetEndpointWarningsForTests();
   _versionCodeInfo.reset();
   _gameVersion.clear();
   _versionCode = -1;

@@ -13,6 +13,7 @@
 #include <string_view>
 #include <vector>
 
+#include "src/app/QX_HTTP_TYPE.h"
 #include "src/app/QxSO_InitInfo.h"
 #include "src/app/QxSO_VersionCodeInfo.h"
 #include "src/app/Qx_Language_Type.h"
@@ -139,6 +140,45 @@ class QxDefine {
   // --- server choice
   static inline URL_TYPE urlType = URL_TYPE::弃用_默认url;
 
+  // Settings naming the pay server: its address and the fallback on its bare address (both the
+  // same service). Each is a scheme and host, with an optional port and path, to which the
+  // endpoint's path is added.
+  static constexpr std::string_view PAY_SERVER_URL_SETTING = "NV1_PAY_SERVER_URL";
+  static constexpr std::string_view PAY_SERVER_FALLBACK_URL_SETTING = "NV1_PAY_SERVER_FALLBACK_URL";
+  static constexpr std::string_view PAY_PATH = "py3_nv1_vireo_check_iap";
+
+  // --- transport and endpoints (QxDefine_Endpoints.cpp)
+  // VIREO_WEB_REQUEST while isUseVireoWebRequest is set, else HTTP_WEB_REQUEST.
+  static QX_HTTP_TYPE GetHttpType();
+  // The pay endpoint on the pay server's address, and on its bare address. A setting that is
+  // not set gives the empty text (the request then fails), reported once by the setting's name.
+  static std::string GetURLPay();
+  static std::string GetURLPay_origin_IP();
+  // Fixed endpoints nothing calls; each host is a setting (NV1_CN_PROXY_URL, NV1_HK_PROXY_URL,
+  // NV1_DOWNLOAD_SP_URL, NV1_DOWNLOAD_OLD_URL, NV1_CN_DATA_URL), empty while not set.
+  static std::string GetURLDownload_OnlyForCNProxy();
+  static std::string GetURLDownload_OnlyForHKProxy();
+  static std::string GetURLDownload_spURL();
+  static std::string GetURLDownload_oldUrl();
+  // urlType 10 only, else empty.
+  static std::string GetUserIdRealNameAuthUrl();
+  // Endpoints of the server set urlType picks (5 to 10; any other gives the empty text). A
+  // set's hosts are the settings NV1_SERVER_SET_<n>_URL, _REWARD_URL, _REWARD_IP_URL and
+  // _BACKUP_UPLOAD_URL; a host that is not set gives the empty text.
+  static std::string GetRewardServerUrl();
+  static std::string GetRewardServerUrl_ip();
+  static std::string GetURLUpload();
+  static std::string GetURLUpload_backup();
+  static std::string GetURLDownload();
+  static std::string GetURLLogin();
+  static std::string GetURLHeartbeat();
+  static std::string GetURLDelAccount();
+  static std::string GetURLHeartbeat_bak();
+  // Odd failedNum: the mainland set's heartbeat; even: the heartbeat of urlType 5, 6, 7 or 10
+  // when urlType is one of these, else of urlType 5.
+  static std::string GetURLHeartbeat_bak_v2(int failedNum);
+  static void ResetEndpointWarningsForTests();
+
   // --- version cache: a text is fetched while empty, a number while negative
   static inline std::shared_ptr<QxMain::QxSO_VersionCodeInfo> _versionCodeInfo;
   static inline std::string _gameVersion;
@@ -215,7 +255,7 @@ class QxDefine {
   static int32_t GetPlatform();
   static std::string GetPacketName() { return "com.qxgames"; }
 
-  // Every field back to its start value.
+  // Every field back to its start value (and the endpoint warnings given).
   static void ResetForTests();
 };
 
