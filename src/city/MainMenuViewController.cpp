@@ -375,13 +375,19 @@ void MainMenuViewController::EnterNormal() {
   RefreshFameNewIndicator();
   RefreshLeftRightButtonPos();
   FocusStage(FindFirstUnPassStage());
+  RefreshPrimaryTutorialPointer();
+  RefreshResourceNoticePointers();
   std::shared_ptr<GameData> gameData = MainController::GameData();
   if (gameData && gameData->isFirstWin && mainMenuDesignRoot && safeAreaProjectionLayer)
     activeRateView = Ref<Nv1RateViewController>(CloudReview::ReviewFor(
         mainMenuDesignRoot->sceneObject(), safeAreaProjectionLayer->rectTransform(), [this] { HandleRateViewClosed(); }));
+  InitializeRefundCompensation();
 }
 
-void MainMenuViewController::HandleRateViewClosed() { activeRateView.reset(); }
+void MainMenuViewController::HandleRateViewClosed() {
+  activeRateView.reset();
+  RefreshFameTutorialHint();
+}
 
 void MainMenuViewController::RefreshStreetName() {
   if (!currenStreet) return;
@@ -499,8 +505,8 @@ void MainMenuViewController::Update() {
   RefreshMainMenuViewportForCanvasSizeChange();
   switch (state_) {
     case MAINMENU_STATUE::MAINMENU_STATUE_NORMAL:
-      // The queued notices come first once the city shows them.
-      if (HasMainMenuModal()) break;
+      // A notice shown this frame is all the frame does.
+      if (TryShowNextReadyViewPopup() || HasMainMenuModal()) break;
       if (isStartButtonPress && currentFocusStageInfo && currentFocusStageInfo->IsConfirmEnded()) {
         StartBattleAsync(currentFocusStageInfo->stage);
         break;
@@ -561,6 +567,7 @@ void MainMenuViewController::OnDestroy() {
   UnbindTitleLanguageView();
   CancelShowingMenuSequence();
   CancelModalPresentation();
+  CloseAllPointerViews();
   CloseStageTipsView();
   CleanStageArray();
   DisposeStartButton();
@@ -605,15 +612,6 @@ void MainMenuViewController::RefreshFameNewIndicator() {
   if (!crossingMenuView) return;
   std::shared_ptr<GameData> gameData = MainController::GameData();
   crossingMenuView->SetFameNewVisible(gameData && gameData->hasNewAchievementNotice);
-}
-
-void MainMenuViewController::OnCrossingMenuButtonClicked(Nv1CrossingMenuButton button) {
-  // The city's screens open from here once they are built; until then a tap only sounds.
-  if (button == Nv1CrossingMenuButton::Bank) {
-    MusicManager::ShareMusicManager()->PlaySound(MusicManager::MUSIC_BUTTON, 0);
-  } else {
-    QxChar::PlaySound(903);
-  }
 }
 
 bool MainMenuViewController::BindRewardedAdView() {

@@ -41,7 +41,9 @@
 #include "src/anim/QxActorFlashGoAction.h"
 #include "src/battle/DIR.h"
 #include "src/city/MAINMENU_STATUE.h"
+#include "src/city/Nv1CityScreenRegistry.h"
 #include "src/city/Nv1RewardedAdRewardType.h"
+#include "src/ui/Nv1DialogView.h"
 
 namespace nv1 {
 class Button;
@@ -57,8 +59,15 @@ class Transform;
 
 namespace nv1::game {
 
+class INv1IapService;
+class Nv1CreditsViewController;
 class Nv1CrossingMenuView;
-class Nv1DialogView;
+class Nv1PointerTipsView;
+class Nv1ReadyMessagePopupController;
+class Nv1ReadyViewRequest;
+class Nv1RefundRewardPopupController;
+class Nv1SocialViewController;
+class QxHero;
 class Nv1LanguageSelectionView;
 class Nv1MainMenuRewardedAdView;
 class Nv1RateViewController;
@@ -128,6 +137,15 @@ class MainMenuViewController final : public Component {
   static constexpr float MapOpenScaleX = 1136.0f / 960.0f;
   static constexpr int MaxRewardedAdCount = 2;
   static constexpr int RewardedAdUnlockStageId = 103;
+  // The crossing bar's routes.
+  static constexpr int MUSIC_MAINMENU_BUTTON = 903;
+  static constexpr float MainMenuPointerHorizontalOffset = 22;
+  static constexpr std::string_view DiscordInviteUrlSetting = "NV1_COMMUNITY_INVITE_URL";
+  static constexpr std::string_view ContactMailSetting = "NV1_CONTACT_MAIL";
+  static constexpr std::string_view MailUsSubject = "Say sth about my gang!";
+  // A notice whose popup cannot be made is tried this many frames, then set aside for the rest
+  // of the visit (it stays queued in the player state), so the notices behind it still show.
+  static constexpr int MaxReadyViewAttempts = 3;
 
   // ---- scene references (set in the scene; all must be present) ----
   Ref<SceneObject> crossingMenuBar;
@@ -195,6 +213,70 @@ class MainMenuViewController final : public Component {
   // The rectangle (0, 0, 1100.5, 510) of the earlier edition's map; nothing reads it.
   static Rect MapRegion() { return {0, 0, 1100.5f, 510}; }
 
+  // ---- the crossing bar's routes (MainMenuViewController_Screens.cpp) ----
+  void OnCrossingMenuButtonClicked(Nv1CrossingMenuButton button);
+  void ShowGangView();
+  void ShowShopView();
+  void ShowTrainView();
+  void ShowTalentView(std::shared_ptr<QxHero> hero);
+  void ShowFameView();
+  void ShowSocialView();
+  void ShowCreditsView();
+  void ShowBankView(Nv1BankCurrencyType initialTab);
+  void HandleGangTrainingRequested(std::shared_ptr<QxHero> hero);
+  void HandleGangEquipmentTutorialAdvanced();
+  void HandleBankViewRequested(Nv1BankCurrencyType initialTab);
+  void HandleSocialDiscordRequested();
+  void HandleSocialLeaderboardRequested();
+  void HandleSocialAchievementRequested();
+  void HandleSocialCreditsRequested();
+  void HandleCreditsMailUsRequested();
+  // "mailto:" + the escaped recipient + "?subject=" + the escaped subject.
+  static std::string BuildMailComposerUrl(std::string_view recipient, std::string_view subject);
+  void OpenMailComposer(std::string_view recipient, std::string_view subject);
+  // A full-screen screen is open (fame, gang, shop, talent or bank).
+  bool HasPresentedViewController() const;
+  // A notice must wait.
+  bool HasReadyViewBlockingModal() const;
+  // The map ignores touches and most screens refuse to open.
+  bool HasMainMenuModal() const;
+  // The purchase service the bank is given (none on this machine yet: the bank then refuses).
+  void SetIapService(std::shared_ptr<INv1IapService> service) { iapService = std::move(service); }
+  // The open screens and notices (null when closed).
+  Component* ActiveGangView() const { return activeGangView.controller.get(); }
+  Component* ActiveShopView() const { return activeShopView.controller.get(); }
+  Component* ActiveTalentView() const { return activeTalentView.controller.get(); }
+  Component* ActiveFameView() const { return activeFameView.controller.get(); }
+  Component* ActiveBankView() const { return activeBankView.controller.get(); }
+  Component* ActiveFameUnlockPopup() const { return activeFameUnlockPopup.controller.get(); }
+  Nv1SocialViewController* ActiveSocialView() const { return activeSocialView.get(); }
+  Nv1CreditsViewController* ActiveCreditsView() const { return activeCreditsView.get(); }
+  Nv1RateViewController* ActiveRateView() const { return activeRateView.get(); }
+  Nv1ReadyMessagePopupController* ActiveReadyMessagePopup() const { return activeReadyMessagePopup.get(); }
+  Nv1RefundRewardPopupController* ActiveRefundRewardPopup() const { return activeRefundRewardPopup.get(); }
+  bool IsModalPresentationRunning() const { return static_cast<bool>(modalPresentationCancellation); }
+
+  // ---- tutorial pointers (MainMenuViewController_Guidance.cpp) ----
+  // The primary pointer: the start button's before the first stage is passed, then the gang
+  // button's until the gang tutorial is learned.
+  void RefreshPrimaryTutorialPointer();
+  // The training pointer (CP above 15), else the shop pointer (money above 50), each until the
+  // player has followed it once.
+  void RefreshResourceNoticePointers();
+  void RefreshFameTutorialHint();
+  Nv1PointerTipsView* MainTutorialPointerView() const;
+  Nv1PointerTipsView* FameTutorialPointerView() const;
+  Nv1PointerTipsView* TrainingNoticePointerView() const;
+  Nv1PointerTipsView* ShopNoticePointerView() const;
+  // Below the button, a little right of its centre, from the design layer's lower-left corner.
+  bool TryGetCrossingMenuPointerPosition(Nv1CrossingMenuButton button, Vector2& position) const;
+
+  // ---- notices (MainMenuViewController_Notices.cpp) ----
+  // Shows the next queued notice when nothing holds it back; whether one was shown.
+  bool TryShowNextReadyViewPopup();
+  // Once per save: grants what the refund owes, saves and queues its notice.
+  void InitializeRefundCompensation();
+
   void ChangeState(MAINMENU_STATUE newState);
   void SoundButtonClicked();
   void HandleTitleLanguageButtonClicked();
@@ -260,19 +342,66 @@ class MainMenuViewController final : public Component {
   Task<void> StartBattleAsync(std::shared_ptr<QxStage> stage);
   Nv1DialogView* EnsureRewardedAdDialogView();
   void SetCrossingMenuInteractionEnabled(bool enabled);
-  // What keeps the map from its touches and a confirmed start from its battle. Of the screens
-  // that count, only the rate prompt and the shared dialog exist yet.
-  bool HasMainMenuModal() const;
   void ReceiveResume();
 
   // ---- the crossing bar and the advert offer as far as the frame needs them ----
   bool BindCrossingMenuView();
   void RefreshCrossingMenuButtons();
   void RefreshFameNewIndicator();
-  void OnCrossingMenuButtonClicked(Nv1CrossingMenuButton button);
   bool BindRewardedAdView();
   void HandleRewardedAdButtonClicked(Nv1RewardedAdRewardType kind);
   void HandleRateViewClosed();
+
+  // ---- routes (MainMenuViewController_Screens.cpp) ----
+  // Loads, creates and initialises a full-screen screen in its field; false (logged, nothing
+  // left open) when any step fails.
+  bool OpenFullScreen(std::string_view templateName, std::string_view controllerName, Nv1CityScreenBinding& field,
+                      const Nv1CityScreenRequest& request);
+  // A popup of the menu (social, credits) created under the design layer with the centred
+  // layout; null (logged, nothing left) when it cannot be.
+  template <class C>
+  C* CreateCenteredPopup(std::string_view templateName, std::string_view controllerName);
+  // What every full-screen screen's close does first: the slide cancelled, the screen
+  // forgotten, the map's pause refreshed.
+  void ForgetFullScreen(Nv1CityScreenBinding& field);
+  void HandleGangViewClosed();
+  void HandleShopViewClosed();
+  void HandleTalentViewClosed();
+  void HandleFameViewClosed();
+  void HandleBankViewClosed();
+  void HandleSocialViewClosed();
+  void HandleCreditsViewClosed();
+  void StartModalPresentation(SceneObject* modal);
+  Task<void> PlayOwnedModalPresentationAsync(RectTransform* modal, std::shared_ptr<CancellationTokenSource> source);
+  bool InitializeFixedModalBackgroundLayout(SceneObject* modal);
+  bool InitializeCenteredPopupLayout(SceneObject* modal);
+  void RefreshMainMenuFlashPlaybackState();
+  SceneObject* DesignLayer() const;
+  SceneObject* SafeAreaLayer() const;
+
+  // ---- tutorial pointers (MainMenuViewController_Guidance.cpp) ----
+  Nv1PointerTipsView* CreateCrossingMenuPointer(Nv1CrossingMenuButton button, const std::string& text);
+  void ClosePointerView(Ref<Nv1PointerTipsView>& pointer);
+  void CloseAllPointerViews();
+  void ConsumeShopNoticePointer();
+  void ConsumeTrainingNoticePointer();
+
+  // ---- notices (MainMenuViewController_Notices.cpp) ----
+  // A notice's popup created as the last child of the safe-area layer; null (reported) when its
+  // template or controller is missing.
+  template <class C>
+  C* CreateNoticePopup(std::string_view templateName, std::string_view controllerName, SceneObject*& created);
+  bool TryShowReadyMessagePopup(const Nv1ReadyViewRequest& request, SceneObject*& created);
+  bool TryShowAchievementPopup(const Nv1ReadyViewRequest& request, SceneObject*& created);
+  bool TryShowRefundRewardPopup(const Nv1ReadyViewRequest& request, SceneObject*& created);
+  // The first queued request not set aside in this visit.
+  std::shared_ptr<Nv1ReadyViewRequest> NextReadyViewRequest() const;
+  void CountFailedReadyView(const std::shared_ptr<Nv1ReadyViewRequest>& request);
+  // Logged on a request's first attempt only.
+  void ReportReadyViewError(const std::string& message);
+  void HandleReadyMessagePopupClosed();
+  void HandleRefundRewardPopupClosed();
+  void HandleFameUnlockPopupClosed();
 
   // ---- the title (MainMenuViewController_Title.cpp) ----
   bool BindTitleLanguageView();
@@ -319,6 +448,26 @@ class MainMenuViewController final : public Component {
   Ref<Nv1LanguageSelectionView> activeLanguageSelectionView;
   Ref<Nv1RateViewController> activeRateView;
   bool hasStarted = false;
+
+  // The open screens and notices.
+  Nv1CityScreenBinding activeGangView;
+  Nv1CityScreenBinding activeShopView;
+  Nv1CityScreenBinding activeTalentView;
+  Nv1CityScreenBinding activeFameView;
+  Nv1CityScreenBinding activeBankView;
+  Nv1CityScreenBinding activeFameUnlockPopup;
+  Ref<Nv1SocialViewController> activeSocialView;
+  Ref<Nv1CreditsViewController> activeCreditsView;
+  Ref<Nv1ReadyMessagePopupController> activeReadyMessagePopup;
+  Ref<Nv1RefundRewardPopupController> activeRefundRewardPopup;
+  std::shared_ptr<INv1IapService> iapService;
+  Ref<Nv1PointerTipsView> mainTutorialPointerView;
+  Ref<Nv1PointerTipsView> fameTutorialPointerView;
+  Ref<Nv1PointerTipsView> trainingNoticePointerView;
+  Ref<Nv1PointerTipsView> shopNoticePointerView;
+  // Notices that failed to show in this visit, with their failed attempts.
+  std::vector<std::pair<std::shared_ptr<Nv1ReadyViewRequest>, int>> failedReadyViews;
+  bool readyViewErrorsLogged = true;
 
   // The map and the advert offer.
   std::shared_ptr<QxStreet> currenStreet;

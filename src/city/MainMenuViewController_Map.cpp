@@ -323,10 +323,6 @@ void MainMenuViewController::RefreshLeftRightButtonPos() {
 
 // ---- touches and the start -------------------------------------------------------------------
 
-bool MainMenuViewController::HasMainMenuModal() const {
-  return activeRateView || (battleStartDialogView && battleStartDialogView->IsVisible());
-}
-
 void MainMenuViewController::HandleNormalStateTouch() {
   if (isStartButtonPress) return;
   if (isStartButtonPointerPressed) {

@@ -224,6 +224,10 @@ class GameData {
   bool TryPeekReadyView(std::shared_ptr<Nv1ReadyViewRequest>& request) const;
   // Removes the head only when it is this very request.
   bool TryDequeueReadyView(const std::shared_ptr<Nv1ReadyViewRequest>& expected);
+  // The queue, head first; and the removal of this very request wherever it stands (a notice
+  // shown while one ahead of it could not be).
+  const std::deque<std::shared_ptr<Nv1ReadyViewRequest>>& PendingReadyViews() const { return readyViewQueue; }
+  bool TryRemoveReadyView(const std::shared_ptr<Nv1ReadyViewRequest>& expected);
   bool HasNewAchievementNotice() const { return hasNewAchievementNotice; }
   void MarkAchievementNoticeRead() { hasNewAchievementNotice = false; }
   int32_t GetOpenedAchievementNum() const;

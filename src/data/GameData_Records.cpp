@@ -1,5 +1,8 @@
 // The player state's won battles, purchase history, notice queue and title check.
 #include "src/data/GameData.h"
+
+#include <algorithm>
+
 #include "src/data/QxDataManager.h"
 
 namespace nv1::game {
@@ -76,6 +79,13 @@ bool GameData::TryPeekReadyView(std::shared_ptr<Nv1ReadyViewRequest>& request) c
 bool GameData::TryDequeueReadyView(const std::shared_ptr<Nv1ReadyViewRequest>& expected) {
   if (readyViewQueue.empty() || !expected || readyViewQueue.front() != expected) return false;
   readyViewQueue.pop_front();
+  return true;
+}
+
+bool GameData::TryRemoveReadyView(const std::shared_ptr<Nv1ReadyViewRequest>& expected) {
+  auto it = std::find(readyViewQueue.begin(), readyViewQueue.end(), expected);
+  if (!expected || it == readyViewQueue.end()) return false;
+  readyViewQueue.erase(it);
   return true;
 }
 

@@ -9,6 +9,7 @@
 #include "src/app/QxUtility.h"
 #include "src/app/startup/MainController.h"
 #include "src/battle_ui/Nv1BattleTargetingSettings.h"
+#include "src/city/Nv1CityScreenRegistry.h"
 #include "src/data/Nv1DataFile.h"
 #include "src/data/Nv1SaveCodec.h"
 #include "src/data/QxDataManager.h"
@@ -33,6 +34,7 @@ inline void ResetStartupStatics() {
   Nv1DataFile::ResetForTests();
   QxDataManager::ResetShareDataManager();
   CloudReview::ResetForTests();
+  Nv1CityScreenRegistry::ResetForTests();
   QxNetworkManagerV2::ResetForTests();
   QxInfoManager::ResetForTests();
   QxIapManager::ResetForTests();

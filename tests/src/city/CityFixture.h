@@ -100,6 +100,18 @@ class CityFixture : public nv1::testing::EngineFixture {
     ASSERT_TRUE(SceneManager::LoadSceneNow(Nv1GameModules::kStartupScene));
   }
 
+  // Ends this run of the game, keeping the data folder (saves and stored settings), so that the
+  // next Launch or OpenMap is the game's next start.
+  void EndRun() {
+    Engine::RemoveFramePhaseHook(hook_);
+    hook_ = 0;
+    city_.reset();
+    ResetGame();
+    device_.reset();
+    beforeStartDone_ = false;
+    beforeCityStarts_ = nullptr;
+  }
+
   // Steps frames until the city has started (or `limit` frames passed).
   void RunUntilCityStarted(int limit = 600) {
     for (int i = 0; i < limit && !(city_ && city_->HasStarted()); ++i) StepFrames(1);
