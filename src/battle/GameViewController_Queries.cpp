@@ -8,6 +8,8 @@
 #include "src/battle/GameViewController.h"
 #include "src/battle/QxChar.h"
 #include "src/battle/QxElementObject.h"
+#include "src/battle/QxFieldEffect.h"
+#include "src/battle/QxFlyItem.h"
 #include "src/battle/QxSkillInfo.h"
 #include "src/battle/QxStage.h"
 #include "src/data/QxEnemy.h"
@@ -364,6 +366,10 @@ void GameViewController::SyncBattlePlaybackSpeed() {
       character = dynamic_cast<QxChar*>(actor);
     } else if (auto* effect = dynamic_cast<QxElementObject*>(object.get())) {
       player = effect->flashGo.get();
+    } else if (auto* shot = dynamic_cast<QxFlyItem*>(object.get())) {
+      player = shot->flashGo.get();
+    } else if (auto* field = dynamic_cast<QxFieldEffect*>(object.get())) {
+      player = field->flashGo.get();
     }
     if (!player) continue;
     bool paused = allPaused;

@@ -5,7 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include "src/battle/BattleFixture.h"
+#include "src/battle/QxFieldEffect.h"
+#include "src/battle/QxFlyItem.h"
 #include "src/battle/QxSkillInfo.h"
 
 namespace nv1::game {
@@ -168,6 +172,54 @@ TEST_F(GameViewControllerTest, PlaybackPausesEverythingUnderThePauseViewAndAllBu
   world_.stopFrameObject.reset();
   controller_.SyncBattlePlaybackSpeed();
   EXPECT_FALSE(paused(*stopper) || paused(*held) || paused(*free));
+}
+
+TEST_F(GameViewControllerTest, ProjectilesAndFieldEffectsStopWithTheWorldAndPlayAtTheBattleSpeed) {
+  struct Case {
+    const char* what;
+    bool stop, cantStop;
+    float speed;
+    float progress;  // seconds of their clips played in a quarter of a second
+  };
+  const Case cases[] = {
+      {"running", false, false, 1.0f, 0.25f},
+      {"after the boss falls", false, false, 0.3f, 0.075f},
+      {"held by another's stop", true, false, 1.0f, 0.0f},
+      {"held by a stop at the slow speed", true, false, 0.3f, 0.0f},
+      {"marked to run through stops", true, true, 1.0f, 0.25f},
+      {"under the tutorial's pause", false, false, 1.0f, -1.0f},
+  };
+  auto skill = std::make_shared<QxSkill>();
+  skill->skillType = SKILL_TYPE::SKILL_TYPE_REMOTE_ATTACK;
+  skill->flyItemInfo = FLY_ITEM_INFO(1, FLY_ITEM_MOVE_TYPE::FLY_ITEM_MOVE_TYPE_LINE, 5, -1, false);
+  const auto skillInfo = std::make_shared<QxSkillInfo>(skill);
+  for (const Case& c : cases) {
+    world_.ClearAllObjects();
+    world_.isPause = c.progress < 0;
+    auto stopper = AddFighter(1, {300, 200});
+    auto target = AddFighter(2, {900, 200});
+    auto shot = std::make_shared<QxFlyItem>(1, Vector2{320, 250}, stopper, target, skillInfo, 1, false);
+    auto field = std::make_shared<QxFieldEffect>(stopper, target, skillInfo, Vector2{900, 200}, "mov_skill_9_char7", 0,
+                                                 -1.0f, false);
+    world_.AddObjectToWorld(shot);
+    world_.AddObjectToWorld(field);
+    ASSERT_TRUE(shot->flashGo && field->flashGo) << c.what;
+    shot->isCantStop = field->isCantStop = c.cantStop;
+    if (c.stop) world_.stopFrameObject = stopper;
+    controller_.logicSpeedDelta = c.speed;
+    const float shotBefore = shot->flashGo->currentActionElapsedSecondsValue();
+    const float fieldBefore = field->flashGo->currentActionElapsedSecondsValue();
+    for (int i = 0; i < 15; ++i) {
+      controller_.SyncBattlePlaybackSpeed();
+      StepFrames(1);
+    }
+    const float expected = std::max(c.progress, 0.0f);
+    EXPECT_NEAR(shot->flashGo->currentActionElapsedSecondsValue() - shotBefore, expected, 0.01f) << c.what;
+    EXPECT_NEAR(field->flashGo->currentActionElapsedSecondsValue() - fieldBefore, expected, 0.01f) << c.what;
+    EXPECT_EQ(field->flashGo->isPaused(), expected == 0.0f) << c.what;
+    world_.stopFrameObject.reset();
+  }
+  world_.isPause = false;
 }
 
 }  // namespace
