@@ -281,6 +281,10 @@ void QxSkillInfo::DoBuffer(QxChar& attacker, QxChar& target, const BUFFER_INFO& 
       const int32_t raw = QxChar::GetHurt(static_cast<int32_t>((hurtBonus + v) * atkNow / 100), target.GetDef());
       const int32_t damage = std::max(0, raw / hitNum);
       target.ChangeHp(-static_cast<float>(damage));
+      // A skill's blow costs the heroes as much as a swing's: the result's ranks count both.
+      if (target.IsHero()) {
+        if (GameViewController* controller = GameViewController::ShareGameViewController()) controller->totalCostHp += damage;
+      }
       return;
     }
     case BUFFER_TYPE::BUFFER_TYPE_ADD_HP:

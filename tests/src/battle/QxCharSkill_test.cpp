@@ -54,6 +54,55 @@ TEST_F(QxCharSkillTest, AnAreaSkillTakesEffectOnEachCollisionFrameOrOnceWithout)
   }
 }
 
+TEST_F(QxCharSkillTest, ASkillsBlowOnAHeroCountsAsDamageTheHeroesTook) {
+  struct Case {
+    bool heroesUseIt;
+    int aniId;
+    std::vector<float> losses;  // of the one in front of the user
+    int cost;
+  };
+  // HURT 300 of atk 30 against def 0 is 90, in three parts on mov_skill_1, whole on mov_skill_2;
+  // a def of 50 brings it down to 60.
+  const Case cases[] = {
+      {false, 1, {30, 30, 30}, 90},
+      {false, 2, {90}, 90},
+      {true, 1, {30, 30, 30}, 0},  // an enemy's loss costs the heroes nothing
+  };
+  for (const Case& c : cases) {
+    ClearField();
+    controller_.totalCostHp = 0;
+    std::shared_ptr<QxChar> user, front;
+    if (c.heroesUseIt) {
+      user = StillHero(1, {300, 200});
+      front = StillEnemy(20, {400, 200});
+    } else {
+      user = StillEnemy(20, {300, 200});
+      front = StillHero(1, {400, 200});
+    }
+    user->dir = DIR::DIR_RIGHT;
+    auto skill = MakeSkill(SKILL_TYPE::SKILL_TYPE_NO_TARGET, c.aniId);
+    SetRange(*skill, 200, 20, 50, 50);
+    user->SetAction_UseSkill(Give(*user, skill), nullptr);
+    EXPECT_EQ(LossesUntilDone(*user, *front, 120), c.losses) << c.heroesUseIt << c.aniId;
+    EXPECT_EQ(controller_.totalCostHp, c.cost) << c.heroesUseIt << c.aniId;
+  }
+  // Two heroes in reach, one of them tougher: the cost is what each lost.
+  ClearField();
+  controller_.totalCostHp = 0;
+  auto enemy = StillEnemy(20, {300, 200});
+  auto soft = StillHero(1, {400, 200});
+  auto tough = StillHero(2, {450, 210});
+  tough->def = 50;
+  enemy->dir = DIR::DIR_RIGHT;
+  auto skill = MakeSkill(SKILL_TYPE::SKILL_TYPE_NO_TARGET, 2);
+  SetRange(*skill, 200, 20, 50, 50);
+  enemy->SetAction_UseSkill(Give(*enemy, skill), nullptr);
+  LossesUntilDone(*enemy, *soft, 120);
+  EXPECT_FLOAT_EQ(soft->hp, 10);
+  EXPECT_FLOAT_EQ(tough->hp, 40);
+  EXPECT_EQ(controller_.totalCostHp, 90 + 60);
+}
+
 TEST_F(QxCharSkillTest, TheCommonStartRestartsTheCooldownFacesTheTargetAndMarksIt) {
   auto hero = StillHero(1, {300, 200});
   auto enemy = StillEnemy(20, {100, 200});
