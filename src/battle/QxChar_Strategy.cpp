@@ -367,18 +367,8 @@ void QxEnemy::AddAggro(const std::shared_ptr<QxHero>& hero, int32_t value) {
   if (!goal) return;
   const auto most = GetMaxAggroHero();
   if (!most || most == goal->targetActor.lock()) return;
-  // Only the goal turns, and the enemy's own target stays. Its slot goes with it unless another
-  // enemy holds that slot on the new target: it then takes the nearest free one, and with none
-  // free it stays where it is rather than crowd onto a held slot.
-  if (IsAttackSlot(goal->attackPos)) {
-    const GameViewController* controller = GameViewController::ShareGameViewController();
-    const int mask = controller ? controller->GetEmptyAttackPos(most.get(), this) : GameViewController::AllAttackPosEmpty;
-    if (!IsSlotFree(mask, goal->attackPos)) {
-      const ATTACK_POS free = most->GetFirstFreeAttackPosInField(*this, mask);
-      if (free == ATTACK_POS::ATTACK_POS_NONE) return;
-      goal->attackPos = free;
-    }
-  }
+  // Only the goal turns: its slot and the enemy's own target stay. Should another enemy hold
+  // that slot on the new target, the goal picks a free one again when the enemy walks to it.
   goal->targetActor = most;
 }
 

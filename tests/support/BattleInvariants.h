@@ -3,7 +3,9 @@
 // frame; violations() lists what broke, with the frame):
 //   - every character's hit points stay within 0..max;
 //   - a dead character lies dead (ACTION_DEAD), leaves the field or is revived within 10 s;
-//   - each attack slot of a character is held by one attacker at most;
+//   - each attack slot of a character is held by one attacker at most, leaving out attackers
+//     whose goal aggro turned onto it: a turned goal keeps its slot (and the attacker its own
+//     target), so it may share the slot until its walk picks a free one;
 //   - an object on the field that came with an animation player still has it: the world
 //     releases the player in OnRemovedFromWorld, so one without it is an object kept on the
 //     field after its removal; and a living enemy of the live list is on the field;
@@ -20,6 +22,7 @@
 #include "src/battle/GameViewController.h"
 #include "src/battle/QxChar.h"
 #include "src/battle/QxCharAction.h"
+#include "src/battle/QxCharGoal.h"
 #include "src/battle/QxElementObject.h"
 #include "src/battle/QxFieldEffect.h"
 #include "src/battle/QxFlyItem.h"
@@ -53,11 +56,12 @@ class BattleInvariants {
         Violation(ch->name + " has " + std::to_string(ch->hp) + " of " + std::to_string(ch->maxHp) + " hit points");
       CheckDeath(*ch, onField.contains(ch));
     }
+    for (const QxChar* ch : characters) NoteTurnedGoal(*ch);
     for (const QxChar* target : characters) {
       std::map<ATTACK_POS, int> holders;
       for (const QxChar* attacker : characters) {
         const ATTACK_POS held = attacker->IsAttackingTarget(target);
-        if (IsAttackSlot(held)) ++holders[held];
+        if (IsAttackSlot(held) && !IsTurnedGoal(*attacker)) ++holders[held];
       }
       for (const auto& [slot, n] : holders) {
         if (n > 1)
@@ -114,6 +118,23 @@ class BattleInvariants {
       Violation(ch.name + " died " + std::to_string(kDeathPresentedWithinFrames) + " frames ago and does not lie dead");
   }
 
+  // An attack goal counts as turned once its target differs from its attacker's own target or
+  // from the target it had when first seen (aggro may turn it back later).
+  void NoteTurnedGoal(const QxChar& ch) {
+    const auto* goal = ch.currentGoal ? ch.currentGoal->AsAttack() : nullptr;
+    if (!goal) return;
+    const QxChar* target = goal->targetActor.lock().get();
+    auto it = attackGoals_.find(goal);
+    if (it == attackGoals_.end() || it->second.goal.lock() != ch.currentGoal)
+      it = attackGoals_.insert_or_assign(goal, AttackGoal{ch.currentGoal, target, false}).first;
+    if (target != ch.targetActor.lock().get() || target != it->second.firstTarget) it->second.turned = true;
+  }
+  bool IsTurnedGoal(const QxChar& ch) const {
+    const auto* goal = ch.currentGoal ? ch.currentGoal->AsAttack() : nullptr;
+    const auto it = goal ? attackGoals_.find(goal) : attackGoals_.end();
+    return it != attackGoals_.end() && it->second.turned;
+  }
+
   void Violation(const std::string& what) {
     violations_.push_back("frame " + std::to_string(frame_) + ": " + what);
   }
@@ -126,10 +147,16 @@ class BattleInvariants {
     std::weak_ptr<const QxChar> who;
     int since = 0;
   };
+  struct AttackGoal {
+    std::weak_ptr<QxCharGoal> goal;
+    const QxChar* firstTarget = nullptr;
+    bool turned = false;
+  };
   int resultWithin_;
   int frame_ = 0;
   std::map<const QxObject*, Seen> hadPlayer_;
   std::map<const QxChar*, Death> deadSince_;
+  std::map<const QxCharGoalAttack*, AttackGoal> attackGoals_;
   std::vector<std::string> violations_;
 };
 

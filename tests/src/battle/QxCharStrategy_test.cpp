@@ -141,32 +141,42 @@ TEST_F(QxCharStrategyTest, TheFirstOfEqualAggroKeepsTheEnemyAndOneMoreSwitchesIt
   EXPECT_EQ(enemy->GetMaxAggroHero(), a);
 }
 
-// Aggro turns an attack goal to another hero with its slot; a slot another enemy already holds
-// there would be held twice.
-TEST_F(QxCharStrategyTest, AnEnemyTurnedByAggroNeverTakesASlotHeldOnItsNewTarget) {
-  auto a = Hero(1, {300, 200});
-  auto b = Hero(2, {300, 400});
-  auto turning = Enemy(20, {700, 200});
-  auto holder = Enemy(21, {700, 400});
-  turning->currentGoal = std::make_shared<QxCharGoalAttack>(a, ATTACK_POS::ATTACK_POS_RIGHT);
-  holder->currentGoal = std::make_shared<QxCharGoalAttack>(b, ATTACK_POS::ATTACK_POS_RIGHT);
-  turning->AddAggro(b, 10);
-  ASSERT_EQ(AttackGoal(*turning)->targetActor.lock(), b);
-  EXPECT_EQ(AttackGoal(*turning)->attackPos, ATTACK_POS::ATTACK_POS_LEFT);
-  // With every slot of the new target held (the upper ones lie above the field at y 400) it
-  // keeps its target and slot.
-  auto c = Hero(3, {300, 400});
-  auto d = Enemy(22, {700, 400});
-  auto e = Enemy(23, {700, 400});
-  auto f = Enemy(24, {700, 400});
-  turning->currentGoal = std::make_shared<QxCharGoalAttack>(a, ATTACK_POS::ATTACK_POS_RIGHT);
-  d->currentGoal = std::make_shared<QxCharGoalAttack>(c, ATTACK_POS::ATTACK_POS_RIGHT);
-  e->currentGoal = std::make_shared<QxCharGoalAttack>(c, ATTACK_POS::ATTACK_POS_LEFT);
-  f->currentGoal = std::make_shared<QxCharGoalAttack>(c, ATTACK_POS::ATTACK_POS_LEFT_DOWN);
-  holder->currentGoal = std::make_shared<QxCharGoalAttack>(c, ATTACK_POS::ATTACK_POS_RIGHT_DOWN);
-  turning->AddAggro(c, 100);
-  EXPECT_EQ(AttackGoal(*turning)->targetActor.lock(), a);
-  EXPECT_EQ(AttackGoal(*turning)->attackPos, ATTACK_POS::ATTACK_POS_RIGHT);
+// Aggro turns only the attack goal's target: its slot and the enemy's own target stay, also when
+// another enemy holds that slot on the new target, and when every slot there is held.
+TEST_F(QxCharStrategyTest, AnEnemyTurnedByAggroKeepsItsSlotAndItsOwnTarget) {
+  struct Case {
+    const char* what;
+    std::vector<ATTACK_POS> heldOnB;  // slots other enemies hold on the new target
+  };
+  // The upper slots of a hero at y 400 lie above the field: four slots in all.
+  const Case cases[] = {
+      {"slot free", {}},
+      {"slot held", {ATTACK_POS::ATTACK_POS_RIGHT}},
+      {"surrounded",
+       {ATTACK_POS::ATTACK_POS_RIGHT, ATTACK_POS::ATTACK_POS_LEFT, ATTACK_POS::ATTACK_POS_RIGHT_DOWN,
+        ATTACK_POS::ATTACK_POS_LEFT_DOWN}},
+  };
+  int id = 20;
+  for (const Case& c : cases) {
+    auto a = Hero(id, {300, 200});
+    auto b = Hero(id + 1, {300, 400});
+    auto turning = Enemy(id + 2, {700, 200});
+    turning->DoAttack(a);
+    ASSERT_EQ(AttackGoal(*turning)->attackPos, ATTACK_POS::ATTACK_POS_RIGHT) << c.what;
+    std::vector<std::shared_ptr<QxEnemy>> holders;
+    for (const ATTACK_POS slot : c.heldOnB) {
+      holders.push_back(Enemy(id + 3 + static_cast<int>(holders.size()), {700, 400}));
+      holders.back()->currentGoal = std::make_shared<QxCharGoalAttack>(b, slot);
+    }
+    // A hero healer's heal of a hurt ally taunts every living enemy.
+    b->hp -= 10;
+    b->aggroValue = 10;
+    controller().AddAllAggro(b, b->aggroValue);
+    EXPECT_EQ(AttackGoal(*turning)->targetActor.lock(), b) << c.what;
+    EXPECT_EQ(AttackGoal(*turning)->attackPos, ATTACK_POS::ATTACK_POS_RIGHT) << c.what;
+    EXPECT_EQ(turning->targetActor.lock(), a) << c.what;
+    id += 10;
+  }
 }
 
 TEST_F(QxCharStrategyTest, ABossOnAFieldEdgePatrolsAtOnceAndNeverRecursesEvenWhenItCannotMove) {
