@@ -83,32 +83,38 @@ bool QxCharDownAction::IsFinish(QxChar& actioner) {
 void QxCharHealAction::DoAction(QxChar& actioner, float, QxWorld& world) {
   if (!actioner.IsCurrentElementCollision()) return;
   const auto target = targetActor.lock();
-  // A target that died during the swing gains nothing: no hit points, buffers or aggro.
-  if (!target || target->IsDead()) return;
-  if (auto healer = std::dynamic_pointer_cast<QxHero>(actioner.SharedChar()); healer && !target->IsHpFull()) {
-    if (GameViewController* controller = GameViewController::ShareGameViewController()) {
-      controller->AddAllAggro(healer, healer->aggroValue);
+  // A target that died during the swing gains nothing (no hit points, buffers or aggro for
+  // healing it); the healer's own gain, its sound and the effect still come.
+  const bool targetAlive = target && !target->IsDead();
+  if (targetAlive) {
+    if (auto healer = std::dynamic_pointer_cast<QxHero>(actioner.SharedChar()); healer && !target->IsHpFull()) {
+      if (GameViewController* controller = GameViewController::ShareGameViewController()) {
+        controller->AddAllAggro(healer, healer->aggroValue);
+      }
     }
-  }
-  target->BeHeal(actioner);
-  if (auto goal = std::dynamic_pointer_cast<QxCharGoalHeal>(actioner.currentGoal);
-      goal && !actioner.isAIControl && goal->targetActor.lock() == target) {
-    goal->MarkTargetHealed();
+    target->BeHeal(actioner);
+    if (auto goal = std::dynamic_pointer_cast<QxCharGoalHeal>(actioner.currentGoal);
+        goal && !actioner.isAIControl && goal->targetActor.lock() == target) {
+      goal->MarkTargetHealed();
+    }
   }
   QxChar::PlaySound(actioner.hitSoundId);
   if (const auto selfHeal = actioner.GetBufferByBufferType(BUFFER_TYPE::BUFFER_HEAL_WITH_SELF_HEAL)) {
     actioner.ChangeHp(static_cast<float>(
         static_cast<int32_t>(selfHeal->bufferInfo.value * static_cast<float>(actioner.GetAtk()) / 100)));
   }
-  if (const auto atkUp = actioner.GetBufferByBufferType(BUFFER_TYPE::BUFFER_HEAL_WITH_ATK_UP)) {
-    target->AddBufferByBufferInfo({BUFFER_TYPE::BUFFER_TYPE_CHANGE_ATK, atkUp->bufferInfo.value, atkUp->bufferInfo.time,
-                                   BUFFER_OR_DEBUFFER::BUFFER},
-                                  false);
-  }
-  if (const auto defUp = actioner.GetBufferByBufferType(BUFFER_TYPE::BUFFER_HEAL_WITH_DEF_UP)) {
-    target->AddBufferByBufferInfo({BUFFER_TYPE::BUFFER_TYPE_CHANGE_DEF, defUp->bufferInfo.value, defUp->bufferInfo.time,
-                                   BUFFER_OR_DEBUFFER::BUFFER},
-                                  false);
+  if (!target) return;
+  if (targetAlive) {
+    if (const auto atkUp = actioner.GetBufferByBufferType(BUFFER_TYPE::BUFFER_HEAL_WITH_ATK_UP)) {
+      target->AddBufferByBufferInfo({BUFFER_TYPE::BUFFER_TYPE_CHANGE_ATK, atkUp->bufferInfo.value,
+                                     atkUp->bufferInfo.time, BUFFER_OR_DEBUFFER::BUFFER},
+                                    false);
+    }
+    if (const auto defUp = actioner.GetBufferByBufferType(BUFFER_TYPE::BUFFER_HEAL_WITH_DEF_UP)) {
+      target->AddBufferByBufferInfo({BUFFER_TYPE::BUFFER_TYPE_CHANGE_DEF, defUp->bufferInfo.value,
+                                     defUp->bufferInfo.time, BUFFER_OR_DEBUFFER::BUFFER},
+                                    false);
+    }
   }
   const Vector2 at(static_cast<float>(static_cast<int>(target->currentPos.x)),
                    static_cast<float>(static_cast<int>(target->currentPos.y)));

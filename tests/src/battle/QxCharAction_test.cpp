@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+
 #include "engine/core/Random.h"
 #include "src/battle/BattleFixture.h"
 
@@ -271,6 +273,41 @@ TEST_F(QxCharActionTest, AHeroHealersHealGivesEveryLivingEnemyAggroAndTheDeadGai
   EXPECT_FALSE(patient->IsHaveBuffer(BUFFER_TYPE::BUFFER_TYPE_CHANGE_ATK));
   EXPECT_EQ(watcher->aggroArray[0].aggroValue, 3 * 8);
   EXPECT_FLOAT_EQ(patient->hp, 0);
+}
+
+TEST_F(QxCharActionTest, AHealerWhoseTargetDiesDuringTheSwingStillGetsItsOwnGainAndEffect) {
+  struct Case {
+    bool patientDies;
+    float patientHp;
+    bool patientBuffed;
+  };
+  // Three collision frames: a heal of 25 each, a self-heal of 40 % of atk 25 = 10 each.
+  for (const Case& c : {Case{false, 10 + 3 * 25, true}, Case{true, 0, false}}) {
+    world_.ClearAllObjects();
+    controller_.battleHeroArray.clear();
+    auto healer = AddHero(1, Vector2(300, 200), 100, 25);
+    healer->ChangeHp(-50);
+    healer->AddBufferByBufferInfo(Buffer(BUFFER_TYPE::BUFFER_HEAL_WITH_SELF_HEAL, 40, 0), true);
+    healer->AddBufferByBufferInfo(Buffer(BUFFER_TYPE::BUFFER_HEAL_WITH_DEF_UP, 20, 5), true);
+    auto patient = AddHero(2, Vector2(400, 200), 100);
+    patient->ChangeHp(-90);
+    patient->SetAction_Win();
+    healer->SetAction_Heal(patient);
+    if (c.patientDies) patient->hp = 0;
+    std::set<std::shared_ptr<QxObject>> healEffects;  // held, so that no address is seen twice
+    for (int n = 0; n < 120 && !(healer->action && healer->action->actionType == STANDARD_ACTION::ACTION_STAND); ++n) {
+      Frame();
+      for (const auto& object : world_.objectArray) {
+        if (const auto* e = dynamic_cast<const QxElementObject*>(object.get()); e && e->elementName == "mov_eff_5")
+          healEffects.insert(object);
+      }
+    }
+    ASSERT_TRUE(healer->action && healer->action->actionType == STANDARD_ACTION::ACTION_STAND) << c.patientDies;
+    EXPECT_EQ(healEffects.size(), 3u) << c.patientDies;
+    EXPECT_FLOAT_EQ(healer->hp, 50 + 3 * 10) << c.patientDies;
+    EXPECT_FLOAT_EQ(patient->hp, c.patientHp) << c.patientDies;
+    EXPECT_EQ(patient->IsHaveBuffer(BUFFER_TYPE::BUFFER_TYPE_CHANGE_DEF), c.patientBuffed) << c.patientDies;
+  }
 }
 
 TEST_F(QxCharActionTest, SpeedBuffersSetTheClipRateAndALoweredDefenceShowsItsEffect) {
