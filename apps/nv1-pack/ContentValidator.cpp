@@ -7,6 +7,7 @@
 
 #include "apps/nv1-pack/PackContext.h"
 #include "src/app/QxUtility.h"
+#include "src/battle/QxSkillInfo.h"
 #include "src/data/TipsInfo.h"
 
 namespace nv1::pack {
@@ -22,7 +23,14 @@ constexpr int kStageStart = 1, kStageEnd = 2, kStageArena2 = 4;  // 3 and 4 are 
 constexpr int kSkillBonusTeammate = 3, kSkillHalo = 5, kSkillPassive = 6, kSkillBonusAll = 7, kSkillReborn = 11;
 constexpr int kSkillNoTarget = 2, kSkillCallAllAtk = 13, kSkillCallRandomAtk = 15;
 constexpr int kMoveParabolaCenter = 2, kMovePlayInCenter = 4;
-constexpr int kBufferChangeAtkSpd = 6, kBufferWidthDog = 33, kBufferCon5AtkSpdUp = 49, kBufferKillReduceCooldown = 50;
+constexpr int kSkillBonusSelf = 4;
+constexpr int kBufferHurt = 0, kBufferAddHp = 1, kBufferRecover = 2, kBufferChangeAtk = 3, kBufferChangeDef = 4;
+constexpr int kBufferChangeAtkSpd = 6, kBufferChangeMovSpd = 7, kBufferStun = 8, kBufferPoison = 11, kBufferBlow = 12;
+constexpr int kBufferFallDown = 15, kBufferAtkAndHealAll = 16, kBufferAtkAndHealLessHp = 17;
+constexpr int kBufferNormalAtkWithStun = 19, kBufferNormalAtkWithDefDown = 22, kBufferHealWithAtkUp = 27;
+constexpr int kBufferHealWithDefUp = 28, kBufferCriAtkWithPoison = 30, kBufferNormalAtkWithSlowdown = 32;
+constexpr int kBufferWidthDog = 33, kBufferTriggerCrazy = 34, kBufferCon5AtkSpdUp = 49, kBufferKillReduceCooldown = 50;
+constexpr int kBufferCrazy = 111;
 constexpr int kTalentAddSkill = 4;
 constexpr int kPages = 5;
 constexpr int kTutorialItemId = 311101;
@@ -51,6 +59,7 @@ class Checker {
     CheckSummonsAndEnemies();
     CheckTalents();
     CheckSkills();
+    CheckForeverPassives();
     CheckItems();
     CheckStages();
     CheckWaves();
@@ -388,6 +397,119 @@ class Checker {
     if (worstOwnAtkSpd + haloAtkSpd <= -100)
       Fail(skill.sourceName, "the attack-speed slow-downs add up to " + std::to_string(worstOwnAtkSpd + haloAtkSpd) +
                                  "%, which would bring an attack interval to zero or below");
+  }
+
+  // ---- forever passives ----
+  // A timed buffer takes its kind's place in a character's buffer table and takes the kind away
+  // when it ends, so a forever passive of a kind that a timed effect can also give its holder
+  // would be gone for the rest of the battle. The heroes are one side (any of them may fight
+  // beside any other) and the enemies the other.
+  struct TimedSource {
+    int kind;
+    int skillId;  // the skill that gives it, or whose on-hit or heal buffer does
+  };
+  // The kinds of the entries that stay in the table as timed buffers; the others act at once.
+  static bool StaysAsTimedBuffer(int kind) {
+    constexpr int kActAtOnce[] = {kBufferHurt, kBufferAddHp, kBufferRecover, kBufferBlow, kBufferFallDown,
+                                  kBufferAtkAndHealAll, kBufferAtkAndHealLessHp};
+    return std::find(std::begin(kActAtOnce), std::end(kActAtOnce), kind) == std::end(kActAtOnce);
+  }
+  // The skill's entries and those of the upgrades that add to it (an upgrade's expanding kinds
+  // become bonuses of the skill and land as nothing of their own).
+  std::vector<BufferEntry> LandingEntries(int skillId) const {
+    std::vector<BufferEntry> entries = Buffers(Row("skill", skills_, skillId));
+    for (const Json& upgrade : En("skill").rows) {
+      if (Int(upgrade, "belongSkillId") != skillId) continue;
+      for (const BufferEntry& entry : Buffers(upgrade))
+        if (!IsExpandingKind(entry.type)) entries.push_back(entry);
+    }
+    return entries;
+  }
+  static bool IsExpandingKind(int kind) {
+    return game::QxSkillInfo::IsPassiveSkillExpandBuffer(static_cast<game::BUFFER_TYPE>(kind));
+  }
+  std::vector<int> HeroSkills(int heroId) const {
+    std::vector<int> skills;
+    for (const Json& point : Common("t" + std::to_string(heroId)).rows)
+      if (Int(point, "bufferType") == kTalentAddSkill) skills.push_back(Int(point, "bufferValue"));
+    return skills;
+  }
+  std::vector<int> EnemySkills(const Json& enemy) const {
+    std::vector<int> skills;
+    for (const char* field : {"skillId1", "skillId2", "skillId3", "skillId4"})
+      if (Int(enemy, field) > 0) skills.push_back(Int(enemy, field));
+    return skills;
+  }
+  // What can land on a character of a side that owns `own` from that side (`allies`) and the
+  // other (`opponents`).
+  std::vector<TimedSource> TimedOn(const std::vector<int>& own, const std::vector<int>& allies,
+                                   const std::vector<int>& opponents) const {
+    std::vector<TimedSource> sources;
+    auto add = [&](int skillId, int kind) {
+      if (StaysAsTimedBuffer(kind)) sources.push_back({kind, skillId});
+    };
+    for (int id : own) {
+      const int type = Int(Row("skill", skills_, id), "skillType");
+      for (const BufferEntry& e : LandingEntries(id)) {
+        if (type == kSkillBonusSelf) add(id, e.type);
+        if (e.type == kBufferCon5AtkSpdUp) add(id, kBufferChangeAtkSpd);  // the tenth hit in a row
+        if (e.type == kBufferTriggerCrazy) add(id, kBufferCrazy);         // when it is hit
+      }
+    }
+    for (int id : allies) {
+      const int type = Int(Row("skill", skills_, id), "skillType");
+      for (const BufferEntry& e : LandingEntries(id)) {
+        if (type == kSkillBonusTeammate || type == kSkillBonusAll) add(id, e.type);
+        if (e.type == kBufferHealWithAtkUp) add(id, kBufferChangeAtk);  // a healer's heal
+        if (e.type == kBufferHealWithDefUp) add(id, kBufferChangeDef);
+      }
+    }
+    for (int id : opponents) {
+      const int type = Int(Row("skill", skills_, id), "skillType");
+      const bool hitsOpponents = type != kSkillBonusTeammate && type != kSkillBonusSelf && type != kSkillHalo &&
+                                 type != kSkillPassive && type != kSkillBonusAll && type != kSkillReborn;
+      for (const BufferEntry& e : LandingEntries(id)) {
+        if (hitsOpponents) add(id, e.type);
+        // A swing's on-hit buffers.
+        if (e.type == kBufferNormalAtkWithStun) add(id, kBufferStun);
+        if (e.type == kBufferNormalAtkWithDefDown) add(id, kBufferChangeDef);
+        if (e.type == kBufferNormalAtkWithSlowdown) add(id, kBufferChangeMovSpd);
+        if (e.type == kBufferCriAtkWithPoison) add(id, kBufferPoison);
+      }
+    }
+    return sources;
+  }
+
+  void CheckForeverPassives() {
+    const TableSource& role = En("role");
+    const TableSource& enemy = En("enemy");
+    std::vector<int> heroSide, enemySide;
+    for (const Json& hero : role.rows)
+      for (int id : HeroSkills(Int(hero, "charId"))) heroSide.push_back(id);
+    for (const Json& row : enemy.rows)
+      for (int id : EnemySkills(row)) enemySide.push_back(id);
+    auto check = [&](const std::string& holder, const std::vector<int>& own, const std::vector<TimedSource>& timed) {
+      for (int id : own) {
+        const Json& passive = Row("skill", skills_, id);
+        if (Int(passive, "skillType") != kSkillPassive || Int(passive, "belongSkillId") >= 0) continue;
+        for (const BufferEntry& e : Buffers(passive))
+          for (const TimedSource& source : timed)
+            if (source.kind == e.type)
+              FailRow(En("skill"), skills_.at(id),
+                      "the forever passive of buffer kind " + std::to_string(e.type) + " held by " + holder +
+                          " shares its kind with a timed effect of skill " + std::to_string(source.skillId) +
+                          " that can land on it, and would be lost when that ends");
+      }
+    };
+    for (const Json& hero : role.rows) {
+      const int heroId = Int(hero, "charId");
+      const std::vector<int> own = HeroSkills(heroId);
+      check("hero " + std::to_string(heroId), own, TimedOn(own, heroSide, enemySide));
+    }
+    for (const Json& row : enemy.rows) {
+      const std::vector<int> own = EnemySkills(row);
+      check("enemy " + std::to_string(Int(row, "charId")), own, TimedOn(own, own, heroSide));
+    }
   }
 
   // ---- items ----

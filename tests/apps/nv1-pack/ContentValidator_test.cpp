@@ -145,6 +145,25 @@ TEST(ContentValidatorTest, BrokenContentFailsNamingTheRowAndTheRule) {
        "(skillId 703): an attack-speed change of -100% would bring the attack interval to zero or below"},
       {"upgrades name a skill", [](ContentSet& c) { InEveryLanguage(c, "skill", "skillId", 105, [](Json& r) { r["belongSkillId"] = 100; }); },
        "(skillId 105): belongSkillId 100 names no other skill"},
+      // A forever passive whose kind a timed effect on its holder shares: an ally's brew, the
+      // holder's own self-buff, an opponent's on-hit buffer.
+      {"passive kept from an ally's timed buffer",
+       [](ContentSet& c) {
+         InEveryLanguage(c, "skill", "skillId", 804, [](Json& r) {
+           r["buffer1.bufferType"] = 3;
+           r["buffer1.value"] = 15;
+         });
+       },
+       "(skillId 804): the forever passive of buffer kind 3 held by hero 8 shares its kind with a timed effect of skill 302"},
+      {"passive kept from the holder's own timed buffer",
+       [](ContentSet& c) { InEveryLanguage(c, "enemy", "charId", 174, [](Json& r) { r["skillId4"] = 920; }); },
+       "(skillId 921): the forever passive of buffer kind 3 held by enemy 174 shares its kind with a timed effect of skill 920"},
+      {"passive kept from an opponent's on-hit buffer",
+       [](ContentSet& c) {
+         InEveryLanguage(c, "skill", "skillId", 907, [](Json& r) { r["buffer1.bufferType"] = 4; });
+         InEveryLanguage(c, "skill", "skillId", 704, [](Json& r) { r["buffer1.bufferType"] = 22; });
+       },
+       "(skillId 907): the forever passive of buffer kind 4 held by enemy 133 shares its kind with a timed effect of skill 704"},
       // Items and groups.
       {"tutorial item drops identified",
        [](ContentSet& c) { InEveryLanguage(c, "i", "itemId", 311101, [](Json& r) { r["identifyPrice"] = 20; }); },
