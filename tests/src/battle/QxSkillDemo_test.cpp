@@ -213,6 +213,45 @@ TEST_P(QxSkillDemoTest, TheSkillTakesEffectOnce) {
   }
 }
 
+// The punk's forever passive is of a kind no timed effect of the demo gives him: the barmaid's
+// brew and the gear grinder's debuff land on him, end, and leave it as it was.
+TEST_F(QxSkillDemoTest, APassiveOutlastsTheTimedBuffersThatLandOnItsHolder) {
+  constexpr int PunkId = 8, BarmaidId = 3, GrinderId = 171;
+  constexpr int PassiveId = 804, BrewId = 302, GrindId = 917;
+  auto punk = host_->AddHero(Hero(PunkId), {400, 220});
+  auto barmaid = host_->AddHero(Hero(BarmaidId), {340, 230});
+  auto grinder = host_->AddEnemy(repository_->GetEnemyById(GrinderId), {480, 220});
+  for (const std::shared_ptr<QxChar>& c : std::vector<std::shared_ptr<QxChar>>{punk, barmaid, grinder}) {
+    ASSERT_TRUE(c);
+    Calm(*c);
+  }
+  punk->maxHp = punk->hp = 100000;  // the grind's blow must not end the test
+  const std::shared_ptr<QxSkill> passive = repository_->GetSkillById(PassiveId);
+  ASSERT_TRUE(passive);
+  punk->AddSkill(passive);
+  auto passiveHeld = [&] {
+    for (const BUFFER_INFO& entry : passive->bufferInfoArray) {
+      const auto held = punk->GetBufferByBufferType(entry.bufferType);
+      if (!held || !held->IsForever() || held->bufferInfo.value != entry.value) return false;
+    }
+    return true;
+  };
+  ASSERT_TRUE(passiveHeld());
+  const float atkBonus = punk->atkBonus, criDmgBonus = punk->criDmgBonus;
+  for (const auto& [userOf, skillId] : {std::pair<QxChar*, int>{barmaid.get(), BrewId}, {grinder.get(), GrindId}}) {
+    const auto info = std::make_shared<QxSkillInfo>(userOf, repository_->GetSkillById(skillId));
+    ASSERT_TRUE(info->skill) << skillId;
+    info->DoBuffer(*userOf, *punk, userOf, 1);
+  }
+  EXPECT_TRUE(punk->IsHaveBuffer(BUFFER_TYPE::BUFFER_TYPE_CHANGE_ATK));  // the grind's, over the brew's
+  host_->Frames(60 * 11);  // both last at most 10 s
+  EXPECT_FALSE(punk->IsHaveBuffer(BUFFER_TYPE::BUFFER_TYPE_CHANGE_ATK));
+  EXPECT_FALSE(punk->IsHaveBuffer(BUFFER_TYPE::BUFFER_TYPE_CHANGE_ATK_SPD));
+  EXPECT_TRUE(passiveHeld());
+  EXPECT_FLOAT_EQ(punk->atkBonus, atkBonus);
+  EXPECT_FLOAT_EQ(punk->criDmgBonus, criDmgBonus);
+}
+
 // The active skills of the demo's heroes and enemies (the passive ones give forever buffers).
 INSTANTIATE_TEST_SUITE_P(DemoSkills, QxSkillDemoTest,
                          ::testing::Values(101, 102, 103, 301, 302, 303, 304, 201, 202, 203, 401, 402, 403, 501, 502, 503,
