@@ -27,7 +27,7 @@ const ContentSet& Demo() {
       content.packageAssets.insert("Assets/QxRes/UIImage/EN/loading_" + std::to_string(n) + ".png");
     content.packageAssets.insert("Assets/QxRes/UIImage/EN/bt_pause.png");
     content.packageAssets.insert("Assets/QxRes/FlashGO_nv1/mov_loading.prefab");
-    for (const char* name : {"Nv1BattleHud", "Nv1BattleLoadingView", "Nv1BattleHpBar"})
+    for (const char* name : {"Nv1BattleHud", "Nv1BattleLoadingView", "Nv1BattleHpBar", "Nv1PointerTipsView"})
       content.packageAssets.insert("Assets/QxRes/Prefabs/Nv1/" + std::string(name) + ".prefab");
     for (const Json& skill : content.tables.Find("EN", "skill")->rows)
       content.packageAssets.insert("Assets/QxRes/UIImage/EN/skill_icon_" + std::to_string(skill.at("iconId").get<int>()) +
