@@ -1,9 +1,13 @@
 #include "src/city/Nv1CrossingMenuView.h"
 
+#include <cmath>
+
 #include "engine/assets/Reflector.h"
 #include "engine/core/Log.h"
 #include "engine/core/RectTransform.h"
 #include "engine/core/SceneObject.h"
+#include "engine/core/Time.h"
+#include "engine/core/Waits.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "src/app/QxUtility.h"
@@ -164,8 +168,62 @@ void Nv1CrossingMenuView::SetInteractionEnabled(bool enabled) {
 }
 
 void Nv1CrossingMenuView::SetFameNewVisible(bool visible) {
-  if (fameNewIndicator) fameNewIndicator->SetActive(visible);
+  if (!fameNewIndicator) return;
+  fameNewIndicator->SetActive(visible);
+  if (!visible) {
+    CancelFameNewAnimation();
+  } else if (isActiveAndEnabled()) {
+    StartFameNewAnimation();
+  }
 }
+
+void Nv1CrossingMenuView::StartFameNewAnimation() {
+  if (!fameNewIndicator || !fameNewIndicator->rectTransform() || !fameNewIndicator->activeInHierarchy()) return;
+  CancelFameNewAnimation();
+  auto source = std::make_shared<CancellationTokenSource>();
+  fameNewAnimationCancellation = source;
+  StartRoutine(PlayFameNewAnimationAsync(std::move(source)));
+}
+
+void Nv1CrossingMenuView::CancelFameNewAnimation() {
+  std::shared_ptr<CancellationTokenSource> source = std::move(fameNewAnimationCancellation);
+  fameNewAnimationCancellation = nullptr;
+  if (source) source->Cancel();
+  if (RectTransform* mark = isInitialized && fameNewIndicator ? fameNewIndicator->rectTransform() : nullptr) {
+    mark->SetSizeDelta(fameNewBaseSize);
+    mark->SetAnchoredPosition(fameNewBasePosition);
+  }
+}
+
+// The mark grows by (20, 16) and back once a second, its anchored position moving by half that,
+// so it swells around the same spot.
+Task<void> Nv1CrossingMenuView::PlayFameNewAnimationAsync(std::shared_ptr<CancellationTokenSource> source) {
+  const CancellationToken token = source->Token();
+  try {
+    float elapsed = 0;
+    while (!token.IsCancellationRequested()) {
+      RectTransform* mark = fameNewIndicator ? fameNewIndicator->rectTransform() : nullptr;
+      if (!mark) break;
+      elapsed += Time::unscaledDeltaTime();
+      const float phase = std::fmod(elapsed / FameNewAnimationDuration, 2.0f);
+      const float u = phase <= 1 ? phase : 2 - phase;
+      mark->SetSizeDelta(fameNewBaseSize + Vector2{FameNewWidthDelta * u, FameNewHeightDelta * u});
+      mark->SetAnchoredPosition(fameNewBasePosition + Vector2{FameNewWidthDelta / 2 * u, FameNewHeightDelta / 2 * u});
+      co_await NextFrame(token);
+    }
+  } catch (const OperationCanceledError&) {
+  } catch (const std::exception& e) {
+    Log::Error(std::string("[Nv1CrossingMenuView] 威名 NEW 动画异常：") + e.what(), sceneObject());
+  }
+  if (fameNewAnimationCancellation == source) fameNewAnimationCancellation = nullptr;
+  source->Dispose();
+}
+
+void Nv1CrossingMenuView::OnEnable() {
+  if (isInitialized && fameNewIndicator && fameNewIndicator->activeSelf()) StartFameNewAnimation();
+}
+
+void Nv1CrossingMenuView::OnDisable() { CancelFameNewAnimation(); }
 
 bool Nv1CrossingMenuView::TryGetButtonRect(Nv1CrossingMenuButton kind, RectTransform*& rect) const {
   Button* button = ButtonOf(kind);
@@ -203,6 +261,7 @@ void Nv1CrossingMenuView::Report(Nv1CrossingMenuButton kind) {
 }
 
 void Nv1CrossingMenuView::OnDestroy() {
+  CancelFameNewAnimation();
   UnbindButtons();
   normalButtonSprites.clear();
   disabledButtonSprites.clear();

@@ -11,9 +11,11 @@
 #include <memory>
 #include <string>
 
+#include "engine/core/Cancellation.h"
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
 #include "engine/core/Ref.h"
+#include "engine/core/Task.h"
 
 namespace nv1 {
 class Button;
@@ -42,7 +44,10 @@ class Nv1CrossingMenuView final : public Component {
   void RefreshButtons(bool gang, bool shop, bool train, bool fame, bool social, bool bank);
   // The blocker is active exactly while the bar is not enabled.
   void SetInteractionEnabled(bool enabled);
+  // Shows the NEW mark, pulsing while the bar is active (hidden: the pulse stops and the mark
+  // takes its base size and position back).
   void SetFameNewVisible(bool visible);
+  bool IsFameNewAnimationRunning() const { return static_cast<bool>(fameNewAnimationCancellation); }
   bool TryGetButtonRect(Nv1CrossingMenuButton kind, RectTransform*& rect) const;
   Button* ButtonOf(Nv1CrossingMenuButton kind) const;
   bool IsInitialized() const { return isInitialized; }
@@ -60,6 +65,8 @@ class Nv1CrossingMenuView final : public Component {
   Ref<SceneObject> interactionBlocker;
 
  protected:
+  void OnEnable() override;
+  void OnDisable() override;
   void OnDestroy() override;
 
  private:
@@ -75,11 +82,15 @@ class Nv1CrossingMenuView final : public Component {
   void OnSocial();
   void OnBank();
   void Report(Nv1CrossingMenuButton kind);
+  void StartFameNewAnimation();
+  void CancelFameNewAnimation();
+  Task<void> PlayFameNewAnimationAsync(std::shared_ptr<CancellationTokenSource> source);
 
   Clicked buttonClicked;
   bool isInitialized = false;
   Vector2 fameNewBaseSize;
   Vector2 fameNewBasePosition;
+  std::shared_ptr<CancellationTokenSource> fameNewAnimationCancellation;
   std::map<Nv1CrossingMenuButton, std::shared_ptr<Sprite>> normalButtonSprites;
   std::map<Nv1CrossingMenuButton, std::shared_ptr<Sprite>> disabledButtonSprites;
 };

@@ -225,9 +225,9 @@ TEST_F(StreetMapTest, AnUnknownSavedStreetOpensStreetOne) {
   EXPECT_TRUE(log_->Contains(LogLevel::Warning, "[MainMenuViewController] 存档街区 42 不存在，改为街区 1。"));
 }
 
-// What the player sees, on the software device: a new player's first street, and a later
-// street with ranks, lit lines, an open end stage or arena and the page buttons, in English and
-// in Arabic.
+// What the player sees, on the software device: a new player's first street (the pointer on the
+// start button), and a later street with ranks, lit lines, an open end stage or arena, the page
+// buttons and the pointer to the gang (its tutorial not learned), in English and in Arabic.
 TEST_F(StreetMapTest, TheMapLooksAsDrawnOnSeveralStreetsInEnglishAndArabic) {
   struct Shot {
     const char* language;
