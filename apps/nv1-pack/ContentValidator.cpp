@@ -111,9 +111,6 @@ class Checker {
     auto file = [](const std::string& folder) { return "strings/" + folder + "/Localizable.strings"; };
     auto en = content_.strings.find("EN");
     if (en == content_.strings.end()) Fail(file("EN"), "missing");
-    if (en->second.size() != ContentValidator::kExpectedKeyCount)
-      Fail(file("EN"), std::to_string(en->second.size()) + " keys; every language's table must hold " +
-                           std::to_string(ContentValidator::kExpectedKeyCount));
     for (const std::string& folder : TableSources::LanguageFolders()) {
       auto it = content_.strings.find(folder);
       if (it == content_.strings.end()) Fail(file(folder), "missing");

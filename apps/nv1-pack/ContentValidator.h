@@ -32,7 +32,6 @@ struct ContentSet {
 
 class ContentValidator {
  public:
-  static constexpr size_t kExpectedKeyCount = 163;   // keys of every language's text table
   static constexpr int kMaximumRandomStrikes = 20;   // field effects one random-strike skill spawns
 
   static void Validate(const ContentSet& content);

@@ -1,9 +1,10 @@
 #pragma once
-// engine/platform, what the game may use: bytes and text, crypto, compression, HTTP, Arabic shaping, and
-// the frame's pointers and touches (Input), which decide whether a tap is the interface's or the
-// field's. The game includes this header or any header it names; the module's other headers are its
-// own: the drivers, input scripts, the data folder and the font face, which the program and the
-// other modules use.
+// engine/platform, what the game may use: bytes and text, crypto, compression, HTTP, Arabic
+// shaping, the frame's pointers and touches (Input), which decide whether a tap is the
+// interface's or the field's, and the local services that stand for platform services this
+// machine lacks. The game includes this header or any header it names; the module's other
+// headers are its own: the drivers, input scripts, the data folder and the font face, which the
+// program and the other modules use.
 #include "engine/platform/Aes.h"
 #include "engine/platform/ArabicShaping.h"
 #include "engine/platform/Base64.h"
@@ -20,6 +21,7 @@
 #include "engine/platform/Inflate.h"
 #include "engine/platform/InflateStream.h"
 #include "engine/platform/Input.h"
+#include "engine/platform/LocalGameService.h"
 #include "engine/platform/SecureRandom.h"
 #include "engine/platform/SecureWipe.h"
 #include "engine/platform/UrlOpener.h"

@@ -13,6 +13,8 @@
 #include <string>
 #include <variant>
 
+#include "src/online/QxSNSGameCenterData.h"
+
 namespace nv1::game {
 
 // A platform's game service, as this class needs it. Callbacks come on the main thread.
@@ -23,18 +25,13 @@ class IQxSNSPlatform {
   virtual std::string LocalUserId() const = 0;
   // Starts authenticating the local user; may raise when it cannot even start.
   virtual void Authenticate(std::function<void(bool success, std::string message)> completed) = 0;
-};
-
-struct QxSNSLeaderboardInfo {
-  std::string playerID;
-  std::string lbTitleId;
-  int64_t score = 0;
-};
-
-struct QxSNSAchievementInfo {
-  std::string playerID;
-  std::string achTitleId;
-  double percentComplete = 0;  // 0 to 100
+  // Start a report; each may raise when it cannot even start.
+  virtual void ReportScore(int64_t score, const std::string& leaderboardId, std::function<void(bool success)> completed) = 0;
+  virtual void ReportProgress(const std::string& achievementId, double percentComplete,
+                              std::function<void(bool success)> completed) = 0;
+  // The service's own leaderboard and achievement screens; may raise.
+  virtual void ShowLeaderboardUI() = 0;
+  virtual void ShowAchievementsUI() = 0;
 };
 
 class QxSNSGameCenter {
@@ -56,9 +53,17 @@ class QxSNSGameCenter {
   static void SubmitAchievement(const std::string& achievementId) { SubmitAchievement(achievementId, 100); }
   static void SubmitAchievement(const std::string& achievementId, double percentComplete);
   static void EnsureLoginAndProcessTasks();
+  // The service's leaderboard and achievement screens, once signed in; otherwise a sign-in is
+  // started and a warning logged.
+  static void LaunchDashboard();
+  static void LoadAchievements();
 
   // The authentication's completion, tagged with the session it was started in.
   static void HandleAuthenticationCompleted(int32_t version, bool success, const std::string& message);
+  // A report's completion, tagged likewise: a confirmed value leaves the pending-report file, a
+  // failed one stays there.
+  static void HandleScoreReported(const QxSNSLeaderboardInfo& highest, int32_t version, bool success);
+  static void HandleAchievementReported(const QxSNSAchievementInfo& highest, int32_t version, bool success);
 
   static const std::deque<QueuedTask>& taskQueue() { return taskQueue_; }
   static bool isAuthenticating() { return isAuthenticating_; }
@@ -70,8 +75,12 @@ class QxSNSGameCenter {
   static void ResetForTests();
 
  private:
-  // Stands in until the reports to the platform land: the queued tasks keep waiting.
-  static void ProcessNextTask() {}
+  // Reports the queue's tasks one at a time while signed in.
+  static void ProcessNextTask();
+  static void ProcessLeaderboardTask(QxSNSLeaderboardInfo info);
+  static void ProcessAchievementTask(QxSNSAchievementInfo info);
+  // The platform's screen once signed in; else a sign-in and the warning.
+  static void OpenPlatformScreen(void (IQxSNSPlatform::*show)(), const char* notSignedIn, const char* failed);
 
   static inline std::shared_ptr<IQxSNSPlatform> platform_;
   static inline std::deque<QueuedTask> taskQueue_;

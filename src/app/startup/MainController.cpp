@@ -29,6 +29,7 @@
 #include "src/online/QxIapManager_QxGame.h"
 #include "src/online/QxInfoManager.h"
 #include "src/online/QxNetworkManagerV2.h"
+#include "src/online/Nv1LocalGameServicePlatform.h"
 #include "src/online/QxSNSGameCenter.h"
 #include "src/ui/CloudReview.h"
 
@@ -222,6 +223,7 @@ void MainController::Start() {
   }
   QxIapManager_QxGame::Instance().Initialize_Async();
   QxAdManager::Instance().InitAd();
+  Nv1LocalGameServicePlatform::InstallFromSettings(Application::persistentDataPath());
   QxSNSGameCenter::Login();
   StartRoutine(RunStartGame());
 }

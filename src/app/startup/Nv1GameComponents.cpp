@@ -26,6 +26,7 @@
 #include "src/online/QxNetworkManagerV2.h"
 #include "src/ui/Nv1CreditsViewController.h"
 #include "src/ui/Nv1DialogView.h"
+#include "src/ui/Nv1GameServiceDashboardView.h"
 #include "src/ui/Nv1PointerTipsView.h"
 #include "src/ui/Nv1LanguageSelectionView.h"
 #include "src/ui/Nv1MainMenuModalBackgroundLayout.h"
@@ -59,6 +60,7 @@ void Nv1GameComponents::Register() {
   ComponentRegistry::Register<Nv1PopAnimationView>();
   ComponentRegistry::Register<Nv1RateViewController>();
   ComponentRegistry::Register<Nv1ReadyMessagePopupController>();
+  ComponentRegistry::Register<Nv1GameServiceDashboardView>();
   ComponentRegistry::Register<Nv1RefundRewardPopupController>();
   ComponentRegistry::Register<Nv1SocialViewController>();
   ComponentRegistry::Register<Nv1CreditsViewController>();

@@ -8,6 +8,7 @@
 #include <filesystem>
 
 #include "engine/core/Application.h"
+#include "engine/core/MainThreadDispatcher.h"
 #include "engine/core/SceneManager.h"
 #include "engine/ui/PointerEventData.h"
 #include "src/app/QxGameLocaleString.h"
@@ -28,6 +29,7 @@
 #include "src/data/QxHero.h"
 #include "src/data/QxItem.h"
 #include "src/data/QxItemInfo.h"
+#include "src/online/Nv1LocalGameServicePlatform.h"
 #include "src/online/QxSNSGameCenter.h"
 #include "support/BattleHost.h"
 #include "support/DemoPackageFixture.h"
@@ -331,6 +333,44 @@ TEST_F(GameViewControllerResultsTest, AnArenaLostAtSevenOfTwentyShowsThirtyFiveP
   gvc().ShowBattleWinView();
   EXPECT_EQ(static_cast<int>(shared_->bestResult), 12);
   EXPECT_TRUE(state_->isFirstWin);
+}
+
+TEST_F(GameViewControllerResultsTest, AnArenaKillCountReachesTheLocalGameServiceOnceAndANewBestReplacesIt) {
+  auto service = std::make_shared<Nv1LocalGameServicePlatform>(data_.path().string(), LocalGameServiceOptions{});
+  QxSNSGameCenter::SetPlatform(service);
+  // The service's answers come through the main-thread queue; draining it stands for the frames
+  // (which would also run the result modals on to the city).
+  const auto answer = [] {
+    for (int i = 0; i < 4; ++i) MainThreadDispatcher::Drain();
+  };
+  QxSNSGameCenter::Login();
+  answer();
+  ASSERT_TRUE(QxSNSGameCenter::IsLogin());
+
+  NewBattle(205);
+  gvc().totalKillEnemyNum = 7;
+  gvc().battleResut = BATTLE_RESULT::BATTLE_RESULT_FALSE;
+  gvc().ShowBattleFalseView();
+  answer();
+  auto reports = service->service().Reports();
+  ASSERT_EQ(reports.size(), 1u) << "the kill count is reported once";
+  EXPECT_EQ(reports[0].id, "com.qxgames.nv.arena");
+  EXPECT_EQ(reports[0].value, 7);
+
+  NewBattle(205);
+  gvc().totalKillEnemyNum = 12;
+  gvc().ShowBattleWinView();
+  answer();
+  reports = service->service().Reports();
+  ASSERT_EQ(reports.size(), 2u);
+  EXPECT_EQ(reports[1].value, 12);
+  const auto boards = service->service().Leaderboards();
+  ASSERT_EQ(boards.size(), 1u);
+  EXPECT_EQ(boards[0].bestScore, 12) << "the new best stands on the leaderboard";
+  EXPECT_TRUE(QxSNSGameCenterData::FromJson(
+                  nv1::testing::ReadText(data_ / QxSNSGameCenterData::SaveFileName))
+                  ->mLeaderboard.empty())
+      << "nothing is left pending";
 }
 
 TEST_F(GameViewControllerResultsTest, TheBossFallsInSlowMotionAndTheVictoryComesFromItsFallThenTheModalAfterFiveSeconds) {

@@ -156,6 +156,10 @@ class FakeGameService final : public IQxSNSPlatform {
     ++starts;
     pending = std::move(completed);
   }
+  void ReportScore(int64_t, const std::string&, std::function<void(bool)>) override {}
+  void ReportProgress(const std::string&, double, std::function<void(bool)>) override {}
+  void ShowLeaderboardUI() override {}
+  void ShowAchievementsUI() override {}
   void Complete(bool success) {
     authenticated = success;
     auto completed = std::move(pending);
