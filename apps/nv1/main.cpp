@@ -3,6 +3,7 @@
 // installs the game (keys, component types, scenes), picks the window or the headless driver,
 // runs frames until the game quits (or --frames is reached), delivers the quit notification and
 // tears the engine down in that order.
+#include <signal.h>
 #include <unistd.h>
 
 #include <cstdio>
@@ -38,6 +39,7 @@
 #include "src/app/startup/MainController.h"
 #include "src/app/Nv1LanguageSettings.h"
 #include "src/app/startup/Nv1GameModules.h"
+#include "src/data/GameData.h"
 
 namespace {
 
@@ -164,6 +166,7 @@ int RunHeadless(const nv1::CommandLine& cl) {
     });
   }
   nv1::HeadlessDriver driver(std::move(options));
+  nv1::HeadlessDriver::StopOnTerminationSignals();
   const int frames = RunFrames(driver, *device, cl.frames.value_or(nv1::CommandLine::kDefaultHeadlessFrames),
                                cl.screenshot, true);
   if (drawFrame) nv1::Engine::RemoveFramePhaseHook(drawFrame);
@@ -197,6 +200,8 @@ int RunWindow(const nv1::CommandLine& cl, nv1::WindowDriver& driver) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  // A write beyond the file-size limit then fails as a failed save instead of killing the game.
+  ::signal(SIGXFSZ, SIG_IGN);
   nv1::CommandLine cl;
   try {
     cl = nv1::CommandLine::Parse(argc, argv);
@@ -236,6 +241,7 @@ int main(int argc, char** argv) {
     const int frames = inWindow ? RunWindow(cl, *window) : RunHeadless(cl);
     window.reset();
     std::printf("nv1: ran %d frames %s\n", frames, inWindow ? "in a window" : "headless");
+    std::fflush(stdout);
     if (MainController::StartupOutcome() == MainController::StartupState::Failed)
       return Fail("start-up failed: " + MainController::StartupFailure());
     if (MainController::StartupOutcome() == MainController::StartupState::NotBegun)
@@ -245,6 +251,18 @@ int main(int argc, char** argv) {
       return Fail("the screenshot frame " + std::to_string(cl.screenshot->frame) + " was never reached");
     if (cl.screenshot && nv1::RenderPipeline::screenshotFailed())
       return Fail("the screenshot " + cl.screenshot->path + " could not be written");
+    const nv1::game::GameData::SaveTally& saves = nv1::game::GameData::Saves();
+    if (!inWindow && saves.failed > 0 && saves.written == 0)
+      return Fail("no save could be written (" + std::to_string(saves.failed) +
+                  " tries failed; see the errors above): the progress of this run is not on disk");
+    if (const int signal = nv1::HeadlessDriver::StopSignal()) {
+      const char* save = saves.lastWritten               ? "the quit save was written"
+                         : saves.written + saves.failed > 0 ? "the quit save could not be written"
+                                                            : "nothing was saved (start-up had not loaded the progress)";
+      std::fprintf(stderr, "nv1: stopped by %s after %d frames; %s\n", signal == SIGTERM ? "SIGTERM" : "SIGINT", frames,
+                   save);
+      return 128 + signal;
+    }
     return 0;
   } catch (const std::exception& e) {
     return Fail(e.what());

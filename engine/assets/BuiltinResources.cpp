@@ -92,6 +92,13 @@ std::shared_ptr<void> BuiltinResources::Load(const AssetTypeInfo& type, std::str
     // The index's file names are relative to the folder that holds the built-in folder.
     const std::filesystem::path file = PackagePath::ResolveInside(state.folder.parent_path(), entry->file);
     FileBytes bytes = ReadFile(file);
+    // Checked like every package file: a built-in file (the settings with their keys among them)
+    // that was changed is refused, not read as something else.
+    if (bytes.size() != entry->size)
+      throw InvalidDataError("file is " + std::to_string(bytes.size()) + " bytes, the index says " +
+                             std::to_string(entry->size));
+    if (!entry->hash.empty() && !AssetManifest::HashMatches(entry->hash, bytes.chars()))
+      throw InvalidDataError("the file's bytes do not match the index's hash");
     AssetLoadRequest request{*entry, bytes.span(), dependencies, &bytes};
     LoadedAsset loaded = type.load(request, false);
     for (auto& handle : dependencies.TakeHandles()) state.dependencyHandles.push_back(handle);

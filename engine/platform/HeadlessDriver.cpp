@@ -1,5 +1,7 @@
 #include "engine/platform/HeadlessDriver.h"
 
+#include <signal.h>
+
 #include "engine/core/Application.h"
 #include "engine/core/Screen.h"
 #include "engine/core/Time.h"
@@ -7,6 +9,24 @@
 #include "engine/platform/Input.h"
 
 namespace nv1 {
+namespace {
+
+volatile sig_atomic_t stopSignal = 0;
+
+void RememberStop(int signal) { stopSignal = signal; }
+
+}  // namespace
+
+void HeadlessDriver::StopOnTerminationSignals() {
+  struct sigaction action {};
+  action.sa_handler = RememberStop;
+  sigemptyset(&action.sa_mask);
+  ::sigaction(SIGTERM, &action, nullptr);
+  ::sigaction(SIGINT, &action, nullptr);
+}
+
+int HeadlessDriver::StopSignal() { return stopSignal; }
+void HeadlessDriver::ResetStopSignalForTests() { stopSignal = 0; }
 
 HeadlessDriver::HeadlessDriver(Options options) : options_(std::move(options)) {
   Screen::Apply(options_.screen);
@@ -25,6 +45,10 @@ HeadlessDriver::~HeadlessDriver() { Engine::RemoveFramePhaseHook(inputHook_); }
 int HeadlessDriver::Run(int maxTicks) {
   int frames = 0;
   for (int i = 0; i < maxTicks && !Application::IsQuitRequested(); ++i) {
+    if (stopSignal != 0) {
+      Application::Quit();
+      break;
+    }
     ++tick_;
     clock_->AdvanceSeconds(options_.frameSeconds);
     if (Application::isPaused()) {

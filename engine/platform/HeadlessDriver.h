@@ -35,6 +35,13 @@ class HeadlessDriver {
   // of frames run.
   int Run(int maxTicks);
   int framesRun() const { return framesRun_; }
+
+  // SIGTERM and SIGINT end the run as closing a window does: the application is asked to quit
+  // at the next tick, so the quit notification (and whatever it saves) still comes. StopSignal
+  // is the signal that did it, 0 when none did.
+  static void StopOnTerminationSignals();
+  static int StopSignal();
+  static void ResetStopSignalForTests();
   int tick() const { return tick_; }
 
  private:

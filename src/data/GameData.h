@@ -37,6 +37,13 @@ namespace nv1::game {
 
 class QxStage;
 
+// The saves of a run: written, and failed (see GameData::Saves).
+struct Nv1SaveTally {
+  int written = 0;
+  int failed = 0;
+  bool lastWritten = false;  // the latest save of the run landed
+};
+
 class GameData {
  public:
   static constexpr int MAX_WAREHOUSE_SIZE = 24;
@@ -115,6 +122,10 @@ class GameData {
   // temporary file renamed over the save. False (logged) when it failed; the files are then no
   // worse than before, and the previous save still loads. Nothing for none.
   static bool SaveGameData(const std::shared_ptr<GameData>& state);
+  // How the saves of this run went, so a run that could write none can say so.
+  using SaveTally = Nv1SaveTally;
+  static const SaveTally& Saves() { return saveTally; }
+  static void ResetSaveTallyForTests() { saveTally = {}; }
   // The write sequence; raises on failure. With preserveExistingBackup the backup is not
   // touched; with writeAuthenticatedBackup the new bytes also go to the backup.
   static void SaveGameDataInternal(const std::shared_ptr<GameData>& state, bool preserveExistingBackup,
@@ -344,6 +355,7 @@ class GameData {
   static void RemoveStrayTemporaries();
   static constexpr int32_t Bit(TUTORIAL_RECORD bit) { return int32_t{1} << static_cast<int32_t>(bit); }
   static inline Links links;
+  static inline SaveTally saveTally;
 };
 
 }  // namespace nv1::game

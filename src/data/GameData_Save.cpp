@@ -7,6 +7,7 @@
 // sure the file it replaces is one the loader can read, moving it aside otherwise. So a crash, a
 // full disk or a damaged file costs at most the change that was being saved.
 #include <filesystem>
+#include <set>
 
 #include "engine/core/Application.h"
 #include "engine/core/Errors.h"
@@ -52,6 +53,8 @@ void SlotsFromJson(const Json& doc, std::string_view key, std::span<std::shared_
 ByteBuffer ReadTwice(Nv1SaveFileSystem& files, const std::string& path) {
   try {
     return files.Read(path);
+  } catch (const InvalidDataError&) {
+    throw;
   } catch (const std::exception&) {
     return files.Read(path);
   }
@@ -61,7 +64,12 @@ ByteBuffer ReadTwice(Nv1SaveFileSystem& files, const std::string& path) {
 // tag, or plain text that is a JSON object. A file that cannot be read at all raises: it may be
 // good, so the caller must not treat it as damaged.
 bool IsReadableSave(Nv1SaveFileSystem& files, const std::string& path) {
-  const ByteBuffer bytes = ReadTwice(files, path);
+  ByteBuffer bytes;
+  try {
+    bytes = ReadTwice(files, path);
+  } catch (const InvalidDataError&) {
+    return false;
+  }
   try {
     std::string text, error;
     bool isLegacy = false;
@@ -80,6 +88,13 @@ bool ProbablyExists(Nv1SaveFileSystem& files, const std::string& path) {
   } catch (const std::exception&) {
     return true;
   }
+}
+
+// Files that existed at the last start but could not be read then (an I/O error that may pass):
+// they may hold the newest progress, so no save replaces them before they are moved aside.
+std::set<std::string>& NotReadAtStart() {
+  static std::set<std::string> paths;
+  return paths;
 }
 
 }  // namespace
@@ -246,8 +261,14 @@ void GameData::SaveGameDataInternal(const std::shared_ptr<GameData>& state, bool
   const std::string save = GetGameDataSavePath();
   const std::string temporary = GetGameDataTemporaryPath();
   const std::string backup = GetGameDataBackupPath();
-  // A file about to be replaced that the loader could not read is kept, not overwritten.
+  // A file about to be replaced that the loader could not read is kept, not overwritten; so is
+  // one this start could not read at all, whatever it holds now.
   auto keepIfUnreadable = [&](const std::string& path) {
+    if (NotReadAtStart().contains(path)) {
+      if (files.Exists(path)) MoveAsideUnreadable(path);
+      NotReadAtStart().erase(path);
+      return;
+    }
     if (files.Exists(path) && !IsReadableSave(files, path)) MoveAsideUnreadable(path);
   };
 
@@ -274,8 +295,12 @@ bool GameData::SaveGameData(const std::shared_ptr<GameData>& state) {
   if (!state) return false;
   try {
     SaveGameDataInternal(state, false, false);
+    ++saveTally.written;
+    saveTally.lastWritten = true;
     return true;
   } catch (const std::exception& e) {
+    ++saveTally.failed;
+    saveTally.lastWritten = false;
     Log::Error(std::string("[GameData] 存档写入失败：") + e.what());
     return false;
   }
@@ -292,9 +317,15 @@ bool GameData::LoadCandidate(const std::string& candidatePath, std::shared_ptr<G
   state = nullptr;
   isLegacyJson = false;
   isReadFailure = false;
+  // The new state reads the hero tables: a failure there is the package's, not the file's, and
+  // is raised to the caller rather than blamed on the save.
+  auto loaded = std::make_shared<GameData>();
   ByteBuffer bytes;
   try {
     bytes = ReadTwice(Nv1SaveFileSystem::Current(), candidatePath);
+  } catch (const InvalidDataError& e) {
+    errorMessage = e.what();  // read, and refused by its size: no save
+    return false;
   } catch (const std::exception& e) {
     isReadFailure = true;
     errorMessage = e.what();
@@ -304,7 +335,6 @@ bool GameData::LoadCandidate(const std::string& candidatePath, std::shared_ptr<G
     std::string text;
     if (!Nv1SaveCodec::TryDecode(bytes, text, isLegacyJson, errorMessage)) return false;
     const Json doc = Json::parse(text);
-    auto loaded = std::make_shared<GameData>();
     loaded->FromJson(doc);
     state = std::move(loaded);
     return true;
@@ -358,7 +388,13 @@ void GameData::RemoveStrayTemporaries() {
     Log::Warning(std::string("[GameData] 无法清理残留的临时存档：") + e.what());
   }
   for (const std::string& name : names) {
-    if (!Nv1SaveFileSystem::IsStrayTemporary(name, std::string(GAMEDATA_PATH))) continue;
+    // The save's own, and those of the import's converted save and state file.
+    const bool stray =
+        Nv1SaveFileSystem::IsStrayTemporary(name, std::string(GAMEDATA_PATH)) ||
+        Nv1SaveFileSystem::IsStrayTemporary(name, std::string(Nv1LegacySaveMigrationService::MigrationTemporaryFileName)) ||
+        Nv1SaveFileSystem::IsStrayTemporary(name,
+                                            std::string(Nv1LegacySaveMigrationService::PermanentMigrationStateFileName));
+    if (!stray) continue;
     try {
       files.Remove((std::filesystem::path(directory) / name).string());
     } catch (const std::exception& e) {
@@ -369,6 +405,11 @@ void GameData::RemoveStrayTemporaries() {
 
 std::shared_ptr<GameData> GameData::LoadGameData() {
   Nv1SaveFileSystem& files = Nv1SaveFileSystem::Current();
+  // A new state reads every table a save's loading reads beyond the repository (the heroes and
+  // their talents). Built first, before any save file is touched: a damaged table stops here
+  // with its own error instead of making every save look unreadable.
+  std::shared_ptr<GameData> newState = std::make_shared<GameData>();
+  NotReadAtStart().clear();
   RemoveStrayTemporaries();
   const std::string save = GetGameDataSavePath();
   const Nv1LegacySaveMigrationResult migration = Nv1LegacySaveMigrationService::PrepareMigration(save);
@@ -377,6 +418,20 @@ std::shared_ptr<GameData> GameData::LoadGameData() {
   bool anyExisted = false;
   // A save that could not even be read may still be good: nothing may replace it in this start.
   bool isSaveReadFailure = false;
+  // Files read and refused; they are moved aside once it is clear that they are damaged (and
+  // not all readable under another key).
+  std::vector<std::string> refused;
+  int authenticationFailures = 0;
+  auto moveAsideRefused = [&] {
+    for (const std::string& path : refused) {
+      try {
+        MoveAsideUnreadable(path);
+      } catch (const std::exception& e) {
+        // Still there and still unreadable: the write sequence checks it again before replacing it.
+        Log::Error(std::string("[GameData] 无法移开无法读取的存档：") + e.what());
+      }
+    }
+  };
   for (size_t i = 0; i < std::size(candidates); ++i) {
     const std::string& path = candidates[i];
     if (!ProbablyExists(files, path)) continue;
@@ -386,6 +441,7 @@ std::shared_ptr<GameData> GameData::LoadGameData() {
     bool isReadFailure = false;
     std::string error;
     if (LoadCandidate(path, state, isLegacyJson, error, isReadFailure)) {
+      moveAsideRefused();
       if ((i != 0 || isLegacyJson) && isSaveReadFailure) {
         Log::Error("[GameData] 正式存档暂时无法读取，本次不写回恢复的存档：source=" + path + "。");
       } else if (i != 0 || isLegacyJson) {
@@ -409,20 +465,30 @@ std::shared_ptr<GameData> GameData::LoadGameData() {
     if (i == 0) Nv1LegacySaveMigrationService::MarkMigrationReadFailed(save, migration, error);
     if (isReadFailure) {
       isSaveReadFailure |= i == 0;
+      NotReadAtStart().insert(path);
     } else {
-      try {
-        MoveAsideUnreadable(path);
-      } catch (const std::exception& e) {
-        // Still there and still unreadable: the write sequence checks it again before replacing it.
-        Log::Error(std::string("[GameData] 无法移开无法读取的存档：") + e.what());
+      refused.push_back(path);
+      if (i < 2 && error == Nv1SaveCodec::AuthenticationFailedMessage) ++authenticationFailures;
+      if (Nv1SaveCodec::FailedAfterAuthentication(error)) {
+        throw InvalidDataError("[GameData] 存档通过了认证却无法解密：请检查存档密钥设置 NV1_SAVE_ENCRYPTION_KEY。文件原样保留：" +
+                               path + "。");
       }
     }
     ResetSharedDataAfterLoadFailure();
   }
+  // The save and its backup, both well-formed and both failing their tag: far likelier a wrong
+  // key than two damaged files. A new game would be written under that key over them.
+  if (authenticationFailures == 2) {
+    throw InvalidDataError(
+        "[GameData] 存档与备用存档均未通过认证：请检查存档密钥设置 NV1_SAVE_AUTHENTICATION_KEY（及 "
+        "NV1_SAVE_ENCRYPTION_KEY）。文件均原样保留：" + save + "，" + GetGameDataBackupPath() + "。");
+  }
+  moveAsideRefused();
   if (anyExisted) {
     Log::Error("[GameData] Vireo 正式档、备用档与临时档均未能恢复，将使用可正常保存的新档；原平台旧档未改动。");
   }
-  return std::make_shared<GameData>();
+  // After a failed candidate the repository was rebuilt: a state made now refers to the new one.
+  return anyExisted ? std::make_shared<GameData>() : newState;
 }
 
 void GameData::DeleteSaveFileIfExists(const std::string& path) {

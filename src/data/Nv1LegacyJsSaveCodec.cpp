@@ -59,14 +59,33 @@ bool Nv1LegacyJsSaveCodec::TryDecode(ByteSpan legacySaveBytes, std::string& lega
     return Fail(errorMessage, "旧 JS 存档超过安全大小上限：" + std::to_string(legacySaveBytes.size()) + " 字节。");
   }
   if (TryDecodePlainJson(legacySaveBytes, legacyJson)) return true;
+  // Text that opens like a JSON object but is not one was a plain file that got damaged. An
+  // enciphered file may open with "{" too, but its bytes are noise: control characters show
+  // within its first bytes. So this is said only once deciphering failed as well.
+  auto failure = [&](std::string message) {
+    std::string_view head(reinterpret_cast<const char*>(legacySaveBytes.data()),
+                          std::min<size_t>(legacySaveBytes.size(), 256));
+    bool text = std::none_of(head.begin(), head.end(), [](char c) {
+      return static_cast<unsigned char>(c) < 0x20 && c != '\t' && c != '\r' && c != '\n';
+    });
+    // UTF-8 throughout, but for a character cut off at the end.
+    bool utf8 = false;
+    for (size_t cut = 0; cut < 4 && cut < head.size() && !utf8; ++cut)
+      utf8 = Utf8::IsValid(legacySaveBytes.first(head.size() - cut));
+    text = text && utf8;
+    if (head.starts_with("\xEF\xBB\xBF")) head.remove_prefix(3);
+    head.remove_prefix(std::min(head.find_first_not_of(" \t\r\n"), head.size()));
+    if (text && head.starts_with("{")) message = "旧 JS 存档是已损坏的明文 JSON，无法读取。";
+    return Fail(errorMessage, std::move(message));
+  };
   if (legacySaveBytes.size() < static_cast<size_t>(AesBlockLength) || legacySaveBytes.size() % AesBlockLength != 0) {
-    return Fail(errorMessage, "旧 JS 存档的 AES 密文长度无效。");
+    return failure("旧 JS 存档的 AES 密文长度无效。");
   }
 
   ByteBuffer compressed;
-  if (!TryDecrypt(legacySaveBytes, compressed, errorMessage)) return false;
+  if (!TryDecrypt(legacySaveBytes, compressed, errorMessage)) return failure(errorMessage);
   ByteBuffer content;
-  if (!TryDecompressZlib(compressed, content, errorMessage)) return false;
+  if (!TryDecompressZlib(compressed, content, errorMessage)) return failure(errorMessage);
   std::string text;
   try {
     text = Utf8::DecodeStrict(content);

@@ -1,5 +1,6 @@
 #include "src/data/Nv1LegacySaveMigrationService.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <exception>
@@ -10,6 +11,7 @@
 #include "engine/assets/PackageSettings.h"
 #include "engine/core/Application.h"
 #include "engine/core/Clock.h"
+#include "engine/core/Errors.h"
 #include "engine/core/Log.h"
 #include "src/data/GameData.h"
 #include "src/data/Nv1LegacyJsSaveCodec.h"
@@ -75,15 +77,39 @@ Nv1LegacySaveMigrationResult Service::PrepareMigration(const std::string& curren
 }
 
 Nv1LegacySaveMigrationResult Service::PrepareMigrationInternal(const std::string& currentSavePath) {
-  if (HasMigrationAttemptState(currentSavePath)) return Nv1LegacySaveMigrationResult::None();
+  int attempts = 0;
+  switch (ReadAttemptState(currentSavePath, attempts)) {
+    case AttemptState::Final:
+      // What a killed import may have left beside a decided one.
+      DeleteFileIfExists(GetMigrationTemporaryPath(currentSavePath));
+      return Nv1LegacySaveMigrationResult::None();
+    case AttemptState::Attempting:
+    case AttemptState::NoState: break;
+  }
+  const int attempt = attempts + 1;
   std::string error;
   const std::optional<LegacySaveSource> source = TryFindLegacySource(error);
   if (!source) {
-    if (error.empty()) return Nv1LegacySaveMigrationResult::None();
+    if (error.empty()) {
+      // Gone, or out of reach for now: an interrupted import starts over when it is back.
+      if (attempt > 1) PostponeMigration(currentSavePath);
+      return Nv1LegacySaveMigrationResult::None();
+    }
     return RecordMigrationFailure(currentSavePath, std::string(UnknownSourceDescription), "locate", error);
   }
   const std::string& description = source->Description;
-  if (!TryWriteMigrationState(currentSavePath, "attempting|source=" + description, error)) {
+  if (attempt > MaxImportAttempts) {
+    return RecordMigrationFailure(currentSavePath, description, "interrupted",
+                                  "旧档迁移已被中断 " + std::to_string(attempts) + " 次，不再重试。原始旧档仍保留在 " +
+                                      source->Path + "。");
+  }
+  if (attempt > 1) {
+    Log::Warning(std::string(kLogPrefix) + "上次旧档迁移未完成，重新尝试：attempt=" + std::to_string(attempt) +
+                 ", legacy=" + source->Path);
+  }
+  const std::string attempting =
+      "attempting|source=" + description + (attempt > 1 ? "|attempt=" + std::to_string(attempt) : std::string());
+  if (!TryWriteMigrationState(currentSavePath, attempting, error)) {
     const std::string message = "无法记录旧档迁移尝试状态：" + error;
     Log::Error(std::string(kLogPrefix) + message);
     return Nv1LegacySaveMigrationResult::Failed(description, message);
@@ -92,30 +118,36 @@ Nv1LegacySaveMigrationResult Service::PrepareMigrationInternal(const std::string
   std::string currentPath;
   switch (TryFindValidCurrentSave(currentSavePath, currentPath)) {
     case CurrentSave::Readable:
+      // An import that was stopped after its save was in place: that save is the import's.
+      if (attempt > 1 && currentPath == currentSavePath) return Nv1LegacySaveMigrationResult::Prepared(description);
       if (!TryWriteMigrationState(currentSavePath, "kept-current|source=" + description, error)) {
         Log::Error(std::string(kLogPrefix) + "旧档冲突状态写入失败：" + error);
       }
       Log::Warning(std::string(kLogPrefix) + "检测到旧档，但已有 Vireo 存档；永久保留当前档。 current=" + currentPath +
                    ", legacy=" + source->Path);
+      DeleteFileIfExists(GetMigrationTemporaryPath(currentSavePath));
       return Nv1LegacySaveMigrationResult::None();
-    case CurrentSave::Unknown: {
+    case CurrentSave::Unknown:
       // A save that could not even be read may be good, and the loader will not replace it in
-      // this start either: the decision waits for a start that can read it. Without the state
-      // file the next start looks again; if it cannot be removed, the import stays undone.
+      // this start either: the decision waits for a start that can read it.
       Log::Warning(std::string(kLogPrefix) + "当前存档暂时无法读取，旧档迁移推迟到下次启动：current=" + currentPath +
                    ", legacy=" + source->Path);
-      try {
-        Nv1SaveFileSystem::Current().Remove(GetMigrationStatePath(currentSavePath));
-      } catch (const std::exception& e) {
-        Log::Error(std::string(kLogPrefix) + "无法撤回旧档迁移尝试状态：" + e.what());
-      }
+      PostponeMigration(currentSavePath);
       return Nv1LegacySaveMigrationResult::None();
-    }
     case CurrentSave::NoneReadable: break;
   }
 
   std::string currentJson, withOrigin, phase;
-  if (!TryConvertLegacySource(*source, currentJson, error)) {
+  bool isReadFailure = false;
+  if (std::optional<std::string> converted = attempt > 1 ? TryReadCompleteConversion(currentSavePath) : std::nullopt) {
+    withOrigin = std::move(*converted);  // the interrupted import's own conversion, complete
+    if (!TryCommitMigratedSave(currentSavePath, withOrigin, error)) phase = "write-current";
+  } else if (!TryConvertLegacySource(*source, currentJson, error, isReadFailure)) {
+    if (isReadFailure) {
+      Log::Error(std::string(kLogPrefix) + "暂时无法读取旧档，旧档迁移推迟到下次启动：" + error);
+      PostponeMigration(currentSavePath);
+      return Nv1LegacySaveMigrationResult::Failed(description, error);
+    }
     phase = "convert";
   } else if (!TryAddLegacyConversionMetadata(currentJson, withOrigin, error)) {
     phase = "write-origin-metadata";
@@ -129,6 +161,63 @@ Nv1LegacySaveMigrationResult Service::PrepareMigrationInternal(const std::string
   Log::Warning(std::string(kLogPrefix) + "旧档已转换并提交，等待当前运行时完整读回：source=" + description +
                ", legacy=" + source->Path + "。");
   return Nv1LegacySaveMigrationResult::Prepared(description);
+}
+
+Service::AttemptState Service::ReadAttemptState(const std::string& currentSavePath, int& attempts) {
+  attempts = 0;
+  Nv1SaveFileSystem& files = Nv1SaveFileSystem::Current();
+  const std::string statePath = GetMigrationStatePath(currentSavePath);
+  if (files.Exists(Beside(currentSavePath, InternalV2MigrationStateFileName))) return AttemptState::Final;
+  if (!files.Exists(statePath)) return AttemptState::NoState;
+  std::string text;
+  try {
+    const ByteBuffer bytes = files.Read(statePath);
+    text.assign(reinterpret_cast<const char*>(bytes.data()), bytes.size());
+  } catch (const std::exception& e) {
+    Log::Warning(std::string(kLogPrefix) + "无法读取旧档迁移状态，视为已决定：" + e.what());
+    return AttemptState::Final;
+  }
+  constexpr std::string_view kOutcome = "\noutcome=attempting|";
+  const size_t at = text.find(kOutcome);
+  if (at == std::string::npos) return AttemptState::Final;
+  const size_t lineEnd = text.find('\n', at + 1);
+  const std::string line = text.substr(at + 1, lineEnd == std::string::npos ? std::string::npos : lineEnd - at - 1);
+  attempts = 1;
+  if (const size_t mark = line.rfind("|attempt="); mark != std::string::npos) {
+    try {
+      attempts = std::max(1, std::stoi(line.substr(mark + 9)));
+    } catch (const std::exception&) {
+      attempts = MaxImportAttempts;  // unreadable count: this start is the last try
+    }
+  }
+  return AttemptState::Attempting;
+}
+
+void Service::PostponeMigration(const std::string& currentSavePath) {
+  try {
+    Nv1SaveFileSystem::Current().Remove(GetMigrationStatePath(currentSavePath));
+  } catch (const std::exception& e) {
+    // The attempting state stays: the next start resumes the import, within its bound.
+    Log::Error(std::string(kLogPrefix) + "无法撤回旧档迁移尝试状态：" + e.what());
+  }
+}
+
+std::optional<std::string> Service::TryReadCompleteConversion(const std::string& currentSavePath) {
+  const std::string temporary = GetMigrationTemporaryPath(currentSavePath);
+  try {
+    Nv1SaveFileSystem& files = Nv1SaveFileSystem::Current();
+    if (!files.Exists(temporary)) return std::nullopt;
+    std::string text, error;
+    bool isLegacyJson = false;
+    if (!Nv1SaveCodec::TryDecode(files.Read(temporary), text, isLegacyJson, error) || isLegacyJson)
+      return std::nullopt;
+    const nlohmann::ordered_json doc = nlohmann::ordered_json::parse(text);
+    const auto mark = doc.find(std::string(GameData::LEGACY_SAVE_CONVERTED_KEY));
+    if (mark == doc.end() || *mark != true) return std::nullopt;
+    return text;
+  } catch (const std::exception&) {
+    return std::nullopt;  // not complete: converted again
+  }
 }
 
 bool Service::MarkMigrationCompleted(const std::string& currentSavePath, const Nv1LegacySaveMigrationResult& result,
@@ -163,12 +252,6 @@ void Service::DeleteTemporaryArtifacts(const std::string& currentSavePath) {
 }
 
 // ---- the steps --------------------------------------------------------------------------------
-
-bool Service::HasMigrationAttemptState(const std::string& currentSavePath) {
-  Nv1SaveFileSystem& files = Nv1SaveFileSystem::Current();
-  return files.Exists(GetMigrationStatePath(currentSavePath)) ||
-         files.Exists(Beside(currentSavePath, InternalV2MigrationStateFileName));
-}
 
 std::optional<Service::LegacySaveSource> Service::TryFindLegacySource(std::string& errorMessage) {
   errorMessage.clear();
@@ -239,7 +322,8 @@ Service::CurrentSave Service::TryFindValidCurrentSave(const std::string& current
 }
 
 bool Service::TryConvertLegacySource(const LegacySaveSource& source, std::string& currentJson,
-                                     std::string& errorMessage) {
+                                     std::string& errorMessage, bool& isReadFailure) {
+  isReadFailure = false;
   if (source.Kind == Nv1LegacySaveKind::IosArchive) {
     errorMessage = "当前平台不支持 iOS NSKeyedArchiver 迁移。";
     return false;
@@ -247,8 +331,12 @@ bool Service::TryConvertLegacySource(const LegacySaveSource& source, std::string
   ByteBuffer bytes;
   try {
     bytes = Nv1SaveFileSystem::Current().Read(source.Path);
+  } catch (const InvalidDataError& e) {
+    errorMessage = std::string("读取 Android 旧 JS 存档失败：") + e.what();  // refused by its size
+    return false;
   } catch (const std::exception& e) {
     errorMessage = std::string("读取 Android 旧 JS 存档失败：") + e.what();
+    isReadFailure = true;
     return false;
   }
   std::string legacyJson;

@@ -60,6 +60,8 @@ class Nv1LegacySaveMigrationService {
 
   static constexpr std::string_view AndroidSourceDescription = "Android Cocos/JS nvsd.json";
   static constexpr std::string_view UnknownSourceDescription = "平台旧档";
+  // Starts in which an import under way may begin before it is given up (phase "interrupted").
+  static constexpr int MaxImportAttempts = 3;
 
   struct LegacySaveSource {
     LegacySaveSource(Nv1LegacySaveKind kind, std::string path, std::string description)
@@ -97,14 +99,26 @@ class Nv1LegacySaveMigrationService {
 
  private:
   static Nv1LegacySaveMigrationResult PrepareMigrationInternal(const std::string& currentSavePath);
-  static bool HasMigrationAttemptState(const std::string& currentSavePath);
+  // What the state file says. An import that was under way when the process ended ("attempting")
+  // is tried again, up to MaxImportAttempts starts in all; a state file that exists but cannot
+  // be read counts as final, so an import never runs twice.
+  enum class AttemptState { NoState, Attempting, Final };
+  static AttemptState ReadAttemptState(const std::string& currentSavePath, int& attempts);
+  // Withdraws the attempting state after a failure that may pass (a read error), so the next
+  // start tries again from the beginning; the earlier file was not touched.
+  static void PostponeMigration(const std::string& currentSavePath);
+  // The converted document of an interrupted import's temporary file, when it is complete: a
+  // container that decodes to an object marked as converted.
+  static std::optional<std::string> TryReadCompleteConversion(const std::string& currentSavePath);
   static std::optional<LegacySaveSource> TryFindLegacySource(std::string& errorMessage);
   static bool TryWriteMigrationState(const std::string& currentSavePath, const std::string& outcome,
                                      std::string& errorMessage);
   static bool TryWriteStateFile(const std::string& statePath, const std::string& outcome, std::string& errorMessage);
   enum class CurrentSave { Readable, NoneReadable, Unknown };
   static CurrentSave TryFindValidCurrentSave(const std::string& currentSavePath, std::string& validCurrentPath);
-  static bool TryConvertLegacySource(const LegacySaveSource& source, std::string& currentJson, std::string& errorMessage);
+  // isReadFailure: the earlier file could not be read (an error that may pass).
+  static bool TryConvertLegacySource(const LegacySaveSource& source, std::string& currentJson, std::string& errorMessage,
+                                     bool& isReadFailure);
   static bool TryAddLegacyConversionMetadata(const std::string& currentJson, std::string& currentJsonWithOrigin,
                                              std::string& errorMessage);
   static bool TryCommitMigratedSave(const std::string& currentSavePath, const std::string& currentJson,

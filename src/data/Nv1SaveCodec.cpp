@@ -64,6 +64,11 @@ void Nv1SaveCodec::SetKeys(const Nv1SaveKeys& keys) {
   InstalledKeys() = keys;
 }
 
+bool Nv1SaveCodec::FailedAfterAuthentication(std::string_view errorMessage) {
+  return errorMessage.starts_with("认证存档解密失败") || errorMessage.starts_with("认证存档 UTF-8 解码失败") ||
+         errorMessage.starts_with("认证存档解密后不是 JSON 对象");
+}
+
 bool Nv1SaveCodec::HasKeys() { return InstalledKeys().has_value(); }
 
 void Nv1SaveCodec::ResetForTests() {
@@ -134,7 +139,7 @@ bool Nv1SaveCodec::TryDecodeAuthenticatedSave(ByteSpan encodedSave, std::string&
     const SecretBytes key(Base64::DecodeStrict(keys.authenticationKeyBase64));
     Tag expected = ComputeAuthenticationTag(encodedSave, tagOffset, key.Bytes());
     if (!FixedTimeEquals(encodedSave, tagOffset, expected)) {
-      return Fail(errorMessage, "存档认证失败，文件可能已损坏或被修改。");
+      return Fail(errorMessage, std::string(AuthenticationFailedMessage));
     }
   }
 

@@ -40,6 +40,13 @@ class Nv1SaveCodec {
   // One block of ciphertext, the least PKCS #7 produces.
   static constexpr int MinimumContainerLength = HeaderLength + 16 + AuthenticationTagLength;
 
+  // The refusal of a container whose tag does not match (damage, an edit, or another key).
+  static constexpr std::string_view AuthenticationFailedMessage = "存档认证失败，文件可能已损坏或被修改。";
+
+  // Whether a refusal came after the tag had passed: the bytes are the ones written, so it is
+  // the encryption key that does not fit them, not damage.
+  static bool FailedAfterAuthentication(std::string_view errorMessage);
+
   using Tag = HmacSha256::Tag;
 
   // Checks and installs the keys: each must be strict Base64 text of 44 characters holding 32

@@ -1,6 +1,7 @@
 #include "src/data/Nv1SaveFileSystem.h"
 
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -36,13 +37,21 @@ class RealSaveFileSystem final : public Nv1SaveFileSystem {
   ByteBuffer Read(const std::string& path) override {
     FileDescriptor fd(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
     if (fd.get() < 0) Fail("read", path, errno);
+    struct stat status {};
+    if (::fstat(fd.get(), &status) != 0) Fail("read", path, errno);
+    if (static_cast<uint64_t>(status.st_size) > kMaxReadBytes)
+      throw InvalidDataError("[GameData] 存档文件过大，未读取：" + path + " (" + std::to_string(status.st_size) +
+                             " bytes)");
     ByteBuffer bytes;
+    bytes.reserve(static_cast<size_t>(status.st_size));
     uint8_t chunk[1 << 15];
     for (;;) {
       const ssize_t n = ::read(fd.get(), chunk, sizeof chunk);
       if (n < 0 && errno == EINTR) continue;
       if (n < 0) Fail("read", path, errno);
       if (n == 0) break;
+      if (bytes.size() + static_cast<size_t>(n) > kMaxReadBytes)
+        throw InvalidDataError("[GameData] 存档文件过大，未读取：" + path);
       bytes.insert(bytes.end(), chunk, chunk + n);
     }
     return bytes;

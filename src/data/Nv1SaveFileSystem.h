@@ -5,6 +5,7 @@
 // returned it survives a crash (the data and the folder entry are flushed).
 //
 // Failures raise IOError whose message names the operation, the path and the system's reason.
+#include <cstdint>
 #include <memory>
 #include <string>
 #include <vector>
@@ -17,7 +18,13 @@ class Nv1SaveFileSystem {
  public:
   virtual ~Nv1SaveFileSystem() = default;
 
+  // No file the save storage reads (a save, the earlier edition's save, a state file) comes near
+  // this; a bigger one is refused by its size before a byte of it is read.
+  static constexpr uint64_t kMaxReadBytes = 16u << 20;
+
   virtual bool Exists(const std::string& path) = 0;
+  // The whole file. One above kMaxReadBytes raises InvalidDataError (it is no save, and reading
+  // it would only exhaust memory); other failures raise IOError.
   virtual ByteBuffer Read(const std::string& path) = 0;
   // Replaces or creates the file with the bytes (a temporary file beside it, flushed, renamed
   // over it, the folder flushed). A writer killed part-way may leave that temporary file behind

@@ -11,7 +11,7 @@
 namespace nv1::game {
 
 void Nv1GameModules::Install(const std::filesystem::path& packageFolder) {
-  Nv1StartupKeys::InstallFromSettings();
+  Nv1StartupKeys::Require();
   Nv1GameComponents::Register();
   TemplateScenes::RegisterBuiltinScenes();
   if (!SceneManager::IsRegistered(kStartupScene))

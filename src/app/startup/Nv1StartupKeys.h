@@ -2,9 +2,11 @@
 // Installs the keys the codecs need from the package settings (an environment variable of the
 // same name overrides a value), before anything loads: the table keys, the save keys, the
 // earlier edition's save key and the pay server's key. A missing or unusable key is reported
-// once, as an error naming the setting (never its value); what depends on it then fails
-// where it is used, with that codec's own message.
+// once, as an error naming the setting (never its value). Start-up goes on without none of
+// them (Require): a save written under no key or a wrong one would be lost to the next start.
+#include <string>
 #include <string_view>
+#include <vector>
 
 namespace nv1::game {
 
@@ -19,8 +21,12 @@ class Nv1StartupKeys {
   static constexpr std::string_view kLegacySaveKey = "NV1_LEGACY_SAVE_KEY";
   static constexpr std::string_view kPayServerKey = "NV1_PAY_SERVER_KEY";
 
-  // True when every key was installed.
-  static bool InstallFromSettings();
+  // True when every key was installed; `failed` (when given) receives the settings of every
+  // codec that got none.
+  static bool InstallFromSettings(std::vector<std::string>* failed = nullptr);
+  // InstallFromSettings, raising an InvalidDataError that names the settings when one is
+  // missing or malformed.
+  static void Require();
 };
 
 }  // namespace nv1::game

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <random>
 #include <set>
 
@@ -406,6 +407,79 @@ TEST_F(GameDataSaveCrashTest, EveryFaultOfEverySaveLosesAtMostTheSaveInFlight) {
     }
   }
   EXPECT_GT(runs, 200);
+}
+
+// Two faults: reads that fail during start-up and work again afterwards (every read, or the
+// save's only), then a fault at every operation of the next two saves. No file the
+// start could not read may be replaced before it is moved aside: its bytes stay in some file.
+TEST_F(GameDataSaveCrashTest, AFailedReadAtStartThenAFaultInTheNextSavesLosesNothing) {
+  const FaultMode modes[] = {FaultMode::Eio, FaultMode::Enospc, FaultMode::CrashNotApplied, FaultMode::CrashApplied,
+                             FaultMode::CrashTorn};
+  struct Scenario {
+    const char* name;
+    std::function<bool(const std::string&)> fails;
+    int32_t loadsAtStart;
+  };
+  const Scenario scenarios[] = {
+      {"every read fails", [](const std::string&) { return true; }, 0},
+      {"the save's reads fail", [](const std::string& path) { return path == Save(); }, 1},
+  };
+  for (const Scenario& scenario : scenarios) {
+    // The save holds generation 2, the backup 1; the start cannot read some of them.
+    auto start = [&] {
+      files_->files.clear();
+      files_->ClearFault();
+      EXPECT_TRUE(SaveGeneration(1));
+      EXPECT_TRUE(SaveGeneration(2));
+      std::vector<ByteBuffer> notRead;
+      for (const auto& [path, bytes] : files_->files)
+        if (scenario.fails(path)) notRead.push_back(bytes);
+      files_->readFails = scenario.fails;
+      QxDataManager::ResetShareDataManager();
+      LoadAll();
+      EXPECT_EQ(GameData::LoadGameData()->money(), scenario.loadsAtStart);
+      files_->readFails = nullptr;
+      return notRead;
+    };
+    start();
+    const int before = files_->operations;
+    ASSERT_TRUE(SaveGeneration(10));
+    ASSERT_TRUE(SaveGeneration(11));
+    const int count = files_->operations - before;
+    {
+      SCOPED_TRACE(scenario.name);
+      const std::vector<ByteBuffer> notRead = start();
+      ASSERT_TRUE(SaveGeneration(10));
+      ASSERT_TRUE(SaveGeneration(11));
+      ExpectKept(notRead);
+      EXPECT_EQ(Restart(), 11);
+    }
+    for (int k = 0; k < count; ++k) {
+      for (FaultMode mode : modes) {
+        SCOPED_TRACE(::testing::Message() << scenario.name << ", operation " << k << ", "
+                                          << testing::FaultModeName(mode));
+        const std::vector<ByteBuffer> notRead = start();
+        files_->PlanFault(files_->operations + k, mode);
+        bool first = false, second = false;
+        try {
+          first = SaveGeneration(10);
+          second = SaveGeneration(11);
+        } catch (const SimulatedCrash&) {
+        }
+        EXPECT_TRUE(files_->faulted);
+        const int32_t loaded = Restart();
+        if (first && second) {
+          EXPECT_EQ(loaded, 11);
+        } else if (first) {
+          EXPECT_TRUE(loaded == 10 || loaded == 11) << "loaded " << loaded;
+        }
+        ExpectKept(notRead);
+        // A start that reads the files again goes on as usual.
+        ASSERT_TRUE(SaveGeneration(12));
+        EXPECT_EQ(Restart(), 12);
+      }
+    }
+  }
 }
 
 TEST_F(GameDataSaveCrashTest, ACrashAtEveryStepOfTheLoadersWriteBackLosesNothing) {

@@ -1,5 +1,6 @@
 #pragma once
-// The save's file operations kept in memory, with one planned fault: at operation k (counted
+// The save's file operations kept in memory, with one planned fault (and optionally reads that
+// keep failing for chosen paths): at operation k (counted
 // from 0 over every call) it fails with EIO or ENOSPC, or the process "crashes" there with the
 // operation not applied, applied, or torn. A crash throws SimulatedCrash, which is no
 // std::exception, so no handler of the game swallows it: it unwinds like a killed process, and
@@ -10,6 +11,7 @@
 // temporary file with part of the bytes and the target untouched; the rename itself is atomic.
 #include <cerrno>
 #include <cstring>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -41,6 +43,9 @@ class MemorySaveFileSystem final : public Nv1SaveFileSystem {
   std::optional<int> faultAt;
   FaultMode faultMode = FaultMode::Eio;
   bool faulted = false;
+  // A second, lasting fault besides the plan: every read of a path it names fails with EIO (a
+  // disk that cannot read some files for a while).
+  std::function<bool(const std::string&)> readFails;
 
   void PlanFault(int operation, FaultMode mode) {
     faultAt = operation;
@@ -55,6 +60,7 @@ class MemorySaveFileSystem final : public Nv1SaveFileSystem {
   }
   ByteBuffer Read(const std::string& path) override {
     Step([] {}, [] {});
+    if (readFails && readFails(path)) throw IOError("read " + path + ": " + std::strerror(EIO));
     auto it = files.find(path);
     if (it == files.end()) throw IOError("read " + path + ": " + std::strerror(ENOENT));
     return it->second;

@@ -105,7 +105,8 @@ TEST_F(Nv1LegacyJsSaveCodecTest, DamagedFilesFailAtTheirStepWithItsMessage) {
   const Case cases[] = {
       {"empty", {}, "旧 JS 存档文件为空。"},
       {"plain array", ToByteBuffer("[1,2]"), badCipherLength},
-      {"brace at one end only", ToByteBuffer("{\"gold\":1"), badCipherLength},
+      {"brace at one end only", ToByteBuffer("{\"gold\":1"), "旧 JS 存档是已损坏的明文 JSON，无法读取。"},
+      {"plain text cut inside a character", ToByteBuffer("{\"name\":\"\xE5\xB0"), "旧 JS 存档是已损坏的明文 JSON，无法读取。"},
       {"15 bytes", ByteBuffer(15, 0x80), badCipherLength},
       {"17 bytes", ByteBuffer(17, 0x80), badCipherLength},
       {"padding byte 0", EncipherUnpadded(padBlock({0})), "旧 JS 存档的 PKCS7 填充长度无效。"},

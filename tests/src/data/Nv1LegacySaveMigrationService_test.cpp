@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <map>
 
 #include "engine/core/Application.h"
 #include "engine/core/Clock.h"
@@ -317,6 +318,72 @@ TEST_F(Nv1LegacySaveMigrationServiceTest, TheFolderOfTheEarlierFileAndTheIosCand
 // A fault at every file operation of a start that imports (over a damaged save, or over none),
 // in every mode; then two more starts. Nothing is lost (the earlier file and the damaged save
 // keep their bytes), the import is committed at most once, and the third start is quiet.
+// A start that ended while the import was under way (the state file says so) is followed by
+// one that finishes it, using a complete conversion it left, within a bound of starts.
+TEST_F(Nv1LegacySaveMigrationServiceTest, AnInterruptedImportIsResumedAndFinishedOnce) {
+  const std::string temporary = "/mem/Nv1VireoSave/" + std::string(Service::MigrationTemporaryFileName);
+  auto state = [](const std::string& outcome) {
+    return Bytes("stateFormat=2\noutcome=" + outcome + "\nutc=2026-12-28T01:02:03.4560000Z\n");
+  };
+  const std::string attempting = "attempting|source=Android Cocos/JS nvsd.json";
+  // The conversion the first start made, as it left it.
+  auto converted = [&] {
+    files_->files = {{kLegacyPath, Bytes(kLegacyJson)}};
+    EXPECT_EQ(Start()->money(), 700);
+    return files_->files[kSave];
+  };
+  const ByteBuffer convertedSave = converted();
+  struct Case {
+    const char* name;
+    std::map<std::string, ByteBuffer> files;
+    int32_t money;
+    std::string outcome;
+    bool commits;  // the start puts an imported save in place
+  };
+  const Case cases[] = {
+      {"killed before the save was in place", {{kState, state(attempting)}}, 700, "completed|", true},
+      {"killed with the conversion complete in its temporary file",
+       {{kState, state(attempting)}, {temporary, convertedSave}}, 700, "completed|", true},
+      {"killed with a torn temporary file", {{kState, state(attempting)}, {temporary, Bytes("NV1SAVE torn")}}, 700,
+       "completed|", true},
+      {"killed after the save was in place", {{kState, state(attempting)}, {kSave, convertedSave}}, 700, "completed|",
+       false},
+      {"interrupted in every start allowed", {{kState, state(attempting + "|attempt=3")}}, 0,
+       "failed|phase=interrupted|", false},
+      {"a decided import's leftover", {{kState, state("completed|source=Android Cocos/JS nvsd.json")},
+                                       {kSave, convertedSave}, {temporary, convertedSave}}, 700, "completed|", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    LogCapture log;
+    files_->files = c.files;
+    files_->files[kLegacyPath] = Bytes(kLegacyJson);
+    EXPECT_EQ(Start()->money(), c.money);
+    EXPECT_TRUE(Outcome().starts_with(c.outcome)) << Outcome();
+    size_t commits = 0;
+    for (const std::string& line : log.Messages(LogLevel::Warning)) commits += line.find("旧档已转换并提交") != std::string::npos;
+    EXPECT_EQ(commits, c.commits ? 1u : 0u) << "imported once";
+    EXPECT_FALSE(files_->files.contains(temporary)) << "no leftover";
+    EXPECT_EQ(Text(files_->files[kLegacyPath]), kLegacyJson);
+    log.Clear();
+    EXPECT_EQ(Start()->money(), c.money) << "the next start finds the same";
+    EXPECT_EQ(log.Count(LogLevel::Error), 0u);
+  }
+}
+
+// The earlier file cannot be read for now (its permissions): nothing final is recorded, and a
+// later start imports it.
+TEST_F(Nv1LegacySaveMigrationServiceTest, AnEarlierFileThatCannotBeReadForNowIsImportedLater) {
+  LogCapture log;
+  files_->files = {{kLegacyPath, Bytes(kLegacyJson)}};
+  files_->readFails = [](const std::string& path) { return path == kLegacyPath; };
+  EXPECT_EQ(Start()->money(), 0);
+  EXPECT_EQ(Outcome(), "");
+  files_->readFails = nullptr;
+  EXPECT_EQ(Start()->money(), 700);
+  EXPECT_TRUE(Outcome().starts_with("completed|")) << Outcome();
+}
+
 TEST_F(Nv1LegacySaveMigrationServiceTest, AFaultAtEveryStepOfTheImportLosesNothingAndImportsAtMostOnce) {
   const FaultMode modes[] = {FaultMode::Eio, FaultMode::Enospc, FaultMode::CrashNotApplied, FaultMode::CrashApplied,
                              FaultMode::CrashTorn};
@@ -349,7 +416,15 @@ TEST_F(Nv1LegacySaveMigrationServiceTest, AFaultAtEveryStepOfTheImportLosesNothi
         }
         EXPECT_TRUE(files_->faulted);
         const int32_t second = Start()->money();
-        EXPECT_TRUE(second == 700 || second == 0) << second;
+        // A crash part-way is resumed by the next start; only a failure the import saw itself
+        // (a disk error) may end it without the earlier progress.
+        if (mode == FaultMode::Eio || mode == FaultMode::Enospc) {
+          EXPECT_TRUE(second == 700 || second == 0) << second;
+        } else {
+          EXPECT_EQ(second, 700);
+          EXPECT_TRUE(Outcome().starts_with("completed|")) << Outcome();
+          EXPECT_FALSE(files_->files.contains("/mem/Nv1VireoSave/" + std::string(Service::MigrationTemporaryFileName)));
+        }
         size_t commits = 0;
         for (const std::string& line : log.Messages(LogLevel::Warning)) commits += line.find("旧档已转换并提交") != std::string::npos;
         EXPECT_LE(commits, 1u);

@@ -68,7 +68,7 @@ class MainControllerTest : public nv1::testing::PackageFixtureOn<nv1::testing::E
     if (RegistersCity()) SceneManager::RegisterScene("MainScene", [](Scene&) { SceneObject::Create("City"); });
     // Keep the engine's log on after the start-up configuration, so the test sees every line.
     folder_.Write("builtin/index.json", BuiltinIndex());
-    folder_.Write("builtin/res/QxSO_InitInfo_1", R"({"$type": "QxSO_InitInfo", "isVireoDebugLog": true})");
+    folder_.Write("builtin/res/QxSO_InitInfo_1", kInitInfo);
     log_ = std::make_unique<LogCapture>();
     Nv1SaveCodec::SetKeys(game::testing::TestSaveKeys());
   }
@@ -80,12 +80,15 @@ class MainControllerTest : public nv1::testing::PackageFixtureOn<nv1::testing::E
 
   virtual bool RegistersCity() const { return true; }
 
+  static constexpr std::string_view kInitInfo = R"({"$type": "QxSO_InitInfo", "isVireoDebugLog": true})";
   static std::string BuiltinIndex() {
     AssetManifest index{std::string(AssetManifest::kBuiltinFormat)};
     AssetEntry entry;
     entry.path = "QxSO_InitInfo_1";
     entry.kind = "settings";
     entry.file = "builtin/res/QxSO_InitInfo_1";
+    entry.size = kInitInfo.size();
+    entry.hash = AssetManifest::HashBytes(kInitInfo);
     index.Add(entry);
     return index.ToJson();
   }
