@@ -2,6 +2,7 @@
 
 #include <exception>
 
+#include "engine/assets/PackageSettings.h"
 #include "engine/assets/Reflector.h"
 #include "engine/core/Application.h"
 #include "engine/core/Clock.h"
@@ -262,9 +263,10 @@ Task<> MainController::StartGame() {
     throw InvalidOperationError("当前语言主字体初始化失败。");
   Nv1FlashAvatarRuntimeUtility::PreloadSpriteAnchorCatalog();
   InitData();
-  if (!TryBeginSceneTransition(MainSceneName)) throw InvalidOperationError("Nv1 启动阶段无法取得主城场景切换所有权。");
-  if (!co_await LoadOwnedSceneAsync(std::string(MainSceneName)))
-    throw InvalidOperationError("Nv1 启动阶段加载 MainScene 失败。");
+  const std::string_view firstScene = FirstSceneName();
+  if (!TryBeginSceneTransition(firstScene)) throw InvalidOperationError("Nv1 启动阶段无法取得主城场景切换所有权。");
+  if (!co_await LoadOwnedSceneAsync(std::string(firstScene)))
+    throw InvalidOperationError("Nv1 启动阶段加载 " + std::string(firstScene) + " 失败。");
   RemoveStartupView();
   co_await NextFrame();
   QxInfoManager::RebuildFromDataTable();
@@ -272,6 +274,10 @@ Task<> MainController::StartGame() {
   startupState = StartupState::Completed;
   Log::Info("Nv1 启动完成: language=" + Nv1DataFile::CurrentLanguage() + ", money=" + std::to_string(gameData->money()) +
             ", cp=" + std::to_string(gameData->cp()) + ", joinHero=" + std::to_string(gameData->GetJoinHeroNum()));
+}
+
+std::string_view MainController::FirstSceneName() {
+  return PackageSettings::GetString(FlashActorDemoSetting, "0") == "1" ? FlashActorDemoSceneName : MainSceneName;
 }
 
 void MainController::InitData() {

@@ -24,7 +24,8 @@
 //    5. the service published to the loaders 6. the language's main font (failure ends start-up)
 //    7. the avatar anchor catalogue          8. InitData: the static tables, the rate prompt's
 //       state, the player state, every hero's stats
-//    9. the claim on the scene transition   10. "MainScene", awaited
+//    9. the claim on the scene transition   10. "MainScene", awaited (the animation tryout's
+//       scene instead while the developer setting NV1_FLASH_ACTOR_DEMO is "1")
 //   11. the splash removed                  12. one frame
 //   13. the store catalogue                 14. the store's products
 //   15. "Nv1 启动完成: language={0}, money={1}, cp={2}, joinHero={3}"
@@ -59,6 +60,9 @@ class MainController final : public Component {
  public:
   static constexpr std::string_view MainSceneName = "MainScene";
   static constexpr std::string_view GameSceneName = "GameScene";
+  // A developer's switch: "1" opens the character-animation tryout in place of the city.
+  static constexpr std::string_view FlashActorDemoSetting = "NV1_FLASH_ACTOR_DEMO";
+  static constexpr std::string_view FlashActorDemoSceneName = "Nv1FlashActorDemoScene";
   // What a start-up scene that names no play mode gets.
   static constexpr int32_t kUnsetPlayModeDefault = static_cast<int32_t>(PackagePlayMode::EditorSimulated);
 
@@ -111,6 +115,8 @@ class MainController final : public Component {
 
   // --- instance members
   Task<> StartGame();
+  // The scene start-up opens: the city, or the animation tryout under its developer setting.
+  static std::string_view FirstSceneName();
   void InitData();
   void RemoveStartupView();
   void PauseApplication();

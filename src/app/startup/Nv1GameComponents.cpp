@@ -12,6 +12,7 @@
 #include "src/app/Nv1ArabicTextAdapter.h"
 #include "src/app/startup/Nv1StartupView.h"
 #include "src/battle/GameViewController.h"
+#include "src/battle/Nv1FlashActorDemo.h"
 #include "src/battle_ui/Nv1BattleHpBarView.h"
 #include "src/battle_ui/Nv1BattleHudController.h"
 #include "src/battle_ui/Nv1BattleLoadingViewController.h"
@@ -82,6 +83,7 @@ void Nv1GameComponents::Register() {
   ComponentRegistry::Register<Nv1BattleHudController>();
   ComponentRegistry::Register<Nv1BattleLoadingViewController>();
   ComponentRegistry::Register<GameViewController>();
+  ComponentRegistry::Register<Nv1FlashActorDemo>();
 }
 
 }  // namespace nv1::game
