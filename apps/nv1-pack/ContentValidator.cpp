@@ -6,6 +6,7 @@
 #include <regex>
 
 #include "apps/nv1-pack/PackContext.h"
+#include "src/app/QxGameLocaleString.h"
 #include "src/app/QxUtility.h"
 #include "src/battle/QxSkillInfo.h"
 #include "src/data/TipsInfo.h"
@@ -111,6 +112,11 @@ class Checker {
     auto file = [](const std::string& folder) { return "strings/" + folder + "/Localizable.strings"; };
     auto en = content_.strings.find("EN");
     if (en == content_.strings.end()) Fail(file("EN"), "missing");
+    // The game holds every exact-resource language's table to this count.
+    if (en->second.size() != static_cast<size_t>(game::QxGameLocaleString::ExpectedExactLanguageKeyCount))
+      Fail(file("EN"), std::to_string(en->second.size()) + " keys; every language's table must hold " +
+                           std::to_string(game::QxGameLocaleString::ExpectedExactLanguageKeyCount) +
+                           " (QxGameLocaleString::ExpectedExactLanguageKeyCount)");
     for (const std::string& folder : TableSources::LanguageFolders()) {
       auto it = content_.strings.find(folder);
       if (it == content_.strings.end()) Fail(file(folder), "missing");
