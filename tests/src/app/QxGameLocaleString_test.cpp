@@ -78,8 +78,9 @@ TEST_F(QxGameLocaleStringTest, ExactLanguagesReportAMissingTableAndAWrongKeyCoun
   Use("PT");
   EXPECT_EQ(QxGameLocaleString::GetLocaleString("A"), "portugues");
   EXPECT_TRUE(log_->Contains(LogLevel::Error,
-                             "[Nv1LocalizedText] 正式新增语言 Localizable.strings key 数量异常：language=PT，expected=163，"
-                             "actual=2，path=Assets/QxRes/GameData/PT/Localizable.strings.bytes"));
+                             "[Nv1LocalizedText] 正式新增语言 Localizable.strings key 数量异常：language=PT，expected=" +
+                                 std::to_string(QxGameLocaleString::ExpectedExactLanguageKeyCount) +
+                                 "，actual=2，path=Assets/QxRes/GameData/PT/Localizable.strings.bytes"));
 
   log_->Clear();
   Use("ES");
