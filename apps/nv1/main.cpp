@@ -153,7 +153,14 @@ int RunFrames(Driver& driver, nv1::RenderDevice& device, int maxFrames,
 int RunHeadless(const nv1::CommandLine& cl) {
   nv1::HeadlessDriver::Options options;
   options.screen = cl.screen;
-  if (cl.inputScript) options.script = nv1::InputScript::Load(*cl.inputScript);
+  const int maxFrames = cl.frames.value_or(nv1::CommandLine::kDefaultHeadlessFrames);
+  if (cl.inputScript) {
+    options.script = nv1::InputScript::Load(*cl.inputScript);
+    if (std::optional<int> pause = options.script->PauseWithoutResume(); pause && *pause <= maxFrames)
+      nv1::Log::Warning("--input " + *cl.inputScript + ": the pause at frame " + std::to_string(*pause) +
+                        " has no resume before the last frame (" + std::to_string(maxFrames) +
+                        "); the run steps no frame after it");
+  }
   // Pixels are only drawn for the frame a screenshot asks for: the frames before it go to the
   // null device, so a long scripted run with a screenshot at its end is as fast as one without.
   auto device = std::make_unique<nv1::NullRenderDevice>(cl.screen.width, cl.screen.height);
@@ -167,8 +174,7 @@ int RunHeadless(const nv1::CommandLine& cl) {
   }
   nv1::HeadlessDriver driver(std::move(options));
   nv1::HeadlessDriver::StopOnTerminationSignals();
-  const int frames = RunFrames(driver, *device, cl.frames.value_or(nv1::CommandLine::kDefaultHeadlessFrames),
-                               cl.screenshot, true);
+  const int frames = RunFrames(driver, *device, maxFrames, cl.screenshot, true);
   if (drawFrame) nv1::Engine::RemoveFramePhaseHook(drawFrame);
   return frames;
 }

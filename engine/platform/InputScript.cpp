@@ -1,6 +1,7 @@
 #include "engine/platform/InputScript.h"
 
 #include <algorithm>
+#include <filesystem>
 #include <fstream>
 #include <nlohmann/json.hpp>
 #include <sstream>
@@ -33,6 +34,13 @@ constexpr KindName kKinds[] = {
 }  // namespace
 
 InputScript InputScript::Load(const std::string& path) {
+  std::error_code ec;
+  if (std::filesystem::is_directory(path, ec))
+    throw InvalidDataError("[InputScript] " + path + " is a folder, not a script file");
+  const uintmax_t size = std::filesystem::file_size(path, ec);
+  if (!ec && size > kMaxFileBytes)
+    throw InvalidDataError("[InputScript] " + path + " is " + std::to_string(size) + " bytes; a script is at most " +
+                           std::to_string(kMaxFileBytes));
   std::ifstream in(path, std::ios::binary);
   if (!in) throw InvalidDataError("[InputScript] cannot read " + path);
   std::stringstream text;
@@ -77,11 +85,21 @@ InputScript InputScript::Parse(const std::string& json, const std::string& sourc
         throw fail(where + " needs a finger id from 0 to 1000");
       ev.finger = static_cast<int>(e["finger"].get<int64_t>());
     }
+    if (!script.events_.empty() && ev.frame < script.events_.back().frame)
+      throw fail(where + " (" + kind + " at frame " + std::to_string(ev.frame) + ") comes after an event of frame " +
+                 std::to_string(script.events_.back().frame) + "; events must be in frame order");
     script.events_.push_back(ev);
   }
-  std::stable_sort(script.events_.begin(), script.events_.end(),
-                   [](const ScriptedEvent& a, const ScriptedEvent& b) { return a.frame < b.frame; });
   return script;
+}
+
+std::optional<int> InputScript::PauseWithoutResume() const {
+  std::optional<int> pause;
+  for (const ScriptedEvent& e : events_) {
+    if (e.kind == ScriptedEvent::Kind::Pause && !pause) pause = e.frame;
+    if (e.kind == ScriptedEvent::Kind::Resume) pause.reset();
+  }
+  return pause;
 }
 
 void InputScript::Deliver(int frame) const {

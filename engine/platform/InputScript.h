@@ -5,6 +5,8 @@
 // kinds: "down", "move", "up" (the mouse), "touch_down", "touch_move", "touch_up" (with
 // "finger": an integer id), and "pause", "resume" (the application going to the background and
 // back, without x and y). x and y are pixels with y up from the bottom-left corner.
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -23,11 +25,17 @@ struct ScriptedEvent {
 class InputScript {
  public:
   // Events in frame order (the file's order within a frame). Throws InvalidDataError naming the
-  // file and the event for anything malformed.
+  // file and the event for anything malformed, an event before the one ahead of it included; a
+  // folder or a file beyond kMaxFileBytes is refused before it is read.
   static InputScript Load(const std::string& path);
   static InputScript Parse(const std::string& json, const std::string& sourceName);
 
+  // A script file is refused by its size beyond this.
+  static constexpr uintmax_t kMaxFileBytes = 64u << 20;
+
   const std::vector<ScriptedEvent>& events() const { return events_; }
+  // The frame of a pause that no later resume ends (the run then steps no frame after it).
+  std::optional<int> PauseWithoutResume() const;
   // Queues the events of that frame (pointer events to Input, pause and resume to Application).
   void Deliver(int frame) const;
 

@@ -90,6 +90,7 @@ TEST_F(Nv1BadInputTest, EachBadInputSaysWhatIsWrongAndLosesNothing) {
        {}, {}, 1, "start-up never began"},
       {"screenshot that cannot be written", nullptr, {"--screenshot", "/nonexistent-folder/shot.png"}, {}, 1,
        "the screenshot /nonexistent-folder/shot.png could not be written", true},
+      {"--input naming a folder", nullptr, {"--input", "/"}, {}, 1, "[InputScript] / is a folder, not a script file"},
       {"stored settings that cannot be read",
        [](const fs::path&, const fs::path& d) { fs::create_directories(d / "stored_settings.json"); }, {}, {}, 0,
        "stored_settings.json cannot be read"},

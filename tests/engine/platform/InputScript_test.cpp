@@ -8,6 +8,7 @@
 #include "engine/platform/HeadlessDriver.h"
 #include "engine/platform/Input.h"
 #include "support/EngineFixture.h"
+#include "support/TempDirectory.h"
 
 namespace nv1 {
 namespace {
@@ -33,6 +34,8 @@ TEST_F(InputScriptTest, MalformedScriptsNameTheFileAndTheEvent) {
       {"[{\"frame\": 1, \"kind\": \"down\", \"x\": 1}]", "event 0 needs numbers x and y"},
       {"[{\"frame\": 1, \"kind\": \"pause\"}, {\"frame\": 2, \"kind\": \"touch_up\", \"x\": 1, \"y\": 2}]",
        "event 1 needs a finger id from 0 to 1000"},
+      {"[{\"frame\": 5, \"kind\": \"pause\"}, {\"frame\": 3, \"kind\": \"resume\"}]",
+       "event 1 (resume at frame 3) comes after an event of frame 5; events must be in frame order"},
   };
   for (const Case& c : cases) {
     try {
@@ -43,13 +46,34 @@ TEST_F(InputScriptTest, MalformedScriptsNameTheFileAndTheEvent) {
     }
   }
   EXPECT_THROW(InputScript::Load("/nonexistent/script.json"), InvalidDataError);
+  nv1::testing::TempDirectory folder;
+  try {
+    InputScript::Load(folder.path().string());
+    ADD_FAILURE() << "a folder was read as a script";
+  } catch (const InvalidDataError& e) {
+    EXPECT_NE(std::string(e.what()).find("is a folder, not a script file"), std::string::npos) << e.what();
+  }
+}
+
+TEST_F(InputScriptTest, APauseThatNoResumeEndsIsFound) {
+  struct Case {
+    const char* json;
+    std::optional<int> frame;
+  } const cases[] = {
+      {"[]", std::nullopt},
+      {R"([{"frame": 3, "kind": "pause"}, {"frame": 9, "kind": "resume"}])", std::nullopt},
+      {R"([{"frame": 3, "kind": "pause"}])", 3},
+      {R"([{"frame": 3, "kind": "pause"}, {"frame": 4, "kind": "resume"}, {"frame": 7, "kind": "pause"},
+           {"frame": 8, "kind": "pause"}])", 7},
+  };
+  for (const Case& c : cases) EXPECT_EQ(InputScript::Parse(c.json, "s.json").PauseWithoutResume(), c.frame) << c.json;
 }
 
 TEST_F(InputScriptTest, HeadlessRunDeliversEventsOnTheirFramesAndPausesWithoutFrames) {
   HeadlessDriver::Options options;
   options.script = InputScript::Parse(R"([
-      {"frame": 3, "kind": "up", "x": 5, "y": 6},
       {"frame": 2, "kind": "down", "x": 5, "y": 6},
+      {"frame": 3, "kind": "up", "x": 5, "y": 6},
       {"frame": 4, "kind": "pause"},
       {"frame": 7, "kind": "resume"}])",
                                       "inline");
