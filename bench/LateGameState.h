@@ -9,7 +9,7 @@
 #include "engine/assets/PackageManager.h"
 #include "engine/assets/PackageSettings.h"
 #include "engine/assets/TextAsset.h"
-#include "src/battle/QxStreet.h"
+#include "src/data/QxStreet.h"
 #include "src/data/GameData.h"
 #include "src/data/Nv1DataCodec.h"
 #include "src/data/Nv1DataFile.h"

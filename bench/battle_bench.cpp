@@ -25,7 +25,7 @@
 #include "engine/core/Random.h"
 #include "engine/core/Time.h"
 #include "src/battle/QxChar.h"
-#include "src/battle/QxEnemyGroup.h"
+#include "src/data/QxEnemyGroup.h"
 #include "src/battle/QxWorld.h"
 #include "tests/support/BattleDriver.h"
 #include "tests/support/BattleHost.h"

@@ -1,7 +1,7 @@
 #include "apps/nv1-pack/StagedPackage.h"
 
 #include "engine/EngineModules.h"
-#include "src/app/startup/Nv1GameComponents.h"
+#include "src/startup/Nv1GameComponents.h"
 
 namespace nv1::pack {
 

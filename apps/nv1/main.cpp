@@ -36,9 +36,9 @@
 #include "engine/render/SdlRenderDevice.h"
 #include "engine/render/SoftwareRenderDevice.h"
 #include "src/app/BuildInfo.h"
-#include "src/app/startup/MainController.h"
+#include "src/startup/MainController.h"
 #include "src/app/Nv1LanguageSettings.h"
-#include "src/app/startup/Nv1GameModules.h"
+#include "src/startup/Nv1GameModules.h"
 #include "src/data/GameData.h"
 
 namespace {

@@ -11,7 +11,7 @@
 #include <string>
 
 #include "engine/core/Core.h"
-#include "src/battle/DIR.h"
+#include "src/data/DIR.h"
 #include "src/battle/STANDARD_ACTION.h"
 
 namespace nv1::game {

@@ -7,7 +7,7 @@
 
 #include "engine/core/Math.h"
 #include "src/anim/QxActorFlashGo.h"
-#include "src/battle/BUFFER_INFO.h"
+#include "src/data/BUFFER_INFO.h"
 
 namespace nv1::game {
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "src/app/QxCommon.h"
-#include "src/battle/GameViewController.h"
+#include "src/battle/Nv1BattleField.h"
 
 namespace nv1::game {
 
@@ -111,7 +111,7 @@ void QxChar::AddBuffer(const std::shared_ptr<QxBuffer>& newBuffer, bool isStack)
   switch (kind) {
     case BUFFER_TYPE::BUFFER_TYPE_CHANGE_DEF:
       if (newBuffer->bufferInfo.value < 0) {
-        if (GameViewController* controller = GameViewController::ShareGameViewController()) {
+        if (Nv1BattleField* controller = Nv1BattleField::Shared()) {
           controller->AddEffectToTarget(*this, DefenceDownEffectId);
         }
       }

@@ -14,22 +14,22 @@
 #include "src/battle/ATTACK_POS.h"
 #include "engine/core/Ref.h"
 #include "src/battle/ATTACK_TYPE.h"
-#include "src/battle/BUFFER_INFO.h"
+#include "src/data/BUFFER_INFO.h"
 #include "src/battle/CHAR_STRAGETY.h"
-#include "src/battle/DEAD_TYPE.h"
-#include "src/battle/FLY_ITEM_INFO.h"
-#include "src/battle/JOB.h"
+#include "src/data/DEAD_TYPE.h"
+#include "src/data/FLY_ITEM_INFO.h"
+#include "src/data/JOB.h"
 #include "src/battle/QxBuffer.h"
 #include "src/battle/QxCharAction.h"
 #include "src/battle/QxCharGoal.h"
 #include "src/battle/QxFlashActor.h"
 #include "src/battle/QxHPBar.h"
-#include "src/battle/QxSkill.h"
+#include "src/data/QxSkill.h"
 #include "src/battle/QxSkillInfo.h"
 
 namespace nv1::game {
 
-class GameViewController;
+class Nv1BattleField;
 class QxEnemy;
 class Nv1BattleHpBarView;
 class QxFlyItem;
@@ -287,7 +287,7 @@ class QxChar : public QxFlashActor {
   // detection range; otherwise it stands for 1 s.
   void DoPlayerStragety();
   // The tutorial stage's hero rules; they never set a stand goal.
-  void DoSourcePlayerStragety(GameViewController& gameViewController);
+  void DoSourcePlayerStragety(Nv1BattleField& gameViewController);
   // The goal step asks the strategy again even while a goal runs.
   virtual bool IsNeedResetGoal() { return false; }
   // Attack order: a slot of the target that is free and inside the field (FAR for a ranged

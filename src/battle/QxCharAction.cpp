@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "src/app/QxCommon.h"
-#include "src/battle/GameViewController.h"
+#include "src/battle/Nv1BattleField.h"
 #include "src/battle/QxChar.h"
 #include "src/battle/QxElementObject.h"
 #include "src/battle/QxWorld.h"
@@ -25,7 +25,7 @@ bool QxIsSamePosition(Vector2 a, Vector2 b) {
 }
 
 Vector2 QxBattleSafeHorizontalBounds() {
-  if (GameViewController* controller = GameViewController::ShareGameViewController()) {
+  if (Nv1BattleField* controller = Nv1BattleField::Shared()) {
     return controller->GetBattleSafeHorizontalBounds(SafeMargin);
   }
   return Vector2(FallbackLeftBound, FallbackRightBound);
@@ -51,7 +51,7 @@ void QxCharAttackAction::DoAction(QxChar& actioner, float, QxWorld& world) {
   if (actioner.hitSoundId != -1 && actioner.hitSoundId2 != -1 && QxCommon::CosmeticRandom(2) == 1)
     sound = actioner.hitSoundId2;
   QxChar::PlaySound(sound);
-  if (GameViewController* controller = GameViewController::ShareGameViewController()) {
+  if (Nv1BattleField* controller = Nv1BattleField::Shared()) {
     controller->AddEffectToTarget(*victim, isCri ? 28 : actioner.flyItemInfo.flyItemHitAniId);
   }
   victim->BeAttacked(actioner, hitNum, isCri);
@@ -88,7 +88,7 @@ void QxCharHealAction::DoAction(QxChar& actioner, float, QxWorld& world) {
   const bool targetAlive = target && !target->IsDead();
   if (targetAlive) {
     if (auto healer = std::dynamic_pointer_cast<QxHero>(actioner.SharedChar()); healer && !target->IsHpFull()) {
-      if (GameViewController* controller = GameViewController::ShareGameViewController()) {
+      if (Nv1BattleField* controller = Nv1BattleField::Shared()) {
         controller->AddAllAggro(healer, healer->aggroValue);
       }
     }

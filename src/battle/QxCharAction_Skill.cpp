@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "src/app/QxCommon.h"
-#include "src/battle/GameViewController.h"
+#include "src/battle/Nv1BattleField.h"
 #include "src/battle/QxChar.h"
 #include "src/battle/QxElementObject.h"
 #include "src/battle/QxFieldEffect.h"
@@ -68,7 +68,7 @@ bool QxCharUseSkillAction::IsFinish(QxChar& actioner) {
 
 void QxCharUseSkillAction::AreaHit(QxChar& actioner, int hitNum, DIR facing) {
   const QxSkill& skill = *skillInfo->skill;
-  GameViewController* controller = GameViewController::ShareGameViewController();
+  Nv1BattleField* controller = Nv1BattleField::Shared();
   bool anyHit = false;
   for (const auto& victim : actioner.GetOpponentsInSkillRect(skill, actioner.currentPos, facing)) {
     victim->BeAttacked(actioner, skillInfo.get(), &actioner, hitNum, false);
@@ -82,7 +82,7 @@ void QxCharUseSkillAction::ApplySkill(QxChar& actioner, QxWorld& world, int hitN
   const std::shared_ptr<QxChar> target = this->target.lock();
   const QxSkill& skill = *skillInfo->skill;
   const FLY_ITEM_INFO& fly = skill.flyItemInfo;
-  GameViewController* controller = GameViewController::ShareGameViewController();
+  Nv1BattleField* controller = Nv1BattleField::Shared();
   auto effectOn = [&](QxChar& who, bool cantStop) {
     if (!controller) return;
     if (const auto effect = controller->AddEffectToTarget(who, fly.flyItemHitAniId, false)) effect->isCantStop = cantStop;
@@ -220,7 +220,7 @@ void QxCharUseSkillAction::LayHalo(QxChar& actioner) {
   if (hasLaidHalo) return;
   hasLaidHalo = true;
   const std::shared_ptr<QxHalo> halo = actioner.AddHalo(skillInfo);
-  GameViewController* controller = GameViewController::ShareGameViewController();
+  Nv1BattleField* controller = Nv1BattleField::Shared();
   if (!halo || !controller) return;
   for (const auto& member : controller->GetUndeadSameCharArray(&actioner)) {
     if (halo->IsInRange(member.get())) skillInfo->DoBuffer(actioner, *member, &actioner, 1, BUFFER_OR_DEBUFFER::BUFFER);

@@ -10,7 +10,7 @@
 #include <memory>
 
 #include "engine/core/Math.h"
-#include "src/battle/DIR.h"
+#include "src/data/DIR.h"
 #include "src/battle/QxCharAction.h"
 
 namespace nv1::game {

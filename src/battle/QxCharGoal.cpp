@@ -3,9 +3,9 @@
 #include <algorithm>
 
 #include "engine/core/Clock.h"
-#include "src/battle/GameViewController.h"
+#include "src/battle/Nv1BattleField.h"
 #include "src/battle/QxChar.h"
-#include "src/battle_ui/Nv1BattleTargetingSettings.h"
+#include "src/battle/Nv1BattleTargetingSettings.h"
 #include "src/data/QxEnemy.h"
 #include "src/data/QxHero.h"
 
@@ -64,8 +64,8 @@ void QxCharGoalAttack::RefreshAttackPos(QxChar& attacker) {
   }
   const auto target = targetActor.lock();
   if (!target) return;
-  const GameViewController* controller = GameViewController::ShareGameViewController();
-  const int mask = controller ? controller->GetEmptyAttackPos(target.get(), &attacker) : GameViewController::AllAttackPosEmpty;
+  const Nv1BattleField* controller = Nv1BattleField::Shared();
+  const int mask = controller ? controller->GetEmptyAttackPos(target.get(), &attacker) : Nv1BattleField::AllAttackPosEmpty;
   if (const ATTACK_POS free = target->GetFirstFreeAttackPosInField(attacker, mask); free != ATTACK_POS::ATTACK_POS_NONE) {
     attackPos = free;
   }
@@ -86,7 +86,7 @@ void QxCharGoalAttack::DoLogic(QxChar& actioner, float delta) {
     actioner.SetAction_Attack(target);
     return;
   }
-  const GameViewController* controller = GameViewController::ShareGameViewController();
+  const Nv1BattleField* controller = Nv1BattleField::Shared();
   const ATTACK_POS standing = actioner.GetInTargetWhichAttackPos(*target);
   // From a free slot it stands on, or from anywhere near a target that is running.
   const auto mayStrike = [&] {
@@ -128,7 +128,7 @@ void QxCharGoalHeal::DoLogic(QxChar& actioner, float) {
 
 bool QxCharGoalHeal::TryChangeSmartHealingTarget(QxChar& actioner) {
   if (!hasHealedTarget || !actioner.IsHero()) return false;
-  const GameViewController* controller = GameViewController::ShareGameViewController();
+  const Nv1BattleField* controller = Nv1BattleField::Shared();
   if (!controller || controller->isTutorialStage || !Nv1BattleTargetingSettings::IsSmartHealingEnabled()) return false;
   const auto target = targetActor.lock();
   if (!target || target->IsDead()) return false;

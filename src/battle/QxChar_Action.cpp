@@ -2,10 +2,10 @@
 #include <algorithm>
 
 #include "src/app/QxDefine.h"
-#include "src/battle/GameViewController.h"
+#include "src/battle/Nv1BattleField.h"
 #include "src/battle/QxChar.h"
 #include "src/battle/QxCharAction_Skill.h"
-#include "src/battle/QxStage.h"
+#include "src/data/QxStage.h"
 
 namespace nv1::game {
 
@@ -88,7 +88,7 @@ void QxChar::OnActionFinish(const QxCharAction& finished) {
         SetAction_GetUp();
         return;
       }
-      if (GameViewController* controller = GameViewController::ShareGameViewController()) {
+      if (Nv1BattleField* controller = Nv1BattleField::Shared()) {
         if (const QxStage* stage = controller->currentStage.get(); stage && stage->bossId == charId) {
           controller->BossDownFinish();
         }
@@ -115,7 +115,7 @@ void QxChar::OnActionFinish(const QxCharAction& finished) {
       if (!reborn || !(reborn->bufferInfo.value > static_cast<float>(rebornTime))) return;
       ++rebornTime;
       ReviveToFullHp();
-      if (GameViewController* controller = GameViewController::ShareGameViewController()) {
+      if (Nv1BattleField* controller = Nv1BattleField::Shared()) {
         controller->AddEffectToTarget(*this, RevivalEffectId);
       }
       SetAction_Stand();
@@ -199,18 +199,18 @@ void QxChar::SetAction_FallBack(const QxObject* attackObject) {
   FaceObject(*this, attackObject);
   const Vector2 bounds = QxBattleSafeHorizontalBounds();
   const Vector2 targetPos(dir == DIR::DIR_LEFT ? bounds.y : bounds.x, currentPos.y);
-  GameViewController* controller = GameViewController::ShareGameViewController();
+  Nv1BattleField* controller = Nv1BattleField::Shared();
   if (IsDead() && controller) controller->AddBloodEffect(currentPos);
   SetActionAndAnimation(std::make_shared<QxCharFallBackAction>(targetPos), 0);
 }
 
 void QxChar::SetAction_HeadShot() {
-  if (GameViewController* controller = GameViewController::ShareGameViewController()) controller->AddBloodEffect(currentPos);
+  if (Nv1BattleField* controller = Nv1BattleField::Shared()) controller->AddBloodEffect(currentPos);
   SetActionAndAnimation(std::make_shared<QxCharHeadShotAction>(), 0);
 }
 
 void QxChar::SetAction_SwordDead() {
-  if (GameViewController* controller = GameViewController::ShareGameViewController()) controller->AddBloodEffect(currentPos);
+  if (Nv1BattleField* controller = Nv1BattleField::Shared()) controller->AddBloodEffect(currentPos);
   SetActionAndAnimation(std::make_shared<QxCharSwordCutAction>(), 0);
 }
 

@@ -2,7 +2,7 @@
 // its sounds.
 #include "engine/core/Log.h"
 #include "src/anim/Nv1FlashStateInfo.h"
-#include "src/app/MusicManager.h"
+#include "src/data/MusicManager.h"
 #include "src/app/QxCommon.h"
 #include "src/app/QxUtility.h"
 #include "src/battle/QxChar.h"

@@ -4,11 +4,11 @@
 #include <algorithm>
 
 #include "src/app/QxCommon.h"
-#include "src/battle/GameViewController.h"
+#include "src/battle/Nv1BattleField.h"
 #include "src/battle/QxChar.h"
 #include "src/battle/QxElementObject.h"
 #include "src/battle/QxHalo.h"
-#include "src/battle/QxStage.h"
+#include "src/data/QxStage.h"
 #include "src/data/QxEnemy.h"
 #include "src/data/QxHero.h"
 
@@ -30,7 +30,7 @@ BUFFER_INFO Entry(BUFFER_TYPE type, float value, int32_t time, BUFFER_OR_DEBUFFE
 
 // The side a chain shares a blow over: the living, attackable heroes for a hero, the whole live
 // enemy list (the dead counted too) for an enemy.
-std::vector<QxChar*> ChainSide(const GameViewController* controller, const QxChar& victim) {
+std::vector<QxChar*> ChainSide(const Nv1BattleField* controller, const QxChar& victim) {
   std::vector<QxChar*> side;
   if (!controller) return side;
   if (victim.IsHero()) {
@@ -102,7 +102,7 @@ void QxChar::ResolveHit(QxChar& attacker, const QxSkillInfo* skillInfo, const Qx
 
   if (IsDead()) {
     // The battle screen slows the battle and fells the other enemies before the boss falls.
-    if (GameViewController* controller = GameViewController::ShareGameViewController()) {
+    if (Nv1BattleField* controller = Nv1BattleField::Shared()) {
       if (controller->currentStage && controller->currentStage->bossId == charId) controller->BossBeKilled();
     }
     if (const auto reduce = attacker.GetBufferByBufferType(BUFFER_TYPE::BUFFER_KILL_REDUCE_COOLDOWN)) {
@@ -152,7 +152,7 @@ void QxChar::ResolveNormalHit(QxChar& attacker, int hitNum, bool isCri, bool isR
   int32_t damage = GetHurt(attacker.GetAtk(), victimDef);
   if (isCri) damage = static_cast<int32_t>((1.5f + attacker.criDmgBonus) * static_cast<float>(damage));
   int32_t part = std::max(0, damage / hitNum);
-  GameViewController* controller = GameViewController::ShareGameViewController();
+  Nv1BattleField* controller = Nv1BattleField::Shared();
   if (IsHero() && controller) controller->totalCostHp += part;
 
   if (IsHaveBuffer(BUFFER_TYPE::BUFFER_HURT_CHAIN)) {
@@ -283,7 +283,7 @@ void QxSkillInfo::DoBuffer(QxChar& attacker, QxChar& target, const BUFFER_INFO& 
       target.ChangeHp(-static_cast<float>(damage));
       // A skill's blow costs the heroes as much as a swing's: the result's ranks count both.
       if (target.IsHero()) {
-        if (GameViewController* controller = GameViewController::ShareGameViewController()) controller->totalCostHp += damage;
+        if (Nv1BattleField* controller = Nv1BattleField::Shared()) controller->totalCostHp += damage;
       }
       return;
     }
@@ -311,7 +311,7 @@ void QxSkillInfo::DoBuffer(QxChar& attacker, QxChar& target, const BUFFER_INFO& 
       if (!target.IsDead()) target.SetAction_Down(attackObject);
       return;
     case BUFFER_TYPE::BUFFER_ATK_AND_HEAL_ALL: {
-      GameViewController* controller = GameViewController::ShareGameViewController();
+      Nv1BattleField* controller = Nv1BattleField::Shared();
       if (!controller) return;
       // Shared among the living, attackable heroes: with none of them there is nothing to share.
       const size_t sharers = controller->GetUndeadHeroArray().size();
@@ -326,7 +326,7 @@ void QxSkillInfo::DoBuffer(QxChar& attacker, QxChar& target, const BUFFER_INFO& 
       return;
     }
     case BUFFER_TYPE::BUFFER_ATK_AND_HEAL_LESS_HP: {
-      GameViewController* controller = GameViewController::ShareGameViewController();
+      Nv1BattleField* controller = Nv1BattleField::Shared();
       if (!controller) return;
       const auto hero = controller->GetHpPercentLessHero();
       if (!hero) return;

@@ -5,7 +5,7 @@
 
 #include "engine/core/Log.h"
 #include "src/app/QxCommon.h"
-#include "src/battle/GameViewController.h"
+#include "src/battle/Nv1BattleField.h"
 #include "src/battle/QxChar.h"
 #include "src/battle/QxCharAction_Skill.h"
 #include "src/battle/QxElementObject.h"
@@ -34,7 +34,7 @@ bool NeedsLivingTarget(SKILL_TYPE type) {
   }
 }
 
-void CountUse(GameViewController* controller, const std::shared_ptr<QxSkill>& skill) {
+void CountUse(Nv1BattleField* controller, const std::shared_ptr<QxSkill>& skill) {
   if (controller && skill) controller->diffSkillUsedThisBattle.insert(skill);
 }
 
@@ -100,7 +100,7 @@ void QxChar::UpdateSkillCooldownTime(float delta) {
 }
 
 std::shared_ptr<QxSkillInfo> QxChar::HaveAnySkillToUse() {
-  GameViewController* controller = GameViewController::ShareGameViewController();
+  Nv1BattleField* controller = Nv1BattleField::Shared();
   if (!controller) return nullptr;
   for (const auto& info : skillInfoArray) {
     if (info && info->IsCoolDownFinish() && controller->IsTargetInSkillRange(this, info.get())) return info;
@@ -109,7 +109,7 @@ std::shared_ptr<QxSkillInfo> QxChar::HaveAnySkillToUse() {
 }
 
 void QxChar::UseSkill(const std::shared_ptr<QxSkillInfo>& skillInfo, const std::shared_ptr<QxChar>& target) {
-  GameViewController* controller = GameViewController::ShareGameViewController();
+  Nv1BattleField* controller = Nv1BattleField::Shared();
   if (IsDead() || !skillInfo || !skillInfo->skill) return;
   if (controller && controller->world.stopFrameObject) return;
   if (IsHaveBuffer(BUFFER_TYPE::BUFFER_TYPE_STUNE) || !skillInfo->IsCoolDownFinish()) return;
@@ -148,7 +148,7 @@ void QxChar::SetAction_UseSkill(const std::shared_ptr<QxSkillInfo>& skillInfo, c
   PlaySound(skill.activeSoundId);
   if (target) FacePoint(target->currentPos);
   SetActionAndAnimation(std::make_shared<QxCharUseSkillAction>(skillInfo, target, *this), 0);
-  GameViewController* controller = GameViewController::ShareGameViewController();
+  Nv1BattleField* controller = Nv1BattleField::Shared();
   if (!controller) return;
   if (target && skill.effectInTargetAniId > 0) {
     const Vector2 at(static_cast<float>(static_cast<int>(target->currentPos.x)),
@@ -195,7 +195,7 @@ std::shared_ptr<QxFlyItem> QxChar::CastFlyItem(const std::shared_ptr<QxChar>& ta
 
 std::vector<std::shared_ptr<QxChar>> QxChar::GetOpponentsInSkillRect(const QxSkill& skill, Vector2 pos, DIR facing) const {
   std::vector<std::shared_ptr<QxChar>> inside;
-  GameViewController* controller = GameViewController::ShareGameViewController();
+  Nv1BattleField* controller = Nv1BattleField::Shared();
   if (!controller) return inside;
   const Rect area = skill.GetAttackRect(pos, facing);
   for (auto& opponent : controller->GetUndeadHostilityCharArray(this)) {

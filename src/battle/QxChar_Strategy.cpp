@@ -4,9 +4,9 @@
 #include <algorithm>
 
 #include "src/app/QxCommon.h"
-#include "src/battle/GameViewController.h"
+#include "src/battle/Nv1BattleField.h"
 #include "src/battle/QxChar.h"
-#include "src/battle_ui/Nv1BattleTargetingSettings.h"
+#include "src/battle/Nv1BattleTargetingSettings.h"
 #include "src/data/QxEnemy.h"
 #include "src/data/QxHero.h"
 
@@ -24,8 +24,8 @@ constexpr float PatrolFirstStepSeconds = 0.01f;
 constexpr int32_t TutorialLeadHeroIds[] = {4, 6, 7, 1, 8};
 
 bool IsPointInField(Vector2 point) {
-  return point.x >= 0 && point.x <= GameViewController::BattleFieldWidth && point.y >= 0 &&
-         point.y <= GameViewController::BattleFieldTopLimit;
+  return point.x >= 0 && point.x <= Nv1BattleField::BattleFieldWidth && point.y >= 0 &&
+         point.y <= Nv1BattleField::BattleFieldTopLimit;
 }
 
 bool IsSlotFree(int emptyMask, ATTACK_POS pos) { return (emptyMask & (1 << static_cast<int>(pos))) != 0; }
@@ -125,12 +125,12 @@ std::shared_ptr<QxEnemy> QxChar::IsAnyActorInWarningRange(const std::vector<std:
   if (!list) return nullptr;
   // The live list keeps the dead until their death has been shown: they are no targets.
   const bool anyInRange = attackType == ATTACK_TYPE::ATTACK_TYPE_FAR || job == JOB::JOB_DOG;
-  const GameViewController* controller = GameViewController::ShareGameViewController();
+  const Nv1BattleField* controller = Nv1BattleField::Shared();
   for (const auto& enemy : *list) {
     if (!enemy || enemy->IsDead()) continue;
     if (anyInRange) return enemy;
     if (!IsInWarningRange(enemy->currentPos)) continue;
-    const int mask = controller ? controller->GetEmptyAttackPos(enemy.get(), this) : GameViewController::AllAttackPosEmpty;
+    const int mask = controller ? controller->GetEmptyAttackPos(enemy.get(), this) : Nv1BattleField::AllAttackPosEmpty;
     if (mask != 0) return enemy;
   }
   return nullptr;
@@ -182,7 +182,7 @@ std::shared_ptr<QxChar> QxChar::GetSkillTarget(const QxSkillInfo& skillInfo, con
   if (intended && intended->IsHero() == IsHero()) return intended;
   // An order aims at an opponent: a team skill there would strengthen the other side.
   std::shared_ptr<QxChar> self = SharedChar();
-  const GameViewController* controller = GameViewController::ShareGameViewController();
+  const Nv1BattleField* controller = Nv1BattleField::Shared();
   if (!controller || type == SKILL_TYPE::SKILL_TYPE_BONUS_ALL) return self;
   if (type == SKILL_TYPE::SKILL_TYPE_REBORN && IsHero()) {
     const std::shared_ptr<QxChar> fallen = controller->GetHpPercentLessIncludeDeadHero();
@@ -204,9 +204,9 @@ void QxChar::DoAttack(const std::shared_ptr<QxChar>& targetChar) {
   if (IsRunning(*this)) SetAction_Stand();
   ATTACK_POS slot = ATTACK_POS::ATTACK_POS_FAR;
   if (attackType != ATTACK_TYPE::ATTACK_TYPE_FAR) {
-    const GameViewController* controller = GameViewController::ShareGameViewController();
+    const Nv1BattleField* controller = Nv1BattleField::Shared();
     const int mask =
-        controller ? controller->GetEmptyAttackPos(targetChar.get(), this) : GameViewController::AllAttackPosEmpty;
+        controller ? controller->GetEmptyAttackPos(targetChar.get(), this) : Nv1BattleField::AllAttackPosEmpty;
     const ATTACK_POS standing = GetInTargetWhichAttackPos(*targetChar);
     slot = IsAttackSlot(standing) && IsSlotFree(mask, standing) ? standing
                                                                 : targetChar->GetFirstFreeAttackPosInField(*this, mask);
@@ -244,7 +244,7 @@ void QxChar::DoMoveToTarget(const std::shared_ptr<QxChar>& target) {
 
 void QxChar::DoStragety() {
   if (IsDead()) return;
-  GameViewController* controller = GameViewController::ShareGameViewController();
+  Nv1BattleField* controller = Nv1BattleField::Shared();
   if (controller) {
     const auto* enemy = dynamic_cast<const QxEnemy*>(this);
     if (currentStragety == CHAR_STRAGETY::STRAGETY_HEAL) {
@@ -278,7 +278,7 @@ void QxChar::DoPlayerStragety() {
     }
     return;
   }
-  GameViewController* controller = GameViewController::ShareGameViewController();
+  Nv1BattleField* controller = Nv1BattleField::Shared();
   if (controller && controller->isTutorialStage) {
     DoSourcePlayerStragety(*controller);
     return;
@@ -326,7 +326,7 @@ void QxChar::DoPlayerStragety() {
   currentGoal = std::make_shared<QxCharGoalStand>(IdleStandSeconds);
 }
 
-void QxChar::DoSourcePlayerStragety(GameViewController& gameViewController) {
+void QxChar::DoSourcePlayerStragety(Nv1BattleField& gameViewController) {
   switch (attackType) {
     case ATTACK_TYPE::ATTACK_TYPE_HEAL:
       DoHeal(targetActor.lock());
@@ -383,12 +383,12 @@ std::shared_ptr<QxHero> QxEnemy::GetMaxAggroHero() const {
 
 bool QxEnemy::IsNeedResetGoal() {
   if (!IsPatrolBoss() || movePos.empty()) return false;
-  return nextMoveTimeLeft <= 0 || currentPos.x == 0 || currentPos.x == GameViewController::BattleFieldWidth;
+  return nextMoveTimeLeft <= 0 || currentPos.x == 0 || currentPos.x == Nv1BattleField::BattleFieldWidth;
 }
 
 void QxEnemy::DoStragety() {
   if (IsDead()) return;
-  const bool onEdge = currentPos.x == 0 || currentPos.x == GameViewController::BattleFieldWidth;
+  const bool onEdge = currentPos.x == 0 || currentPos.x == Nv1BattleField::BattleFieldWidth;
   if (!IsPatrolBoss() || movePos.empty() || (nextMoveTimeLeft > 0 && !onEdge)) {
     QxChar::DoStragety();
     return;

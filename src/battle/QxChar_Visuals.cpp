@@ -10,7 +10,7 @@
 #include "src/battle/QxChar.h"
 #include "src/battle/QxElementObject.h"
 #include "src/battle/QxHalo.h"
-#include "src/battle_ui/Nv1BattleHpBarView.h"
+#include "src/battle/Nv1BattleHpBarView.h"
 #include "src/data/QxBufferElementInfo.h"
 
 namespace nv1::game {

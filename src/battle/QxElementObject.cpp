@@ -3,7 +3,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Transform.h"
 #include "src/app/QxUtility.h"
-#include "src/battle/GameViewController.h"
+#include "src/battle/Nv1BattleField.h"
 
 namespace nv1::game {
 
@@ -16,7 +16,7 @@ QxElementObject::QxElementObject(std::string elementName_, int loopNum, Vector2 
     Log::Warning("QxElementObject: 特效缺失 " + elementName);
     return;
   }
-  GameViewController* controller = GameViewController::ShareGameViewController();
+  Nv1BattleField* controller = Nv1BattleField::Shared();
   Transform* parent = controller ? controller->BattleFlashRoot() : nullptr;
   const Vector3 localScale = isFlipX ? Vector3{-scale, scale, 1} : Vector3{scale, scale, 1};
   flashGo = std::make_unique<QxActorFlashGo>(parent, elementName, Vector3{pos.x, pos.y, 0}, localScale,

@@ -5,7 +5,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Transform.h"
 #include "src/app/QxUtility.h"
-#include "src/battle/GameViewController.h"
+#include "src/battle/Nv1BattleField.h"
 #include "src/battle/QxChar.h"
 #include "src/battle/QxElementObject.h"
 #include "src/battle/QxWorld.h"
@@ -22,7 +22,7 @@ QxFieldEffect::QxFieldEffect(std::shared_ptr<QxChar> attacker_, std::shared_ptr<
     Log::Warning("QxFieldEffect: 特效缺失 " + elementName);
     return;
   }
-  GameViewController* controller = GameViewController::ShareGameViewController();
+  Nv1BattleField* controller = Nv1BattleField::Shared();
   Transform* parent = controller ? controller->BattleFlashRoot() : nullptr;
   flashGo = std::make_unique<QxActorFlashGo>(parent, elementName, Vector3{pos.x, pos.y, 0},
                                              Vector3{isFlipX ? -1.0f : 1.0f, 1, 1}, SortingOrderOffset, true);
@@ -54,7 +54,7 @@ void QxFieldEffect::DoLogic(GameData*, float delta, QxWorld&) {
     const QxSkill& skill = *skillInfo->skill;
     QxChar::PlaySound(skill.hitSoundId);
     const int hitNum = flashGo->CurrentActionCollisionFrameNum();
-    GameViewController* controller = GameViewController::ShareGameViewController();
+    Nv1BattleField* controller = Nv1BattleField::Shared();
     auto strike = [&](QxChar& victim, bool cantStop) {
       victim.BeAttacked(*attacker, skillInfo.get(), this, hitNum, false);
       if (!controller) return;

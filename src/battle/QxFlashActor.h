@@ -9,7 +9,7 @@
 
 #include "engine/core/Math.h"
 #include "src/anim/QxActorFlashGo.h"
-#include "src/battle/DIR.h"
+#include "src/data/DIR.h"
 #include "src/battle/QxObject.h"
 #include "src/battle/STANDARD_ACTION.h"
 

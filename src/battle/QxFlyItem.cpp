@@ -6,7 +6,7 @@
 #include "engine/core/Transform.h"
 #include "src/app/QxCommon.h"
 #include "src/app/QxUtility.h"
-#include "src/battle/GameViewController.h"
+#include "src/battle/Nv1BattleField.h"
 #include "src/battle/QxChar.h"
 #include "src/battle/QxFieldEffect.h"
 #include "src/battle/QxWorld.h"
@@ -40,7 +40,7 @@ QxFlyItem::QxFlyItem(int flyItemAniId, Vector2 pos, std::shared_ptr<QxChar> atta
   const std::string name = "mov_flyitem_" + std::to_string(flyItemAniId);
   std::shared_ptr<Template> flashTemplate;
   if (QxUtility::QxTryLoadRes(QxUtility::QxBuildFlashGoPrefabPath(name), flashTemplate) && flashTemplate) {
-    GameViewController* controller = GameViewController::ShareGameViewController();
+    Nv1BattleField* controller = Nv1BattleField::Shared();
     Transform* parent = controller ? controller->BattleFlashRoot() : nullptr;
     flashGo = std::make_unique<QxActorFlashGo>(parent, name, Vector3{pos.x, pos.y, 0}, Vector3{1, 1, 1},
                                                SortingOrderOffset, true);
@@ -158,14 +158,14 @@ bool QxFlyItem::IsHitTarget() const {
 }
 
 void QxFlyItem::HitEffect(int effectId, bool isFlipX) const {
-  if (GameViewController* controller = GameViewController::ShareGameViewController()) {
+  if (Nv1BattleField* controller = Nv1BattleField::Shared()) {
     controller->AddEffect("mov_eff_" + std::to_string(effectId), targetPos, isFlipX);
   }
 }
 
 void QxFlyItem::ActOnArrival(QxWorld& world) {
   if (!attacker) return;
-  GameViewController* controller = GameViewController::ShareGameViewController();
+  Nv1BattleField* controller = Nv1BattleField::Shared();
 
   // A normal ranged attack.
   if (!skillInfo || !skillInfo->skill) {

@@ -15,7 +15,7 @@
 
 #include "engine/core/Math.h"
 #include "src/anim/QxActorFlashGo.h"
-#include "src/battle/FLY_ITEM_MOVE_TYPE.h"
+#include "src/data/FLY_ITEM_MOVE_TYPE.h"
 #include "src/battle/QxObject.h"
 
 namespace nv1::game {

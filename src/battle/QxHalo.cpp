@@ -2,9 +2,9 @@
 
 #include <algorithm>
 
-#include "src/battle/GameViewController.h"
+#include "src/battle/Nv1BattleField.h"
 #include "src/battle/QxChar.h"
-#include "src/battle/QxStage.h"
+#include "src/data/QxStage.h"
 #include "src/data/QxEnemy.h"
 #include "src/data/QxHero.h"
 
@@ -100,7 +100,7 @@ void QxChar::DoHaloLogic(GameData*, float delta) {
     }
     return;
   }
-  GameViewController* controller = GameViewController::ShareGameViewController();
+  Nv1BattleField* controller = Nv1BattleField::Shared();
   if (!controller) return;
   auto lendTo = [&](QxChar& receiver) {
     for (const auto& halo : haloArray) {

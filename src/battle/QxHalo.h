@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "src/anim/QxActorFlashGo.h"
-#include "src/battle/BUFFER_TYPE.h"
+#include "src/data/BUFFER_TYPE.h"
 #include "src/battle/QxBuffer.h"
 
 namespace nv1::game {

@@ -6,8 +6,8 @@
 #include <string>
 #include <vector>
 
-#include "src/battle/DIR.h"
-#include "src/battle/QxSkill.h"
+#include "src/data/DIR.h"
+#include "src/data/QxSkill.h"
 
 namespace nv1::game {
 

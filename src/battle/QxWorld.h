@@ -20,7 +20,7 @@
 #include <memory>
 #include <vector>
 
-#include "src/battle/DIR.h"
+#include "src/data/DIR.h"
 #include "src/battle/QxObject.h"
 
 namespace nv1::game {

@@ -15,7 +15,7 @@
 #include "engine/render/Camera.h"
 #include "engine/ui/Canvas.h"
 #include "engine/ui/RectTransformUtility.h"
-#include "src/battle/GameViewController.h"
+#include "src/battle_ui/GameViewController.h"
 #include "src/battle/QxChar.h"
 #include "src/battle/QxCharAction.h"
 #include "src/battle/QxCharGoal.h"

@@ -39,7 +39,7 @@
 #include "engine/core/Task.h"
 #include "engine/render/Bounds.h"
 #include "src/anim/QxActorFlashGoAction.h"
-#include "src/battle/DIR.h"
+#include "src/data/DIR.h"
 #include "src/city/MAINMENU_STATUE.h"
 #include "src/city/Nv1CityScreenRegistry.h"
 #include "src/city/Nv1RewardedAdRewardType.h"

@@ -10,7 +10,7 @@
 #include "engine/core/SceneObject.h"
 #include "engine/ui/LayoutRebuilder.h"
 #include "src/app/QxGameLocaleString.h"
-#include "src/app/startup/MainController.h"
+#include "src/startup/MainController.h"
 #include "src/city/MainMenuViewController.h"
 #include "src/city/Nv1CrossingMenuView.h"
 #include "src/data/GameData.h"

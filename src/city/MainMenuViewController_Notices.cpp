@@ -10,7 +10,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/SceneObject.h"
 #include "src/app/QxUtility.h"
-#include "src/app/startup/MainController.h"
+#include "src/startup/MainController.h"
 #include "src/city/MainMenuViewController.h"
 #include "src/city/Nv1CityScreenRegistry.h"
 #include "src/data/GameData.h"

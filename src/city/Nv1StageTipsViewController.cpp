@@ -8,7 +8,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "src/app/QxGameLocaleString.h"
-#include "src/battle/QxStage.h"
+#include "src/data/QxStage.h"
 #include "src/city/Nv1ContractEquality.h"
 #include "src/ui/Nv1PopAnimationView.h"
 

@@ -5,7 +5,7 @@
 #include "engine/core/SceneObject.h"
 #include "src/anim/QxActorFlashGo.h"
 #include "src/app/QxUtility.h"
-#include "src/battle/QxStage.h"
+#include "src/data/QxStage.h"
 
 namespace nv1::game {
 

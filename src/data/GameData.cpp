@@ -4,8 +4,8 @@
 
 #include "engine/core/Errors.h"
 #include "engine/core/Log.h"
-#include "src/battle/QxStage.h"
-#include "src/battle/QxStreet.h"
+#include "src/data/QxStage.h"
+#include "src/data/QxStreet.h"
 #include "src/data/QxDataManager.h"
 
 namespace nv1::game {

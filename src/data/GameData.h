@@ -21,7 +21,7 @@
 #include <vector>
 
 #include "engine/core/Math.h"
-#include "src/battle/JOB.h"
+#include "src/data/JOB.h"
 #include "src/data/BattleRecord.h"
 #include "src/data/Nv1IapRewardQuote.h"
 #include "src/data/Nv1ProtectedInt.h"

@@ -4,8 +4,8 @@
 #include <array>
 #include <limits>
 
-#include "src/battle/QxStage.h"
-#include "src/battle/QxStreet.h"
+#include "src/data/QxStage.h"
+#include "src/data/QxStreet.h"
 #include "src/data/GameData.h"
 #include "src/data/QxDataManager.h"
 

@@ -6,7 +6,7 @@
 #include <set>
 
 #include "engine/core/Errors.h"
-#include "src/battle/QxStreet.h"
+#include "src/data/QxStreet.h"
 #include "src/data/GameData.h"
 #include "src/data/QxDataManager.h"
 

@@ -5,8 +5,8 @@
 #include <limits>
 
 #include "src/app/QxGameLocaleString.h"
-#include "src/battle/QxStage.h"
-#include "src/battle/QxStreet.h"
+#include "src/data/QxStage.h"
+#include "src/data/QxStreet.h"
 #include "src/data/GameData.h"
 #include "src/data/Nv1BinaryReaderExtensions.h"
 #include "src/data/QxDataManager.h"

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "src/battle/JOB.h"
+#include "src/data/JOB.h"
 #include "src/data/CONDITION_TYPE.h"
 #include "src/data/HERO_PRO_TYPE.h"
 #include "src/data/IQxInfo.h"

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <string>
 
-#include "src/battle/BUFFER_TYPE.h"
+#include "src/data/BUFFER_TYPE.h"
 #include "src/data/IQxInfo.h"
 
 namespace nv1::game {

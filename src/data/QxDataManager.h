@@ -16,11 +16,11 @@
 #include <string_view>
 #include <vector>
 
-#include "src/battle/BUFFER_TYPE.h"
-#include "src/battle/QxAppearRegion.h"
-#include "src/battle/QxSkill.h"
-#include "src/battle/QxStage.h"
-#include "src/battle/QxStreet.h"
+#include "src/data/BUFFER_TYPE.h"
+#include "src/data/QxAppearRegion.h"
+#include "src/data/QxSkill.h"
+#include "src/data/QxStage.h"
+#include "src/data/QxStreet.h"
 #include "src/data/IAPInfo.h"
 #include "src/data/OrderedDictionary.h"
 #include "src/data/QxAchievement.h"

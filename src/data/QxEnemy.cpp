@@ -1,7 +1,6 @@
 #include "src/data/QxEnemy.h"
 
 #include "src/app/QxDefine.h"
-#include "src/battle/GameViewController.h"
 #include "src/data/QxDataManager.h"
 
 namespace nv1::game {
@@ -101,17 +100,6 @@ bool QxEnemy::IsBattleDamageIgnoredByInitInfo() const { return QxDefine::isDebug
 void QxEnemy::DoLogic(GameData* gameData, float delta, QxWorld& world) {
   nextMoveTimeLeft -= delta;
   QxChar::DoLogic(gameData, delta, world);
-}
-
-void QxEnemy::SetAction_UseSkill(const std::shared_ptr<QxSkillInfo>& skillInfo, const std::shared_ptr<QxChar>& target) {
-  QxChar::SetAction_UseSkill(skillInfo, target);
-  aggroArray.clear();
-  enemyStratey = ENENMY_STRATEGY::STRATEGY_RANDOM;
-  if (const GameViewController* controller = GameViewController::ShareGameViewController()) {
-    AddAggro(controller->GetRandomHero(), defaultAggro);
-  }
-  if (flashGo) flashGo->AdvanceCurrentActionOneSourceFrameBySourceRule();
-  ClearCurrentGoal();
 }
 
 bool QxEnemy::IsNeedRemove() { return IsDead() && action && action->actionType == STANDARD_ACTION::ACTION_DEAD; }

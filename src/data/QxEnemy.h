@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "engine/core/Math.h"
-#include "src/battle/ENENMY_STRATEGY.h"
+#include "src/data/ENENMY_STRATEGY.h"
 #include "src/battle/QxChar.h"
 #include "src/data/IQxInfo.h"
 

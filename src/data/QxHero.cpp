@@ -6,7 +6,7 @@
 #include <optional>
 #include <utility>
 
-#include "src/battle/BUFFER_INFO.h"
+#include "src/data/BUFFER_INFO.h"
 #include "src/data/GameData.h"
 #include "src/app/QxDefine.h"
 #include "src/data/Nv1BinaryReaderExtensions.h"

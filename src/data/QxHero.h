@@ -9,9 +9,9 @@
 
 #include <nlohmann/json.hpp>
 
-#include "src/battle/BUFFER_INFO.h"
+#include "src/data/BUFFER_INFO.h"
 #include "src/battle/QxChar.h"
-#include "src/battle/RANGE_TYPE.h"
+#include "src/data/RANGE_TYPE.h"
 #include "src/data/EQUIP_POS.h"
 #include "src/data/IQxInfo.h"
 #include "src/data/QxItemInfo.h"

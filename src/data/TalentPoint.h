@@ -4,7 +4,7 @@
 #include <memory>
 
 #include "engine/core/Math.h"
-#include "src/battle/QxSkill.h"
+#include "src/data/QxSkill.h"
 #include "src/data/IQxInfo.h"
 #include "src/data/TALENT_BUFFER_TYPE.h"
 

@@ -1,6 +1,6 @@
 #include "src/online/QxHttpRequest.h"
 
-#include "src/app/startup/QxMainController.h"
+#include "src/startup/QxMainController.h"
 #include "src/online/QxHttpHelper.h"
 
 namespace nv1::game {

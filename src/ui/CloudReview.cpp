@@ -7,7 +7,7 @@
 #include "engine/core/Errors.h"
 #include "engine/core/StoredSettings.h"
 #include "src/app/DateTimeUtility_DateTime.h"
-#include "src/app/startup/MainController.h"
+#include "src/startup/MainController.h"
 #include "src/app/QxUtility.h"
 #include "engine/assets/PackageSettings.h"
 #include "engine/core/Log.h"

@@ -10,7 +10,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
-#include "src/app/MusicManager.h"
+#include "src/data/MusicManager.h"
 #include "src/app/QxGameLocaleString.h"
 #include "src/app/QxUtility.h"
 

@@ -3,7 +3,7 @@
 #include "engine/core/SceneObject.h"
 #include "engine/render/Sprite.h"
 #include "engine/ui/Image.h"
-#include "src/app/MusicManager.h"
+#include "src/data/MusicManager.h"
 #include "src/app/QxUtility.h"
 
 namespace nv1::game {

@@ -22,7 +22,7 @@
 #include "engine/core/Math.h"
 #include "engine/core/Ref.h"
 #include "engine/core/Task.h"
-#include "src/battle/DIR.h"
+#include "src/data/DIR.h"
 
 namespace nv1 {
 class Button;

@@ -15,7 +15,7 @@
 #include "e2e/Nv1Process.h"
 #include "engine/platform/Bytes.h"
 #include "engine/render/Texture.h"
-#include "src/app/startup/Nv1StartupKeys.h"
+#include "src/startup/Nv1StartupKeys.h"
 #include "support/DemoPackageFixture.h"
 #include "support/SaveFile.h"
 #include "support/TempDirectory.h"

@@ -1,5 +1,6 @@
-// The engine's one-way shape, read off the source tree: what each module may include, and what
-// of the engine the game may include (a module's public header or a header that names).
+// The one-way shape of the engine and of the game, read off the source tree: what each module of
+// the engine and each layer of the game may include, and what of the engine the game may include
+// (a module's public header or a header that names).
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -65,9 +66,57 @@ TEST(ModuleBoundariesTest, EachModuleIncludesOnlyTheModulesBelowIt) {
   }
 }
 
+std::string LayerOf(const std::string& path) {
+  // "src/<layer>/..." -> layer; anything else -> "".
+  if (!path.starts_with("src/")) return {};
+  const size_t slash = path.find('/', 4);
+  return slash == std::string::npos ? std::string() : path.substr(4, slash - 4);
+}
+
+TEST(ModuleBoundariesTest, EachLayerOfTheGameIncludesOnlyTheLayersBelowIt) {
+  // Bottom up; a layer may include itself and what is listed before it.
+  const std::vector<std::string> order{"app", "data", "anim", "battle", "ui", "online", "battle_ui", "city", "startup"};
+  // Layers that stand apart from others at their level: the two screens' folders.
+  const std::map<std::string, std::set<std::string>> apart{{"city", {"battle_ui"}}};
+  // The ties made on purpose, each one header reached from below: the heroes and enemies the
+  // repository loads are characters; the data file holds the current language; the start-up
+  // root's static members (MainController, QxMainController) are a facade every layer calls.
+  struct Tie {
+    std::string from;  // a file, or a layer followed by '/'
+    std::string header;
+  };
+  const std::vector<Tie> ties{{"src/data/QxHero.h", "src/battle/QxChar.h"},
+                              {"src/data/QxEnemy.h", "src/battle/QxChar.h"},
+                              {"src/app/", "src/data/Nv1DataFile.h"},
+                              {"src/", "src/startup/MainController.h"},
+                              {"src/", "src/startup/QxMainController.h"}};
+  const auto tied = [&](const Include& inc) {
+    for (const Tie& tie : ties)
+      if (inc.target == tie.header && (inc.file == tie.from || (tie.from.ends_with('/') && inc.file.starts_with(tie.from))))
+        return true;
+    return false;
+  };
+  std::set<std::string> layers;
+  for (const auto& entry : fs::directory_iterator(kRoot / "src"))
+    if (entry.is_directory()) layers.insert(entry.path().filename().string());
+  EXPECT_EQ(layers, std::set<std::string>(order.begin(), order.end())) << "every folder of src/ is one layer of the order";
+  for (size_t i = 0; i < order.size(); ++i) {
+    std::set<std::string> allowed(order.begin(), order.begin() + std::ptrdiff_t(i) + 1);
+    if (apart.contains(order[i]))
+      for (const std::string& layer : apart.at(order[i])) allowed.erase(layer);
+    for (const Include& inc : IncludesBelow("src/" + order[i])) {
+      if (inc.target.starts_with("apps/") || inc.target.starts_with("tests/"))
+        ADD_FAILURE() << inc.file << " includes " << inc.target << ": the game never includes its programs or tests";
+      const std::string target = LayerOf(inc.target);
+      if (!target.empty() && !allowed.contains(target) && !tied(inc))
+        ADD_FAILURE() << inc.file << " includes " << inc.target << ": src/" << order[i] << " sits below src/" << target;
+    }
+  }
+}
+
 TEST(ModuleBoundariesTest, OnlyRenderPlatformAndAudioReachTheSystemLibraries) {
   const std::vector<std::string> system{"SDL", "openssl/", "curl/", "zlib.h", "fribidi", "ft2build.h"};
-  for (const std::string& folder : {"engine/core", "engine/assets", "engine/anim", "engine/ui", "src"})
+  for (const char* folder : {"engine/core", "engine/assets", "engine/anim", "engine/ui", "src"})
     for (const Include& inc : IncludesBelow(folder))
       for (const std::string& library : system)
         if (inc.target.starts_with(library))

@@ -18,8 +18,8 @@
 #include "engine/core/Clock.h"
 #include "engine/core/Engine.h"
 #include "engine/core/SceneObject.h"
-#include "src/battle/GameViewController.h"
-#include "src/battle/QxStage.h"
+#include "src/battle_ui/GameViewController.h"
+#include "src/data/QxStage.h"
 #include "src/data/QxEnemy.h"
 #include "src/data/QxHero.h"
 

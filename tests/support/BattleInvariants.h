@@ -19,14 +19,14 @@
 #include <vector>
 
 #include "src/battle/ATTACK_POS.h"
-#include "src/battle/GameViewController.h"
+#include "src/battle_ui/GameViewController.h"
 #include "src/battle/QxChar.h"
 #include "src/battle/QxCharAction.h"
 #include "src/battle/QxCharGoal.h"
 #include "src/battle/QxElementObject.h"
 #include "src/battle/QxFieldEffect.h"
 #include "src/battle/QxFlyItem.h"
-#include "src/battle/QxStage.h"
+#include "src/data/QxStage.h"
 #include "src/data/QxEnemy.h"
 #include "src/data/QxHero.h"
 

@@ -22,7 +22,7 @@
 #include "engine/core/SceneManager.h"
 #include "engine/core/Transform.h"
 #include "src/app/Nv1QuillboxService.h"
-#include "src/app/startup/MainController.h"
+#include "src/startup/MainController.h"
 #include "tests/support/BattleDriver.h"
 #include "tests/support/BattleInvariants.h"
 #include "tests/support/BattleStateHash.h"

@@ -11,8 +11,8 @@
 #include "engine/core/Time.h"
 #include "engine/platform/DataDirectory.h"
 #include "src/anim/Nv1FlashRenderTexturePresenter.h"
-#include "src/app/startup/Nv1GameModules.h"
-#include "src/battle/GameViewController.h"
+#include "src/startup/Nv1GameModules.h"
+#include "src/battle_ui/GameViewController.h"
 #include "src/ui/Nv1SafeAreaService.h"
 #include "tests/support/StartupStatics.h"
 

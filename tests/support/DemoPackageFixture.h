@@ -6,7 +6,7 @@
 
 #include "engine/EngineModules.h"
 #include "src/app/QxUtility.h"
-#include "src/app/startup/Nv1GameComponents.h"
+#include "src/startup/Nv1GameComponents.h"
 #include "support/EngineFixture.h"
 #include "support/QuillboxTestService.h"
 

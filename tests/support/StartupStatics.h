@@ -2,13 +2,13 @@
 // Every static the game's start-up sets, back to its start state, so a test can run start-up
 // (or part of it) again in the same process.
 #include "engine/core/StoredSettings.h"
-#include "src/app/MusicManager.h"
+#include "src/data/MusicManager.h"
 #include "src/app/Nv1LanguageFontService.h"
 #include "src/app/Nv1LanguageSettings.h"
 #include "src/app/QxDefine.h"
 #include "src/app/QxUtility.h"
-#include "src/app/startup/MainController.h"
-#include "src/battle_ui/Nv1BattleTargetingSettings.h"
+#include "src/startup/MainController.h"
+#include "src/battle/Nv1BattleTargetingSettings.h"
 #include "src/city/Nv1CityScreenRegistry.h"
 #include "src/data/Nv1DataFile.h"
 #include "src/data/Nv1SaveCodec.h"

@@ -11,7 +11,7 @@
 #include "src/anim/Nv1FlashTimelineEventState.h"
 #include "src/anim/QxActorFlashGo.h"
 #include "src/anim/QxFlashNodeState.h"
-#include "src/app/startup/Nv1GameComponents.h"
+#include "src/startup/Nv1GameComponents.h"
 #include "support/EngineFixture.h"
 #include "support/QuillboxTestService.h"
 

@@ -29,7 +29,7 @@
 #include "engine/EngineModules.h"
 #include "engine/anim/Animator.h"
 #include "src/anim/Nv1FlashAvatarRuntimeUtility.h"
-#include "src/app/startup/Nv1GameComponents.h"
+#include "src/startup/Nv1GameComponents.h"
 #include "src/app/QxUtility.h"
 #include "support/EngineFixture.h"
 #include "support/QuillboxTestService.h"

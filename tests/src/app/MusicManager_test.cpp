@@ -1,13 +1,13 @@
 // The music manager on the recording mixer, with clips from a small package: the pooled effect
 // sources, the named music players, and the player state's sound switch and volume.
-#include "src/app/MusicManager.h"
+#include "src/data/MusicManager.h"
 
 #include <gtest/gtest.h>
 
 #include "engine/audio/RecordingAudioMixer.h"
 #include "engine/core/SceneManager.h"
 #include "engine/core/SceneObject.h"
-#include "src/app/startup/MainController.h"
+#include "src/startup/MainController.h"
 #include "src/app/QuillboxTestPackage.h"
 #include "src/data/GameData.h"
 

@@ -9,10 +9,10 @@
 
 #include "engine/core/Log.h"
 #include "src/anim/AnimFixturePackage.h"
-#include "src/battle/GameViewController.h"
+#include "src/battle_ui/GameViewController.h"
 #include "src/battle/QxChar.h"
 #include "src/battle/QxElementObject.h"
-#include "src/battle/QxStage.h"
+#include "src/data/QxStage.h"
 #include "src/battle/QxWorld.h"
 #include "src/data/QxEnemy.h"
 #include "src/data/QxHero.h"

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "engine/core/SceneManager.h"
-#include "src/app/startup/MainController.h"
+#include "src/startup/MainController.h"
 #include "src/data/QxDataManager.h"
 #include "support/BattleDriver.h"
 #include "support/BattleInvariants.h"

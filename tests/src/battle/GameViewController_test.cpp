@@ -1,7 +1,7 @@
 // The battle controller's queries over the heroes and the live enemy list, its free-slot masks,
 // the enemies' choice of target, the AI's skill test, effect spawning and the playback rule, on
 // fighters of the fixture's animation set 7.
-#include "src/battle/GameViewController.h"
+#include "src/battle_ui/GameViewController.h"
 
 #include <gtest/gtest.h>
 

@@ -14,7 +14,7 @@
 #include "engine/core/SceneObject.h"
 #include "engine/core/Transform.h"
 #include "src/anim/QxActorFlashGo.h"
-#include "src/app/startup/MainController.h"
+#include "src/startup/MainController.h"
 #include "src/data/GameData.h"
 #include "src/data/QxHero.h"
 #include "support/BattleDriver.h"

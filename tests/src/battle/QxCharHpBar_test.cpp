@@ -11,7 +11,7 @@
 #include "engine/core/Transform.h"
 #include "src/battle/QxHalo.h"
 #include "src/battle/QxWorld.h"
-#include "src/battle_ui/Nv1BattleHpBarView.h"
+#include "src/battle/Nv1BattleHpBarView.h"
 #include "src/data/QxBufferElementInfo.h"
 #include "src/data/QxDataManager.h"
 #include "src/data/QxEnemy.h"

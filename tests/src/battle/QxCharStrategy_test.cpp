@@ -6,7 +6,7 @@
 #include "src/anim/AnimFixturePackage.h"
 #include "src/app/QxCommon.h"
 #include "src/battle/QxSkillInfo.h"
-#include "src/battle_ui/Nv1BattleTargetingSettings.h"
+#include "src/battle/Nv1BattleTargetingSettings.h"
 #include "support/BattleHost.h"
 
 namespace nv1::game {

@@ -1,5 +1,5 @@
 // Stage, wave and entry-region rows.
-#include "src/battle/QxStage.h"
+#include "src/data/QxStage.h"
 
 #include <gtest/gtest.h>
 
@@ -10,9 +10,9 @@
 #include <utility>
 
 #include "src/anim/AnimFixturePackage.h"
-#include "src/battle/QxAppearRegion.h"
-#include "src/battle/QxEnemyGroup.h"
-#include "src/battle/QxStreet.h"
+#include "src/data/QxAppearRegion.h"
+#include "src/data/QxEnemyGroup.h"
+#include "src/data/QxStreet.h"
 #include "src/data/GameData.h"
 #include "src/data/GameDataTestPackage.h"
 #include "src/data/Nv1BinaryTable.h"

@@ -16,7 +16,7 @@
 #include "engine/platform/WindowDriver.h"
 #include "engine/render/RenderDevice.h"
 #include "engine/render/SdlRenderDevice.h"
-#include "src/battle/QxStage.h"
+#include "src/data/QxStage.h"
 #include "src/data/QxEnemy.h"
 #include "src/data/QxHero.h"
 #include "support/VirtualDisplay.h"

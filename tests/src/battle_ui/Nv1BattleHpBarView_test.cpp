@@ -1,5 +1,5 @@
 // The HP bar on its template from the demo package.
-#include "src/battle_ui/Nv1BattleHpBarView.h"
+#include "src/battle/Nv1BattleHpBarView.h"
 
 #include <gtest/gtest.h>
 

@@ -10,7 +10,7 @@
 #include "engine/ui/UISystem.h"
 #include "src/app/QxUtility.h"
 #include "src/battle/QxChar.h"
-#include "src/battle/QxSkill.h"
+#include "src/data/QxSkill.h"
 #include "src/battle/QxSkillInfo.h"
 #include "src/battle_ui/Nv1BattleSkillButtonView.h"
 #include "src/ui/Nv1SafeAreaService.h"

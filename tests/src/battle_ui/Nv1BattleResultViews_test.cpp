@@ -15,7 +15,7 @@
 #include "engine/render/Sprite.h"
 #include "engine/ui/CanvasDrawing.h"
 #include "engine/ui/PointerEventData.h"
-#include "src/app/MusicManager.h"
+#include "src/data/MusicManager.h"
 #include "src/app/Nv1LanguageFontService.h"
 #include "src/app/Nv1LanguageSettings.h"
 #include "src/app/QxGameLocaleString.h"

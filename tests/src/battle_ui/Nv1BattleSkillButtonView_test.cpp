@@ -8,7 +8,7 @@
 #include "engine/assets/Instantiate.h"
 #include "src/app/QxUtility.h"
 #include "src/battle/QxChar.h"
-#include "src/battle/QxSkill.h"
+#include "src/data/QxSkill.h"
 #include "src/battle/QxSkillInfo.h"
 #include "support/DemoPackageFixture.h"
 

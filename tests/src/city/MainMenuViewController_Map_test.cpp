@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "src/anim/QxActorFlashGo.h"
-#include "src/battle/QxStage.h"
-#include "src/battle/QxStreet.h"
+#include "src/data/QxStage.h"
+#include "src/data/QxStreet.h"
 #include "src/city/CityFixture.h"
 #include "src/city/MainMenuViewController.h"
 #include "src/city/QxStageInfo.h"

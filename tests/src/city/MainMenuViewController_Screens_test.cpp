@@ -12,7 +12,7 @@
 #include "engine/platform/UrlOpener.h"
 #include "engine/ui/Button.h"
 #include "src/anim/QxActorFlashGo.h"
-#include "src/battle/QxStreet.h"
+#include "src/data/QxStreet.h"
 #include "src/city/CityFixture.h"
 #include "src/city/CityScreenStandIns.h"
 #include "src/city/MainMenuViewController.h"

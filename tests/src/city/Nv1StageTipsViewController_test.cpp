@@ -10,7 +10,7 @@
 #include "engine/ui/HorizontalOrVerticalLayoutGroup.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
-#include "src/battle/QxStage.h"
+#include "src/data/QxStage.h"
 #include "support/TemplateContract.h"
 
 namespace nv1::game {

@@ -9,7 +9,7 @@
 
 #include "engine/core/Application.h"
 #include "engine/core/Log.h"
-#include "src/battle/QxStreet.h"
+#include "src/data/QxStreet.h"
 #include "src/data/GameData.h"
 #include "src/data/GameDataTestPackage.h"
 #include "src/data/MemorySaveFileSystem.h"

@@ -7,7 +7,7 @@
 
 #include "engine/core/Errors.h"
 #include "engine/core/Log.h"
-#include "src/battle/QxStreet.h"
+#include "src/data/QxStreet.h"
 #include "src/data/GameData.h"
 #include "src/data/GameDataTestPackage.h"
 #include "src/data/Nv1ProtectedInt.h"

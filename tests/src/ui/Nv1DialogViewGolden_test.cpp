@@ -17,7 +17,7 @@
 #include "src/app/Nv1LanguageFontService.h"
 #include "src/app/Nv1LanguageSettings.h"
 #include "src/app/QxGameLocaleString.h"
-#include "src/app/startup/Nv1GameComponents.h"
+#include "src/startup/Nv1GameComponents.h"
 #include "src/data/Nv1DataFile.h"
 #include "src/ui/Nv1DialogView.h"
 #include "support/EngineFixture.h"

@@ -12,7 +12,7 @@
 #include "src/app/Nv1LanguageFontService.h"
 #include "src/app/Nv1LanguageSettings.h"
 #include "src/app/QxGameLocaleString.h"
-#include "src/app/startup/Nv1GameComponents.h"
+#include "src/startup/Nv1GameComponents.h"
 #include "src/online/Nv1LocalGameServicePlatform.h"
 #include "src/ui/Nv1GameServiceDashboardView.h"
 #include "support/EngineFixture.h"

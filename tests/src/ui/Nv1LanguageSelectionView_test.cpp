@@ -21,7 +21,7 @@
 #include "src/app/Nv1LanguageSettings.h"
 #include "src/app/QxGameLocaleString.h"
 #include "src/app/QxUtility.h"
-#include "src/app/startup/Nv1GameComponents.h"
+#include "src/startup/Nv1GameComponents.h"
 #include "src/ui/Nv1DialogView.h"
 #include "support/EngineFixture.h"
 #include "support/QuillboxTestService.h"

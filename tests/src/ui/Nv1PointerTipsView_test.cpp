@@ -13,7 +13,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "src/app/QxUtility.h"
-#include "src/app/startup/Nv1GameComponents.h"
+#include "src/startup/Nv1GameComponents.h"
 #include "src/ui/Nv1SafeAreaService.h"
 #include "support/QuillboxTestService.h"
 #include "tests/engine/ui/UiTestSupport.h"

@@ -1,17 +1,19 @@
-// What battle objects ask the controller: who is on the field, who to pick, which slots are
+// What battle objects ask the battle field: who is on the field, who to pick, which slots are
 // free, whether the AI may fire a skill; the one-shot effects they spawn; the per-frame clearing
 // of halo-lent buffers and the pause and speed of every animation.
+#include "src/battle/Nv1BattleField.h"
+
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
 #include "src/app/QxCommon.h"
-#include "src/battle/GameViewController.h"
 #include "src/battle/QxChar.h"
 #include "src/battle/QxElementObject.h"
 #include "src/battle/QxFieldEffect.h"
 #include "src/battle/QxFlyItem.h"
 #include "src/battle/QxSkillInfo.h"
-#include "src/battle/QxStage.h"
+#include "src/data/QxStage.h"
 #include "src/data/QxEnemy.h"
 #include "src/data/QxHero.h"
 
@@ -66,8 +68,8 @@ std::shared_ptr<T> GetHpPercentLessChar(const std::vector<std::shared_ptr<T>>& l
 template <class T>
 int EmptyAttackPosOver(const QxChar* beAttacker, const QxChar* attacker, const std::vector<std::shared_ptr<T>>* list) {
   if (!beAttacker) return 0;
-  if (!list) return GameViewController::AllAttackPosEmpty;
-  int mask = GameViewController::AllAttackPosEmpty;
+  if (!list) return Nv1BattleField::AllAttackPosEmpty;
+  int mask = Nv1BattleField::AllAttackPosEmpty;
   for (const auto& member : *list) {
     if (!member || member.get() == attacker || member->IsDead()) continue;
     const ATTACK_POS held = member->IsAttackingTarget(beAttacker);
@@ -80,35 +82,35 @@ const std::vector<std::shared_ptr<QxEnemy>> NoEnemies;
 
 }  // namespace
 
-const std::vector<std::shared_ptr<QxEnemy>>& GameViewController::LiveEnemyArray() const {
+const std::vector<std::shared_ptr<QxEnemy>>& Nv1BattleField::LiveEnemyArray() const {
   return currentStage ? currentStage->currentEnemyArray : NoEnemies;
 }
 
 // ---- Character lists ----
 
-std::vector<std::shared_ptr<QxHero>> GameViewController::GetUndeadHeroArray() const { return UndeadOf(battleHeroArray); }
+std::vector<std::shared_ptr<QxHero>> Nv1BattleField::GetUndeadHeroArray() const { return UndeadOf(battleHeroArray); }
 
-std::vector<std::shared_ptr<QxEnemy>> GameViewController::GetUndeadEnemyArray() const {
+std::vector<std::shared_ptr<QxEnemy>> Nv1BattleField::GetUndeadEnemyArray() const {
   return UndeadOf(LiveEnemyArray());
 }
 
-std::vector<std::shared_ptr<QxChar>> GameViewController::GetUndeadHostilityCharArray(const QxChar* actor) const {
+std::vector<std::shared_ptr<QxChar>> Nv1BattleField::GetUndeadHostilityCharArray(const QxChar* actor) const {
   if (!actor) return {};
   return actor->IsHero() ? AsChars(GetUndeadEnemyArray()) : AsChars(GetUndeadHeroArray());
 }
 
-std::vector<std::shared_ptr<QxChar>> GameViewController::GetUndeadSameCharArray(const QxChar* actor) const {
+std::vector<std::shared_ptr<QxChar>> Nv1BattleField::GetUndeadSameCharArray(const QxChar* actor) const {
   if (!actor) return {};
   return actor->IsHero() ? AsChars(GetUndeadHeroArray()) : AsChars(GetUndeadEnemyArray());
 }
 
 // ---- Single heroes ----
 
-std::shared_ptr<QxHero> GameViewController::GetLeader() const {
+std::shared_ptr<QxHero> Nv1BattleField::GetLeader() const {
   return battleHeroArray.empty() ? nullptr : battleHeroArray.front();
 }
 
-std::shared_ptr<QxHero> GameViewController::GetRandomHero() const {
+std::shared_ptr<QxHero> Nv1BattleField::GetRandomHero() const {
   int count = 0;
   for (const auto& hero : battleHeroArray) count += hero && IsUndead(*hero) ? 1 : 0;
   if (count == 0) return nullptr;
@@ -119,7 +121,7 @@ std::shared_ptr<QxHero> GameViewController::GetRandomHero() const {
   return nullptr;
 }
 
-std::shared_ptr<QxHero> GameViewController::GetNearestHero(const QxChar& enemy) const {
+std::shared_ptr<QxHero> Nv1BattleField::GetNearestHero(const QxChar& enemy) const {
   // Whole pixels: distances that truncate alike tie, and the first wins.
   const auto distance = [&](const QxChar& c) {
     return static_cast<int>(QxCommon::GetDistance(c.currentPos, enemy.currentPos));
@@ -128,26 +130,26 @@ std::shared_ptr<QxHero> GameViewController::GetNearestHero(const QxChar& enemy) 
                    [&](const QxChar& c, const QxChar& best) { return distance(c) < distance(best); });
 }
 
-std::shared_ptr<QxHero> GameViewController::GetHealerHero() const {
+std::shared_ptr<QxHero> Nv1BattleField::GetHealerHero() const {
   return FirstBest(
       battleHeroArray, [](const QxChar& c) { return IsUndead(c) && c.job == JOB::JOB_HEALER; },
       [](const QxChar&, const QxChar&) { return false; });
 }
 
-std::shared_ptr<QxHero> GameViewController::GetFarAttackHero() const {
+std::shared_ptr<QxHero> Nv1BattleField::GetFarAttackHero() const {
   return FirstBest(
       battleHeroArray, [](const QxChar& c) { return IsUndead(c) && c.attackType == ATTACK_TYPE::ATTACK_TYPE_FAR; },
       [](const QxChar&, const QxChar&) { return false; });
 }
 
-std::shared_ptr<QxHero> GameViewController::GetHpPercentLessHero() const { return GetHpPercentLessChar(battleHeroArray); }
+std::shared_ptr<QxHero> Nv1BattleField::GetHpPercentLessHero() const { return GetHpPercentLessChar(battleHeroArray); }
 
-std::shared_ptr<QxHero> GameViewController::GetHpPercentMoreHero() const {
+std::shared_ptr<QxHero> Nv1BattleField::GetHpPercentMoreHero() const {
   return FirstBest(battleHeroArray, IsUndead,
                    [](const QxChar& c, const QxChar& best) { return c.GetHpPercent() > best.GetHpPercent(); });
 }
 
-std::shared_ptr<QxHero> GameViewController::GetHpPercentLessIncludeDeadHero() const {
+std::shared_ptr<QxHero> Nv1BattleField::GetHpPercentLessIncludeDeadHero() const {
   std::shared_ptr<QxHero> best;
   for (const auto& hero : battleHeroArray) {
     if (!hero) continue;
@@ -157,14 +159,14 @@ std::shared_ptr<QxHero> GameViewController::GetHpPercentLessIncludeDeadHero() co
   return best;
 }
 
-std::shared_ptr<QxHero> GameViewController::GetRandomDeadHero() const {
+std::shared_ptr<QxHero> Nv1BattleField::GetRandomDeadHero() const {
   for (const auto& hero : battleHeroArray) {
     if (hero && hero->IsDead()) return hero;
   }
   return nullptr;
 }
 
-std::shared_ptr<QxHero> GameViewController::GetBattleHeroById(int32_t charId) const {
+std::shared_ptr<QxHero> Nv1BattleField::GetBattleHeroById(int32_t charId) const {
   for (const auto& hero : battleHeroArray) {
     if (hero && !hero->IsDead() && hero->charId == charId) return hero;
   }
@@ -173,15 +175,15 @@ std::shared_ptr<QxHero> GameViewController::GetBattleHeroById(int32_t charId) co
 
 // ---- Single enemies ----
 
-std::shared_ptr<QxEnemy> GameViewController::GetHpPercentLessEnemy() const { return GetHpPercentLessChar(LiveEnemyArray()); }
+std::shared_ptr<QxEnemy> Nv1BattleField::GetHpPercentLessEnemy() const { return GetHpPercentLessChar(LiveEnemyArray()); }
 
-std::shared_ptr<QxEnemy> GameViewController::GetRandomEnemy() const {
+std::shared_ptr<QxEnemy> Nv1BattleField::GetRandomEnemy() const {
   const auto& enemies = LiveEnemyArray();
   if (enemies.empty()) return nullptr;
   return enemies[static_cast<size_t>(QxCommon::Random(static_cast<int>(enemies.size())))];
 }
 
-bool GameViewController::IsValidAutoAttackEnemy(const QxChar* enemy) const {
+bool Nv1BattleField::IsValidAutoAttackEnemy(const QxChar* enemy) const {
   if (!enemy || !currentStage) return false;
   bool listed = false;
   for (const auto& e : currentStage->currentEnemyArray) {
@@ -193,7 +195,7 @@ bool GameViewController::IsValidAutoAttackEnemy(const QxChar* enemy) const {
   return listed && !enemy->IsDead() && !enemy->isHide && !enemy->isCantBeAttack;
 }
 
-std::shared_ptr<QxEnemy> GameViewController::GetNearestAutoAttackEnemy(const QxChar* attacker,
+std::shared_ptr<QxEnemy> Nv1BattleField::GetNearestAutoAttackEnemy(const QxChar* attacker,
                                                                        bool isLimitToWarningRange) const {
   if (!attacker || !currentStage) return nullptr;
   std::shared_ptr<QxEnemy> best;
@@ -216,34 +218,34 @@ std::shared_ptr<QxEnemy> GameViewController::GetNearestAutoAttackEnemy(const QxC
 
 // ---- Attack slots and aggro ----
 
-int GameViewController::GetEmptyAttackPos(const QxChar* beAttacker, const QxChar* attacker) const {
+int Nv1BattleField::GetEmptyAttackPos(const QxChar* beAttacker, const QxChar* attacker) const {
   if (!beAttacker) return 0;
   if (beAttacker->IsHero()) return EmptyAttackPosOver(beAttacker, attacker, &LiveEnemyArray());
   return EmptyAttackPosOver(beAttacker, attacker, &battleHeroArray);
 }
 
-int GameViewController::GetEmptyAttackPos(const QxChar* beAttacker, const QxChar* attacker,
+int Nv1BattleField::GetEmptyAttackPos(const QxChar* beAttacker, const QxChar* attacker,
                                           const std::vector<std::shared_ptr<QxHero>>* charArray) {
   return EmptyAttackPosOver(beAttacker, attacker, charArray);
 }
 
-int GameViewController::GetEmptyAttackPos(const QxChar* beAttacker, const QxChar* attacker,
+int Nv1BattleField::GetEmptyAttackPos(const QxChar* beAttacker, const QxChar* attacker,
                                           const std::vector<std::shared_ptr<QxEnemy>>* charArray) {
   return EmptyAttackPosOver(beAttacker, attacker, charArray);
 }
 
-int GameViewController::GetEmptyAttackPos(const QxChar* beAttacker, const QxChar* attacker,
+int Nv1BattleField::GetEmptyAttackPos(const QxChar* beAttacker, const QxChar* attacker,
                                           const std::vector<std::shared_ptr<QxChar>>* charArray) {
   return EmptyAttackPosOver(beAttacker, attacker, charArray);
 }
 
-bool GameViewController::IsCharBeAttackPosEmpty(const QxChar* target, const QxChar* attacker,
+bool Nv1BattleField::IsCharBeAttackPosEmpty(const QxChar* target, const QxChar* attacker,
                                                 ATTACK_POS attackPos) const {
   if (!target || !attacker || !IsAttackSlot(attackPos)) return false;
   return (GetEmptyAttackPos(target, attacker) & (1 << static_cast<int>(attackPos))) != 0;
 }
 
-bool GameViewController::IsHeroUnderMeleeAttack(const QxChar* targetHero) const {
+bool Nv1BattleField::IsHeroUnderMeleeAttack(const QxChar* targetHero) const {
   if (!targetHero || !currentStage) return false;
   for (const auto& enemy : currentStage->currentEnemyArray) {
     if (!enemy || enemy->IsDead() || enemy->attackType != ATTACK_TYPE::ATTACK_TYPE_MELEE) continue;
@@ -252,13 +254,13 @@ bool GameViewController::IsHeroUnderMeleeAttack(const QxChar* targetHero) const 
   return false;
 }
 
-void GameViewController::AddAllAggro(const std::shared_ptr<QxHero>& hero, int32_t aggroValue) {
+void Nv1BattleField::AddAllAggro(const std::shared_ptr<QxHero>& hero, int32_t aggroValue) {
   for (const auto& enemy : LiveEnemyArray()) {
     if (enemy && !enemy->IsDead()) enemy->AddAggro(hero, aggroValue);
   }
 }
 
-std::shared_ptr<QxHero> GameViewController::EnemyConfirmTarget(const QxEnemy& enemy) const {
+std::shared_ptr<QxHero> Nv1BattleField::EnemyConfirmTarget(const QxEnemy& enemy) const {
   if (auto aggro = enemy.GetMaxAggroHero(); aggro && IsUndead(*aggro)) return aggro;
   switch (enemy.enemyStratey) {
     case ENENMY_STRATEGY::STRATEGY_HEALER_FIRST:
@@ -280,7 +282,7 @@ std::shared_ptr<QxHero> GameViewController::EnemyConfirmTarget(const QxEnemy& en
 
 // ---- The AI's skill test ----
 
-bool GameViewController::IsTargetInSkillRange(const QxChar* attacker, const QxSkillInfo* skillInfo) const {
+bool Nv1BattleField::IsTargetInSkillRange(const QxChar* attacker, const QxSkillInfo* skillInfo) const {
   if (!attacker || !skillInfo || !skillInfo->skill || attacker->IsDead()) return false;
   const bool isHero = attacker->IsHero();
   const auto anyOpponent = [&](auto pred) {
@@ -318,7 +320,7 @@ bool GameViewController::IsTargetInSkillRange(const QxChar* attacker, const QxSk
 
 // ---- Effects ----
 
-std::shared_ptr<QxElementObject> GameViewController::AddEffect(const std::string& elementName, Vector2 pos,
+std::shared_ptr<QxElementObject> Nv1BattleField::AddEffect(const std::string& elementName, Vector2 pos,
                                                                bool isFlipX) {
   if (elementName.empty()) return nullptr;
   auto effect = std::make_shared<QxElementObject>(elementName, 0, pos, isFlipX, 1.0f);
@@ -326,7 +328,7 @@ std::shared_ptr<QxElementObject> GameViewController::AddEffect(const std::string
   return effect;
 }
 
-std::shared_ptr<QxElementObject> GameViewController::AddEffectToTarget(const QxChar& target, int effectAniId,
+std::shared_ptr<QxElementObject> Nv1BattleField::AddEffectToTarget(const QxChar& target, int effectAniId,
                                                                        bool isRandom) {
   if (effectAniId < 0) return nullptr;
   const Vector2 at = target.currentPos;
@@ -340,13 +342,13 @@ std::shared_ptr<QxElementObject> GameViewController::AddEffectToTarget(const QxC
   return AddEffect("mov_eff_" + std::to_string(effectAniId), pos, false);
 }
 
-void GameViewController::AddBloodEffect(Vector2 center) {
+void Nv1BattleField::AddBloodEffect(Vector2 center) {
   AddEffect(QxCommon::CosmeticRandom(2) == 0 ? "mov_eff_12" : "mov_eff_13", center, false);
 }
 
 // ---- Per-frame duties ----
 
-void GameViewController::DoTotalLogic() {
+void Nv1BattleField::DoTotalLogic() {
   for (const auto& hero : battleHeroArray) {
     if (hero) hero->CleanHaloBuffer();
   }
@@ -355,8 +357,8 @@ void GameViewController::DoTotalLogic() {
   }
 }
 
-void GameViewController::SyncBattlePlaybackSpeed() {
-  const bool allPaused = pauseView != nullptr || world.isPause;
+void Nv1BattleField::SyncBattlePlaybackSpeed() {
+  const bool allPaused = IsBattleHeldByScreen() || world.isPause;
   const QxObject* stopObject = world.stopFrameObject.get();
   for (const auto& object : world.objectArray) {
     QxActorFlashGo* player = nullptr;
@@ -378,6 +380,29 @@ void GameViewController::SyncBattlePlaybackSpeed() {
     player->SetBattlePlaybackSpeedBySourceRule(logicSpeedDelta);
     if (character) character->SyncAttachedFlashPlaybackState(paused, logicSpeedDelta);
   }
+}
+
+// ---- The boss and the field's edges ----
+
+void Nv1BattleField::BossBeKilled() {
+  logicSpeedDelta = BossKilledLogicSpeed;
+  bossBeKill = true;
+  // A copy: the deaths may change the stage's list.
+  const std::vector<std::shared_ptr<QxEnemy>> enemies = LiveEnemyArray();
+  for (const auto& enemy : enemies) {
+    if (!enemy || enemy->IsDead()) continue;
+    enemy->ChangeHp(-enemy->maxHp);
+    enemy->SetAction_Down(nullptr);
+  }
+}
+
+void Nv1BattleField::BossDownFinish() {
+  if (battleResut == BATTLE_RESULT::BATTLE_RESULT_NONE) battleResut = BATTLE_RESULT::BATTLE_RESULT_WIN;
+}
+
+Vector2 Nv1BattleField::GetBattleSafeHorizontalBounds(float edgeOffset) const {
+  const float edge = std::max(edgeOffset, 0.0f);
+  return Vector2(edge, std::max(edge, BattleFieldWidth - edge));
 }
 
 }  // namespace nv1::game

@@ -2,8 +2,8 @@
 // One buffer effect as skills, items, talents and fame titles give it. Copied by value.
 #include <cstdint>
 
-#include "src/battle/BUFFER_OR_DEBUFFER.h"
-#include "src/battle/BUFFER_TYPE.h"
+#include "src/data/BUFFER_OR_DEBUFFER.h"
+#include "src/data/BUFFER_TYPE.h"
 
 namespace nv1::game {
 

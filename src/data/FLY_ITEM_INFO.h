@@ -6,7 +6,7 @@
 //   isGenAniInTop    that field effect is drawn above the characters
 #include <cstdint>
 
-#include "src/battle/FLY_ITEM_MOVE_TYPE.h"
+#include "src/data/FLY_ITEM_MOVE_TYPE.h"
 
 namespace nv1::game {
 

@@ -5,7 +5,7 @@
 #include <memory>
 #include <vector>
 
-#include "src/battle/QxAppearRegion.h"
+#include "src/data/QxAppearRegion.h"
 #include "src/data/IQxInfo.h"
 #include "src/data/QxEnemy.h"
 

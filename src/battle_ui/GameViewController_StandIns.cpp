@@ -3,7 +3,7 @@
 //   DoTutorialLogic                the first stage's script (the tutorial file)
 //   PauseButtonClicked             the pause view
 //   BuildTutorialCommands          the first stage's script (the tutorial file)
-#include "src/battle/GameViewController.h"
+#include "src/battle_ui/GameViewController.h"
 
 namespace nv1::game {
 

@@ -1,4 +1,4 @@
-#include "src/app/startup/Nv1StartupView.h"
+#include "src/startup/Nv1StartupView.h"
 
 #include <algorithm>
 

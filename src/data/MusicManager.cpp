@@ -1,7 +1,7 @@
-#include "src/app/MusicManager.h"
+#include "src/data/MusicManager.h"
 
 #include "engine/core/SceneObject.h"
-#include "src/app/startup/MainController.h"
+#include "src/startup/MainController.h"
 #include "src/app/QxUtility.h"
 #include "src/data/GameData.h"
 

@@ -1,6 +1,6 @@
-#include "src/battle/QxEnemyGroup.h"
+#include "src/data/QxEnemyGroup.h"
 
-#include "src/battle/QxStage.h"
+#include "src/data/QxStage.h"
 #include "src/data/QxDataManager.h"
 
 namespace nv1::game {

@@ -1,100 +1,16 @@
-#include "src/battle/QxStage.h"
-
+// The stage's part in the battle: its waves coming in, its dead going, its result and its
+// enemies' animations.
 #include <algorithm>
 #include <string>
-#include <tuple>
 #include <utility>
 
 #include "src/app/QxCommon.h"
-#include "src/battle/GameViewController.h"
+#include "src/battle/Nv1BattleField.h"
 #include "src/battle/QxCharGoal.h"
-#include "src/data/Nv1BinaryReaderExtensions.h"
 #include "src/data/QxHero.h"
+#include "src/data/QxStage.h"
 
 namespace nv1::game {
-namespace {
-
-std::pair<int32_t, int32_t> ReadPair(Nv1BinaryReader& reader) {
-  const std::vector<int32_t> values = Nv1BinaryReaderExtensions::ReadInt32Array(reader);
-  return {values.size() > 0 ? values[0] : 0, values.size() > 1 ? values[1] : 0};
-}
-
-}  // namespace
-
-void QxStage::InitFromBinaryReader(Nv1BinaryReader& reader) {
-  stageId = reader.ReadInt32();
-  streetId = reader.ReadInt32();
-  aniId = reader.ReadInt32();
-  bgmId = reader.ReadInt32();
-  name = reader.ReadString();
-  details = reader.ReadString();
-  bossId = reader.ReadInt32();
-  startGroupIndex = reader.ReadInt32();
-  std::tie(rewardOrigin, rewardStep) = ReadPair(reader);
-  std::tie(timeLevelSValue, timePerLevel) = ReadPair(reader);
-  std::tie(hurtLevelSValue, hurtPerLevel) = ReadPair(reader);
-  cpReward = reader.ReadInt32();
-  moneyReward = reader.ReadInt32();
-  const std::vector<int32_t> rewards = Nv1BinaryReaderExtensions::ReadInt32Array(reader);
-  equipmentRewardIdArray.insert(equipmentRewardIdArray.end(), rewards.begin(), rewards.end());
-  for (const std::vector<int32_t>& restock : Nv1BinaryReaderExtensions::ReadInt32Matrix(reader)) {
-    if (restock.size() < 2 || restock[0] == -1 || restock[1] <= 0) continue;
-    shopRefreshIdArray.push_back(restock[0]);
-    shopRefreshIdArray.push_back(restock[1]);
-  }
-  x = reader.ReadInt32();
-  y = reader.ReadInt32();
-  isLinkDown = reader.ReadBoolean();
-  isLinkRight = reader.ReadBoolean();
-  stageType = static_cast<STAGE_TYPE>(reader.ReadInt32());
-  currentEnemyGroupIndex = startGroupIndex;
-}
-
-std::shared_ptr<QxStage> QxStage::Clone() const {
-  auto copy = std::make_shared<QxStage>();
-  copy->name = name;
-  copy->details = details;
-  copy->stageId = stageId;
-  copy->streetId = streetId;
-  copy->aniId = aniId;
-  copy->nextGroupDelay = nextGroupDelay;
-  copy->x = x;
-  copy->y = y;
-  copy->isLinkDown = isLinkDown;
-  copy->isLinkRight = isLinkRight;
-  copy->cpReward = cpReward;
-  copy->moneyReward = moneyReward;
-  copy->stageType = stageType;
-  copy->bestResult = bestResult;
-  copy->timeLevelSValue = timeLevelSValue;
-  copy->timePerLevel = timePerLevel;
-  copy->hurtLevelSValue = hurtLevelSValue;
-  copy->hurtPerLevel = hurtPerLevel;
-  copy->rewardOrigin = rewardOrigin;
-  copy->rewardStep = rewardStep;
-  copy->startGroupIndex = startGroupIndex;
-  copy->bossId = bossId;
-  copy->bgmId = bgmId;
-  copy->equipmentRewardIdArray = equipmentRewardIdArray;
-  copy->shopRefreshIdArray = shopRefreshIdArray;
-  copy->totalEnemyGroup.reserve(totalEnemyGroup.size());
-  for (const auto& wave : totalEnemyGroup) copy->totalEnemyGroup.push_back(wave ? wave->Clone() : nullptr);
-  return copy;
-}
-
-void QxStage::Reset() {
-  ForEachWaveEnemy([](QxEnemy& enemy) { enemy.Recover(); });
-  currentEnemyArray.clear();
-  nextGroupDelay = -1;
-  currentEnemyGroupIndex = startGroupIndex;
-}
-
-std::shared_ptr<QxEnemyGroup> QxStage::GetCurrentEnemyGroup() const {
-  if (currentEnemyGroupIndex < 0 || currentEnemyGroupIndex >= static_cast<int32_t>(totalEnemyGroup.size())) {
-    return nullptr;
-  }
-  return totalEnemyGroup[static_cast<size_t>(currentEnemyGroupIndex)];
-}
 
 void QxStage::DoLogic(QxWorld& world, float delta) {
   if (nextGroupDelay > 0) {
@@ -120,7 +36,7 @@ void QxStage::DoLogic(QxWorld& world, float delta) {
 }
 
 void QxStage::DropDeadEnemies() {
-  GameViewController* controller = GameViewController::ShareGameViewController();
+  Nv1BattleField* controller = Nv1BattleField::Shared();
   size_t kept = 0;
   for (size_t i = 0; i < currentEnemyArray.size(); ++i) {
     const std::shared_ptr<QxEnemy>& enemy = currentEnemyArray[i];
@@ -143,7 +59,7 @@ void QxStage::AddEnemyGroupToCurrent(const std::shared_ptr<QxEnemyGroup>& group,
   if (found != totalEnemyGroup.end()) {
     InitEnemyAnimationsByGroupIndex(static_cast<int32_t>(found - totalEnemyGroup.begin()) + 2);
   }
-  GameViewController* controller = GameViewController::ShareGameViewController();
+  Nv1BattleField* controller = Nv1BattleField::Shared();
   for (const QxEnemyInfo& entry : group->enemyInfoArray) {
     const std::shared_ptr<QxEnemy>& enemy = entry.enemy;
     if (!enemy) continue;
@@ -174,7 +90,7 @@ BATTLE_RESULT QxStage::IsStageFinish() const {
       return BATTLE_RESULT::BATTLE_RESULT_WIN;
     }
   }
-  if (const GameViewController* controller = GameViewController::ShareGameViewController()) {
+  if (const Nv1BattleField* controller = Nv1BattleField::Shared()) {
     for (const auto& hero : controller->battleHeroArray) {
       if (!hero || hero->isCantBeAttack) continue;
       if (!hero->IsDead()) return BATTLE_RESULT::BATTLE_RESULT_NONE;
@@ -225,18 +141,6 @@ void QxStage::CleanAllEnemyAnimations() {
     enemy.DisposeFlashGo();
   });
   battleFlashRoot = nullptr;
-}
-
-float QxStage::GetRewardPercent(int32_t maxHeroCp) const {
-  if (rewardOrigin >= maxHeroCp) return 1;
-  float factor = 1;
-  int64_t threshold = rewardOrigin;  // six steps of a table's int32 may pass the int32 range
-  for (int n = RewardReductionSteps; n >= 1; --n) {
-    threshold += rewardStep;
-    if (maxHeroCp < threshold) break;
-    factor = n == 1 ? 0.0f : factor - 1.0f / RewardReductionSteps;
-  }
-  return factor;
 }
 
 }  // namespace nv1::game

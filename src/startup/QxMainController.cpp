@@ -1,7 +1,7 @@
-#include "src/app/startup/QxMainController.h"
+#include "src/startup/QxMainController.h"
 
 #include "engine/core/SystemInfo.h"
-#include "src/app/startup/MainController.h"
+#include "src/startup/MainController.h"
 #include "src/app/QxDefine.h"
 #include "src/app/TimeHelper.h"
 

@@ -6,13 +6,13 @@
 #include <vector>
 
 #include "engine/core/Math.h"
-#include "src/battle/AGGRO_INFO.h"
-#include "src/battle/BUFFER_INFO.h"
-#include "src/battle/DEAD_TYPE.h"
-#include "src/battle/DIR.h"
-#include "src/battle/FLY_ITEM_INFO.h"
-#include "src/battle/RANGE_TYPE.h"
-#include "src/battle/SKILL_TYPE.h"
+#include "src/data/AGGRO_INFO.h"
+#include "src/data/BUFFER_INFO.h"
+#include "src/data/DEAD_TYPE.h"
+#include "src/data/DIR.h"
+#include "src/data/FLY_ITEM_INFO.h"
+#include "src/data/RANGE_TYPE.h"
+#include "src/data/SKILL_TYPE.h"
 #include "src/data/IQxInfo.h"
 
 namespace nv1::game {

@@ -3,7 +3,7 @@
 // the skill starts (RANGE_TYPE_ALL). Copied by value.
 #include <cstdint>
 
-#include "src/battle/RANGE_TYPE.h"
+#include "src/data/RANGE_TYPE.h"
 
 namespace nv1::game {
 

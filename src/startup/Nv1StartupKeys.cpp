@@ -1,4 +1,4 @@
-#include "src/app/startup/Nv1StartupKeys.h"
+#include "src/startup/Nv1StartupKeys.h"
 
 #include <exception>
 #include <functional>

@@ -1,12 +1,12 @@
-#include "src/app/startup/Nv1GameModules.h"
+#include "src/startup/Nv1GameModules.h"
 
 #include <string>
 
 #include "engine/assets/TemplateScenes.h"
 #include "engine/core/Errors.h"
 #include "engine/core/SceneManager.h"
-#include "src/app/startup/Nv1GameComponents.h"
-#include "src/app/startup/Nv1StartupKeys.h"
+#include "src/startup/Nv1GameComponents.h"
+#include "src/startup/Nv1StartupKeys.h"
 
 namespace nv1::game {
 

@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "src/battle/BATTLE_RESULT.h"
-#include "src/battle/BATTLE_RESULT_LEVEL.h"
-#include "src/battle/QxEnemyGroup.h"
-#include "src/battle/STAGE_TYPE.h"
+#include "src/data/BATTLE_RESULT.h"
+#include "src/data/BATTLE_RESULT_LEVEL.h"
+#include "src/data/QxEnemyGroup.h"
+#include "src/data/STAGE_TYPE.h"
 #include "src/data/IQxInfo.h"
 #include "src/data/QxEnemy.h"
 

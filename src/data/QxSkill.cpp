@@ -1,4 +1,4 @@
-#include "src/battle/QxSkill.h"
+#include "src/data/QxSkill.h"
 
 #include <algorithm>
 

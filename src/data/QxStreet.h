@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <memory>
 
-#include "src/battle/QxStage.h"
+#include "src/data/QxStage.h"
 #include "src/data/OrderedDictionary.h"
 
 namespace nv1::game {

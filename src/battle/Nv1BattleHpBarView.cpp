@@ -1,4 +1,4 @@
-#include "src/battle_ui/Nv1BattleHpBarView.h"
+#include "src/battle/Nv1BattleHpBarView.h"
 
 #include <algorithm>
 

@@ -1,8 +1,8 @@
-// The battle step the screen runs once per frame, and the boss's death.
+// The battle step the screen runs once per frame.
 #include "engine/core/Time.h"
-#include "src/battle/GameViewController.h"
+#include "src/battle_ui/GameViewController.h"
 #include "src/battle/QxChar.h"
-#include "src/battle/QxStage.h"
+#include "src/data/QxStage.h"
 #include "src/data/GameData.h"
 #include "src/data/QxEnemy.h"
 #include "src/data/QxHero.h"
@@ -35,18 +35,6 @@ void GameViewController::DoGameLogic() {
   if (currentStage && battleResut == BATTLE_RESULT::BATTLE_RESULT_NONE && !isTutorialStage) {
     battleResut = currentStage->IsStageFinish();
     FinishBattle();
-  }
-}
-
-void GameViewController::BossBeKilled() {
-  logicSpeedDelta = BossKilledLogicSpeed;
-  bossBeKill = true;
-  // A copy: the deaths may change the stage's list.
-  const std::vector<std::shared_ptr<QxEnemy>> enemies = LiveEnemyArray();
-  for (const auto& enemy : enemies) {
-    if (!enemy || enemy->IsDead()) continue;
-    enemy->ChangeHp(-enemy->maxHp);
-    enemy->SetAction_Down(nullptr);
   }
 }
 

@@ -1,4 +1,4 @@
-#include "src/battle/QxAppearRegion.h"
+#include "src/data/QxAppearRegion.h"
 
 #include "src/app/QxCommon.h"
 #include "src/data/Nv1Truncate.h"

@@ -1,4 +1,4 @@
-#include "src/app/startup/MainController.h"
+#include "src/startup/MainController.h"
 
 #include <gtest/gtest.h>
 
@@ -21,15 +21,15 @@
 #include "engine/render/Texture.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
-#include "src/app/MusicManager.h"
+#include "src/data/MusicManager.h"
 #include "src/app/Nv1LanguageFontService.h"
 #include "src/app/Nv1LanguageSettings.h"
 #include "src/app/Nv1QuillboxService.h"
-#include "src/app/startup/Nv1StartupView.h"
+#include "src/startup/Nv1StartupView.h"
 #include "src/app/QxDefine.h"
-#include "src/app/startup/QxMainController.h"
+#include "src/startup/QxMainController.h"
 #include "src/app/QxUtility.h"
-#include "src/battle_ui/Nv1BattleTargetingSettings.h"
+#include "src/battle/Nv1BattleTargetingSettings.h"
 #include "src/data/DataTestKeys.h"
 #include "src/data/GameData.h"
 #include "src/data/Nv1SaveCodec.h"

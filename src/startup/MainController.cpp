@@ -1,4 +1,4 @@
-#include "src/app/startup/MainController.h"
+#include "src/startup/MainController.h"
 
 #include <exception>
 
@@ -12,16 +12,16 @@
 #include "engine/core/SceneObject.h"
 #include "engine/core/Waits.h"
 #include "src/anim/Nv1FlashAvatarRuntimeUtility.h"
-#include "src/app/MusicManager.h"
+#include "src/data/MusicManager.h"
 #include "src/app/Nv1LanguageFontService.h"
 #include "src/app/Nv1LanguageSettings.h"
 #include "src/app/Nv1QuillboxService.h"
-#include "src/app/startup/Nv1StartupView.h"
-#include "src/app/startup/QxMainController.h"
+#include "src/startup/Nv1StartupView.h"
+#include "src/startup/QxMainController.h"
 #include "src/app/QxCSharpSingleton.h"
 #include "src/app/QxDefine.h"
 #include "src/app/QxUtility.h"
-#include "src/battle_ui/Nv1BattleTargetingSettings.h"
+#include "src/battle/Nv1BattleTargetingSettings.h"
 #include "src/data/GameData.h"
 #include "src/data/Nv1DataFile.h"
 #include "src/data/QxDataManager.h"

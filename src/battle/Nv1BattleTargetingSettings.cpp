@@ -1,4 +1,4 @@
-#include "src/battle_ui/Nv1BattleTargetingSettings.h"
+#include "src/battle/Nv1BattleTargetingSettings.h"
 
 #include <string>
 
