@@ -54,11 +54,18 @@ void PayServer::Start() {
     server->new_task_queue = [] { return new httplib::ThreadPool(64); };
     server->set_payload_max_length(kMaxRequestBody);
     server->set_keep_alive_max_count(1);
+    // Address reuse for a quick restart, but no port sharing: a second server on a port in use
+    // must fail to start rather than take half of the requests.
+    server->set_socket_options([](socket_t socket) {
+      int yes = 1;
+      setsockopt(socket, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
+    });
     if (i < 2) {
       const std::string listener = names[i];
-      server->Post(kPayPath, [this, listener](const httplib::Request& rq, httplib::Response& rs) {
-        HandlePay(listener, rq, rs);
-      });
+      for (const char* path : {kPayPath, kHeartbeatPath, kRewardPath})
+        server->Post(path, [this, listener](const httplib::Request& rq, httplib::Response& rs) {
+          HandlePay(listener, rq, rs);
+        });
     } else {
       InstallControl(*server);
     }
@@ -77,6 +84,17 @@ void PayServer::Start() {
     stopping_ = false;
   }
   for (int i = 0; i < 3; ++i) threads_[i] = std::thread([server = servers_[i].get()] { server->listen_after_bind(); });
+  // A stop before a listener runs would be lost (and its thread never end), so Start returns
+  // only once all three accept connections.
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+  for (int i = 0; i < 3; ++i)
+    while (!servers_[i]->is_running()) {
+      if (std::chrono::steady_clock::now() > deadline) {
+        Stop();
+        throw IOError("[nv1-payserver] the " + std::string(names[i]) + " listener did not start");
+      }
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
 }
 
 void PayServer::Stop() {

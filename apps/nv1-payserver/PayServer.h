@@ -4,7 +4,7 @@
 // test in the same process (start it on free ports, set faults, read the log) or as the
 // program nv1-payserver.
 //
-// Every request to the pay path "/py3_nv1_vireo_check_iap" is decoded and kept in the request
+// Every request to the pay path "/py3_nv1_vireo_check_iap" (or a heartbeat path) is decoded and kept in the request
 // log, whatever happens to it: {"seq", "listener", "path", "body" (the raw body),
 // "contentType", "headers" (those named "QorData-..."), "type",
 // "request" (the decoded JSON, when it decodes), "error" (when it does not), "fault", "status",
@@ -56,6 +56,9 @@ class PayServer {
   using Json = nlohmann::ordered_json;
   static constexpr const char* kLoopback = "127.0.0.1";
   static constexpr const char* kPayPath = "/py3_nv1_vireo_check_iap";
+  // The heartbeat's endpoints, answered like the pay path (the log keeps the path).
+  static constexpr const char* kHeartbeatPath = "/prod/dustmere_heartbeat";
+  static constexpr const char* kRewardPath = "/py3_dustmere_reward";
 
   // Reads the state file when there is one; raises as PayServerState::Load, and ArgumentError
   // for a message key of a wrong length.

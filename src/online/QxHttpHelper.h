@@ -76,6 +76,17 @@ class QxHttpHelper {
   static Task<std::pair<HttpStatusCode, std::string>> QxGetRequestAsync_RawResponseData_VireoWebRequest(
       std::string url, int timeout);
   static std::string GetAliyunCDN_AuthUrl(std::string_view /*url*/, int /*expireTime*/) { return {}; }
+
+  // --- server time (QxHttpHelper_ServerTime.cpp); nothing in the game calls these.
+  // The server's Unix time from a heartbeat to `url` (empty: QxDefine::GetURLHeartbeat()), its
+  // pacing settings applied to the keeper; 0 for any failure.
+  static Task<int64_t> QxAsyncGetNetworkTime_v2(std::string url, bool isNeedBackTitleUI, float heartbeatInterval);
+  // The same, blocking, to the heartbeat endpoint and then its backup; 0 when both fail. A 200
+  // body that does not decode raises.
+  static int64_t QxSyncGetNetworkTime();
+  // Sends the play-time report and ignores its reply; never raises.
+  static void ReportAccGameTime(int32_t opCode, int32_t totalDiffTime);
+  static void ShowNetworkError(int32_t opCode, std::string_view tip, int32_t totalDiffTime);
 };
 
 }  // namespace nv1::game

@@ -1,7 +1,10 @@
 #include "src/online/QxHttpRequest.h"
 
-#include "src/startup/QxMainController.h"
+#include "src/app/QxDefine.h"
+#include "src/online/QxBaseRequest.h"
 #include "src/online/QxHttpHelper.h"
+#include "src/online/QxNetworkManagerV2.h"
+#include "src/startup/QxMainController.h"
 
 namespace nv1::game {
 
@@ -38,6 +41,37 @@ std::string QxHttpRequest::Encode_forUploadAndDownload() {
 
 std::string QxHttpRequest::Decode_forUploadAndDownload(std::string_view responseData) {
   return QxHttpHelper::_DecodeBody(responseData, isZip, isEncrypt, true, aesKey);
+}
+
+namespace {
+
+std::shared_ptr<QxNetWorkTaskV2> Queue(QxHttpRequest& request, AsyncHttpCallback_v2 callback, std::string url,
+                                       int32_t timeout, QX_HTTP_TYPE httpType) {
+  return QxNetworkManagerV2::AsyncCallHttp(std::move(callback), std::move(url), request.Encode_forUploadAndDownload(),
+                                           "POST", timeout, QxBaseRequest::kQueuedContentType, httpType);
+}
+
+}  // namespace
+
+void QxHttpRequest::SendToUploadArchive(AsyncHttpCallback_v2 callback, QX_HTTP_TYPE httpType) {
+  Queue(*this, std::move(callback), QxDefine::GetURLUpload(), kUploadTimeout, httpType);
+}
+
+void QxHttpRequest::SendToUploadArchive_backup(AsyncHttpCallback_v2 callback, QX_HTTP_TYPE httpType) {
+  Queue(*this, std::move(callback), QxDefine::GetURLUpload_backup(), kUploadTimeout, httpType);
+}
+
+void QxHttpRequest::SendToDownloadArchive(std::string url, AsyncHttpCallback_v2 callback, QX_HTTP_TYPE httpType) {
+  Queue(*this, std::move(callback), std::move(url), kDownloadTimeout, httpType);
+}
+
+std::shared_ptr<QxNetWorkTaskV2> QxHttpRequest::SendToUploadArchiveHasUserData(std::string url,
+                                                                               AsyncHttpCallback2_v2 callbackHasUserData,
+                                                                               std::any userData, QX_HTTP_TYPE httpType) {
+  std::shared_ptr<QxNetWorkTaskV2> task = Queue(*this, nullptr, std::move(url), kUploadTimeout, httpType);
+  task->callbackHasUserData = std::move(callbackHasUserData);
+  task->userData = std::move(userData);
+  return task;
 }
 
 }  // namespace nv1::game

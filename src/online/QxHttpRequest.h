@@ -2,11 +2,18 @@
 // The save upload and download envelope: one flat JSON object whose "type" member sits beside
 // the payload, through the same byte stages as the pay-server requests (UTF-8, gzip, AES) and
 // Base64. Nothing in the game sends it yet.
+//
+// The sends queue the body on the pay-server task queue (POST, form content type); their
+// callbacks get the raw reply text, which the caller decodes.
+#include <any>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
 
 #include <nlohmann/json.hpp>
+
+#include "src/online/QxNetWorkTaskV2.h"
 
 namespace nv1::game {
 
@@ -32,6 +39,17 @@ class QxHttpRequest {
   std::string Encode_forUploadAndDownload();
   // The JSON text of a reply body; raises as QxBaseRequest::Decode does.
   std::string Decode_forUploadAndDownload(std::string_view responseData);
+
+  static constexpr int32_t kUploadTimeout = 25000;  // milliseconds
+  static constexpr int32_t kDownloadTimeout = 10000;
+
+  // To QxDefine::GetURLUpload(), and to its backup.
+  void SendToUploadArchive(AsyncHttpCallback_v2 callback, QX_HTTP_TYPE httpType);
+  void SendToUploadArchive_backup(AsyncHttpCallback_v2 callback, QX_HTTP_TYPE httpType);
+  void SendToDownloadArchive(std::string url, AsyncHttpCallback_v2 callback, QX_HTTP_TYPE httpType);
+  // The queued task, with the user-data callback and its data attached.
+  std::shared_ptr<QxNetWorkTaskV2> SendToUploadArchiveHasUserData(std::string url, AsyncHttpCallback2_v2 callbackHasUserData,
+                                                                  std::any userData, QX_HTTP_TYPE httpType);
 
   Json dataDic = Json::object();
   int type = 0;

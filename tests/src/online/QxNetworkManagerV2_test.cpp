@@ -9,6 +9,7 @@
 
 #include "engine/core/Errors.h"
 #include "src/online/PayQueueFixture.h"
+#include "src/online/QxHttpRequest.h"
 
 namespace nv1::game {
 namespace {
@@ -182,6 +183,23 @@ TEST_F(PayQueueTest, ATaskWithAMethodNoTransportSpeaksEndsAtOnce) {
 TEST_F(PayQueueTest, QueuingBeforeTheQueueExistsIsMisuse) {
   QxNetworkManagerV2::ResetForTests();
   EXPECT_THROW(LogLine("x").Send(Record(1), QX_HTTP_TYPE::HTTP_WEB_REQUEST), InvalidOperationError);
+}
+
+TEST_F(PayQueueTest, TheSaveEnvelopeIsQueuedWithItsOwnTimeOutAndGetsTheRawReply) {
+  QxHttpRequest upload = QxHttpRequest::CreateUploadArchiveRequest("cuid", 2, "c2F2ZQ==", 1);
+  std::string raw;
+  auto task = upload.SendToUploadArchiveHasUserData(
+      QxDefine::GetURLPay(), [&](HttpStatusCode status, const std::string& text, const std::any& data) {
+        EXPECT_EQ(status, HttpStatusCode::OK);
+        EXPECT_EQ(std::any_cast<int>(data), 7);
+        raw = text;
+      },
+      std::any(7), QX_HTTP_TYPE::HTTP_WEB_REQUEST);
+  EXPECT_EQ(task->timeout, 25000);
+  ASSERT_TRUE(StepUntil([&] { return !raw.empty(); }));
+  Json reply = Json::parse(upload.Decode_forUploadAndDownload(raw));
+  EXPECT_NE(reply["errCode"], 0) << "the local server does not keep saves";
+  EXPECT_EQ(server->RequestLog()[0]["request"]["bindCuid"], "cuid");
 }
 
 // The engine's web request, switched on: its own headers, and every status but 200 as 503.
