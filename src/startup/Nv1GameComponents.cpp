@@ -18,6 +18,15 @@
 #include "src/battle_ui/Nv1BattleLoadingViewController.h"
 #include "src/city/MainMenuViewController.h"
 #include "src/city/Nv1CrossingMenuView.h"
+#include "src/city/Nv1GangHeroButtonView.h"
+#include "src/city/Nv1GangItemSlotView.h"
+#include "src/city/Nv1GangItemTipView.h"
+#include "src/city/Nv1GangRoleChooseView.h"
+#include "src/city/Nv1GangRolePropertiesView.h"
+#include "src/city/Nv1GangRoleView.h"
+#include "src/city/Nv1GangUpgradeItemView.h"
+#include "src/city/Nv1GangViewController.h"
+#include "src/city/Nv1GangWarehouseView.h"
 #include "src/city/Nv1StageTipsViewController.h"
 #include "src/city/Nv1MainMenuRewardedAdView.h"
 #include "src/city/Nv1TitleLanguageButtonView.h"
@@ -73,6 +82,16 @@ void Nv1GameComponents::Register() {
   ComponentRegistry::Register<Nv1LanguageSelectionView>();
   ComponentRegistry::Register<Nv1TitleLanguageButtonView>();
   ComponentRegistry::Register<Nv1CrossingMenuView>();
+  ComponentRegistry::Register<Nv1GangItemSlotView>();
+  ComponentRegistry::Register<Nv1GangItemTipView>();
+  ComponentRegistry::Register<Nv1GangUpgradeItemView>();
+  ComponentRegistry::Register<Nv1GangHeroButtonView>();
+  ComponentRegistry::Register<Nv1GangRoleChooseView>();
+  ComponentRegistry::Register<Nv1GangRoleView>();
+  ComponentRegistry::Register<Nv1GangRolePropertiesView>();
+  ComponentRegistry::Register<Nv1GangWarehouseView>();
+  ComponentRegistry::Register<Nv1GangViewController>();
+  Nv1GangViewController::RegisterCityScreen();
   ComponentRegistry::Register<Nv1StageTipsViewController>();
   ComponentRegistry::Register<Nv1MainMenuRewardedAdView>();
   ComponentRegistry::Register<MainMenuViewController>();

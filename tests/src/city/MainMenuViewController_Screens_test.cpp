@@ -240,33 +240,38 @@ TEST_F(CityScreensTest, AScreenThatCannotBeMadeLeavesNothingOpenAndTheMapFree) {
   OpenMapWithBar();
   struct Case {
     const char* name;
+    B button;
+    const char* templateName;
     std::function<void()> setUp;
     const char* error;
   };
+  // The package has the gang screen's template, not yet the shop's.
   const Case cases[] = {
-      {"no such template", [] { Nv1CityScreenRegistry::ResetForTests(); },
-       "[MainMenuViewController] 无法加载 Nv1GangView prefab。"},
-      {"no controller", [] { testing::RegisterStandIn("Nv1GangView", {.controller = false}); },
+      {"no such template", B::Shop, "Nv1ShopView", [] { Nv1CityScreenRegistry::ResetForTests(); },
+       "[MainMenuViewController] 无法加载 Nv1ShopView prefab。"},
+      {"no controller", B::Gang, "Nv1GangView", [] { testing::RegisterStandIn("Nv1GangView", {.controller = false}); },
        "[MainMenuViewController] Nv1GangView prefab 缺少 Nv1GangViewController。"},
-      {"no background layout", [] { testing::RegisterStandIn("Nv1GangView", {.layout = false}); },
+      {"no background layout", B::Gang, "Nv1GangView", [] { testing::RegisterStandIn("Nv1GangView", {.layout = false}); },
        "[MainMenuViewController] 固定 modal 缺少 Nv1MainMenuModalBackgroundLayout 或安全可视区域。"},
-      {"Initialize fails", [] { testing::RegisterStandIn("Nv1GangView", {.initializeResult = false}); },
+      {"Initialize fails", B::Gang, "Nv1GangView",
+       [] { testing::RegisterStandIn("Nv1GangView", {.initializeResult = false}); },
        "[MainMenuViewController] Nv1GangView 初始化失败，已销毁。"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     c.setUp();
     log_->Clear();
-    TapBar(B::Gang);
+    TapBar(c.button);
     EXPECT_TRUE(log_->Contains(LogLevel::Error, c.error)) << (log_->Messages(LogLevel::Error).empty() ? "" : log_->Messages(LogLevel::Error).front());
     EXPECT_EQ(city_->ActiveGangView(), nullptr);
+    EXPECT_EQ(city_->ActiveShopView(), nullptr);
     EXPECT_FALSE(city_->HasMainMenuModal());
     EXPECT_FALSE(city_->IsModalPresentationRunning());
     EXPECT_FALSE(MapPaused());
     StepFrames(1);
     SceneObject* design = city_->MainMenuDesignRoot()->sceneObject();
     for (size_t i = 0; i < design->childCount(); ++i)
-      EXPECT_NE(design->GetChild(i)->name().rfind("Nv1GangView", 0), 0u) << "left behind: " << design->GetChild(i)->name();
+      EXPECT_NE(design->GetChild(i)->name().rfind(c.templateName, 0), 0u) << "left behind: " << design->GetChild(i)->name();
     testing::RegisterStandIn("Nv1GangView");
     TapBar(B::Gang);
     ASSERT_NE(city_->ActiveGangView(), nullptr);
