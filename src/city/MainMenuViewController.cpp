@@ -373,6 +373,7 @@ void MainMenuViewController::EnterNormal() {
   RefreshStreetName();
   RefreshLeftRightButton();
   RefreshFameNewIndicator();
+  RefreshFameTutorialHint();
   RefreshLeftRightButtonPos();
   FocusStage(FindFirstUnPassStage());
   RefreshPrimaryTutorialPointer();

@@ -2,12 +2,13 @@
 // button's before the first stage is passed, then the gang button's until the gang tutorial is
 // learned, so the map never leaves a player without a word of what the next stage waits for),
 // the training and shop notices that point a player with CP or money to spend at the bar once,
-// and the fame hint after the first title.
+// and the fame hint after the first title. A bar pointer shows only on an enabled button.
 #include <string>
 
 #include "engine/core/Log.h"
 #include "engine/core/RectTransform.h"
 #include "engine/core/SceneObject.h"
+#include "engine/ui/Button.h"
 #include "engine/ui/LayoutRebuilder.h"
 #include "src/app/QxGameLocaleString.h"
 #include "src/startup/MainController.h"
@@ -61,6 +62,10 @@ bool MainMenuViewController::TryGetCrossingMenuPointerPosition(Nv1CrossingMenuBu
 
 Nv1PointerTipsView* MainMenuViewController::CreateCrossingMenuPointer(Nv1CrossingMenuButton button,
                                                                       const std::string& text) {
+  // A pointer at a greyed button would ask for what cannot be done yet, and would stand beside
+  // the pointer to the gang that leads there.
+  if (Button* target = crossingMenuView ? crossingMenuView->ButtonOf(button) : nullptr; target && !target->interactable())
+    return nullptr;
   Vector2 position;
   if (!TryGetCrossingMenuPointerPosition(button, position)) return nullptr;
   return Nv1PointerTipsView::Create(mainMenuDesignRoot->transform(), text, kPointerSprite, position, DIR::DIR_UP,

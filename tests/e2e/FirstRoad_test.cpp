@@ -12,6 +12,7 @@
 #include <fstream>
 #include <string>
 
+#include "e2e/CityScript.h"
 #include "e2e/Nv1Process.h"
 #include "engine/platform/Bytes.h"
 #include "engine/render/Texture.h"
@@ -26,33 +27,6 @@ namespace {
 namespace fs = std::filesystem;
 using testing::Nv1Process;
 using testing::Nv1Run;
-
-// Screen pixels (y up) of the default 1334 x 750 screen, where the city's 1136 x 640 map is
-// drawn 1.171875 times as large: an empty cell of the map (column 7, row 2), the start button in
-// the lower-right corner, and a spot at the top of the screen
-// that is bare ground in the battle (above where characters walk, no hero to select) and the
-// crossing bar's background in the city.
-constexpr int kEmptyCellX = 968, kEmptyCellY = 445;
-constexpr int kStartButtonX = 1127, kStartButtonY = 100;
-constexpr int kTopX = 667, kTopY = 740;
-constexpr int kRunFrames = 9000;
-
-std::string Script(const fs::path& file) {
-  nlohmann::json events = nlohmann::json::array();
-  auto tap = [&](int frame, int x, int y) {
-    events.push_back({{"frame", frame}, {"kind", "down"}, {"x", x}, {"y", y}});
-    events.push_back({{"frame", frame + 1}, {"kind", "up"}, {"x", x}, {"y", y}});
-  };
-  // The title waits for its tap once the logo has played (about 4 s); taps that come while the
-  // map opens or on the open map's empty cell change nothing.
-  for (int frame : {240, 300, 360}) tap(frame, kEmptyCellX, kEmptyCellY);
-  // The map is live a second and a half after the tap: the start, pressed and released.
-  tap(480, kStartButtonX, kStartButtonY);
-  // The battle runs on its own; the victory waits 5 s after the win and closes on a tap.
-  for (int frame = 900; frame < kRunFrames - 600; frame += 30) tap(frame, kTopX, kTopY);
-  std::ofstream(file) << events.dump();
-  return file.string();
-}
 
 size_t Count(const std::string& text, const std::string& what) {
   size_t n = 0;
@@ -69,9 +43,10 @@ TEST_F(FirstRoadTest, ANewPlayerStartsTheFirstStageWinsItAndComesBackToTheMapWit
   nv1::testing::TempDirectory scratch;
   const fs::path data = scratch / "data";
   const fs::path screenshot = scratch / "back-on-the-map.png";
-  const Nv1Run run = Nv1Process::Run({"--headless", "--seed", "7", "--frames", std::to_string(kRunFrames), "--data-dir",
-                                      data.string(), "--input", Script(scratch / "first-road.json"), "--screenshot",
-                                      screenshot.string()});
+  const Nv1Run run = Nv1Process::Run({"--headless", "--seed", "7", "--frames",
+                                      std::to_string(testing::kFirstStageRunFrames), "--data-dir", data.string(),
+                                      "--input", testing::WriteCityScript(scratch / "first-road.json", true),
+                                      "--screenshot", screenshot.string()});
   ASSERT_EQ(run.exitCode, 0) << run.err;
   const std::string log = run.err + run.out;
   EXPECT_EQ(Count(log, "[MainMenuViewController] 进入关卡 Tavern Door (stageId=101) tutorial=True"), 1u) << log;

@@ -13,7 +13,7 @@
 #include "engine/ui/Button.h"
 #include "src/anim/QxActorFlashGo.h"
 #include "src/data/QxStreet.h"
-#include "src/city/CityFixture.h"
+#include "src/city/CityBarFixture.h"
 #include "src/city/CityScreenStandIns.h"
 #include "src/city/MainMenuViewController.h"
 #include "src/city/Nv1CrossingMenuView.h"
@@ -31,28 +31,12 @@ using testing::CityScreenStandIn;
 using testing::StandInOf;
 using B = Nv1CrossingMenuButton;
 
-class CityScreensTest : public testing::CityFixture {
+class CityScreensTest : public testing::CityBarFixture {
  protected:
   void TearDown() override {
     UrlOpener::ResetForTests();
-    CityFixture::TearDown();
+    CityBarFixture::TearDown();
   }
-
-  // A player past the first stage with the training tutorial learned: the whole bar is enabled.
-  void OpenMapWithBar(std::function<void(GameData&)> more = nullptr) {
-    OpenMap([more](GameData& data) {
-      QxDataManager::ShareDataManager()->GetStreetById(1)->GetStartStage()->bestResult =
-          BATTLE_RESULT_LEVEL::BATTLE_RESULT_LEVEL_A;
-      data.SetTutorialLearn(TUTORIAL_RECORD::TUTORIAL_RECORD_GANG);
-      data.SetTutorialLearn(TUTORIAL_RECORD::TUTORIAL_RECORD_TRAIN);
-      if (more) more(data);
-    });
-    testing::RegisterAllStandIns();
-    iap_ = std::make_shared<testing::StandInIapService>();
-    city_->SetIapService(iap_);
-  }
-
-  void TapBar(B button) { Tap(PixelCentreOf(city_->CrossingMenuView()->ButtonOf(button)->rectTransform())); }
 
   bool MapPaused() {
     bool paused = city_->StartButtonGo() && city_->StartButtonGo()->isPaused();
@@ -75,7 +59,6 @@ class CityScreensTest : public testing::CityFixture {
     ASSERT_FALSE(city_->HasMainMenuModal());
   }
 
-  std::shared_ptr<testing::StandInIapService> iap_;
 };
 
 TEST_F(CityScreensTest, EachBarButtonOpensItsScreenSlidingInOverThePausedMapAndClosingGivesTheMapBack) {
@@ -286,13 +269,11 @@ TEST_F(CityScreensTest, AScreenThatCannotBeMadeLeavesNothingOpenAndTheMapFree) {
 }
 
 TEST_F(CityScreensTest, TheRatePromptKeepsTheGangScreenShut) {
-  OpenMap([](GameData& data) {
-    QxDataManager::ShareDataManager()->GetStreetById(1)->GetStartStage()->bestResult =
-        BATTLE_RESULT_LEVEL::BATTLE_RESULT_LEVEL_A;
+  OpenCity([](GameData& data) {
+    PassFirstStage();
     data.isFirstWin = true;
     CloudReview::isCanRate = true;
   });
-  testing::RegisterAllStandIns();
   ASSERT_NE(city_->ActiveRateView(), nullptr);
   EXPECT_TRUE(city_->HasMainMenuModal());
   city_->ShowGangView();
