@@ -71,6 +71,7 @@ class Checker {
     CheckBattleMarker();
     CheckTableIcons();
     CheckBattleScreen();
+    CheckBattleRewardModals();
   }
 
  private:
@@ -830,6 +831,35 @@ class Checker {
     need(game::QxUtility::QxBuildFlashGoPrefabPath("mov_loading"), "anim/ui.json", "the battle's loading animation");
     for (const char* name : {"Nv1BattleHud", "Nv1BattleLoadingView", "Nv1BattleHpBar", "Nv1PointerTipsView"})
       need(game::QxUtility::QxBuildUiPrefabPath(name), "ui/", "a template the battle screen loads");
+  }
+
+  // The pause view and the result modals that show what a battle grants: their templates, the
+  // pause view's pictures, an icon for every item, the card's stat pictures, and a stand
+  // animation for every hero that can join (the joining hero's preview).
+  void CheckBattleRewardModals() const {
+    const std::string images = std::string(game::QxUtility::UiImageAssetDirectory) + "/EN/";
+    auto need = [&](const std::string& path, const std::string& where, const std::string& why) {
+      if (!content_.packageAssets.count(path)) Fail(where, "the package lacks " + path + ": " + why);
+    };
+    for (const char* name : {"Nv1BattlePauseView", "Nv1BattleWinView", "Nv1BattleFailedView", "Nv1BattleTrophyView",
+                             "Nv1ArenaView", "Nv1NewHeroJoinView"})
+      need(game::QxUtility::QxBuildUiPrefabPath(name), "ui/", "a template the battle screen loads");
+    for (const char* name : {"plate_pause_text", "bt_resume", "bt_restart", "bt_mainmenu", "result_challenge", "bt_ok"})
+      need(images + name + ".png", images + name + ".png", "a picture the pause view or a result modal loads by name");
+    for (const char* suffix : {"hp", "ap", "dp", "cri", "spd", "dmg"}) {
+      need(images + "bt_att_" + suffix + ".png", "generate/", "the won-item card's stat icon");
+      need(images + "text_" + suffix + ".png", "generate/", "the won-item card's stat name");
+    }
+    const TableSource& items = En("i");
+    for (size_t i = 0; i < items.rows.size(); ++i) {
+      const std::string path = images + "item_icon_" + std::to_string(Int(items.rows[i], "iconImageId")) + ".png";
+      if (!content_.packageAssets.count(path)) FailRow(items, i, "the icon " + path + " is not in the package");
+    }
+    const TableSource& role = En("role");
+    for (size_t i = 0; i < role.rows.size(); ++i) {
+      const std::string path = game::QxUtility::QxBuildFlashGoPrefabPath("mov_stand_char" + std::to_string(Int(role.rows[i], "aniId")));
+      if (!content_.packageAssets.count(path)) FailRow(role, i, "the stand animation " + path + " is not in the package");
+    }
   }
 
   const ContentSet& content_;

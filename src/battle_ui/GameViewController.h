@@ -11,6 +11,7 @@
 //                                    the display's glue, the frame loop, the end of the scene
 //   GameViewController_Touch.cpp     touch orders and coordinates
 //   GameViewController_Results.cpp   results, rewards, the result modals, the restart
+//   GameViewController_Pause.cpp     the pause view
 //
 // Tests make one without a scene: construct it, fill battleHeroArray and currentStage, add the
 // characters to world and register it with SetShareGameViewController (the screen registers
@@ -44,6 +45,7 @@ class Nv1BattleModalViewController;
 class Nv1BattlePauseViewController;
 class QxItem;
 class QxSelectPoint;
+class QxItemInfo;
 
 class GameViewController : public Component, public Nv1BattleField {
   NV1_COMPONENT(GameViewController)
@@ -58,7 +60,7 @@ class GameViewController : public Component, public Nv1BattleField {
   void ClearShareGameViewControllerIfCurrent() { ClearSharedIfCurrent(); }
   static void ResetForTests() { Nv1BattleField::ResetForTests(); }
 
-  Nv1BattlePauseViewController* pauseView = nullptr;         // while the pause view is open
+  Ref<Nv1BattlePauseViewController> pauseView;                // while the pause view is open
   Nv1BattleModalViewController* resultTipsView = nullptr;    // while a result modal is on screen
 
   // ---- One battle step and the per-frame duties ----
@@ -185,9 +187,17 @@ class GameViewController : public Component, public Nv1BattleField {
   Task<> CleanLoadingAsync();
   void ReceiveResume();
 
-  // ---- Parts of other screens the frame loop and the display call ----
-  // The pause button (the pause view).
+  // ---- The pause view (src/battle_ui/GameViewController_Pause.cpp) ----
+  // The display's pause button: opens the pause view over the battle, dropping a press in
+  // progress; nothing once a result is set, while a view is open or without the display. A view
+  // whose template is missing or incomplete is not kept: the battle runs on.
   void PauseButtonClicked();
+  void ClosePauseView();
+  void ResumeButtonClicked();
+  void RestartButtonClicked();
+  void MainMenuButtonClicked();
+
+  // ---- Parts of other screens the frame loop and the display call ----
   // The tutorial stage's script: false when it cannot be built.
   bool BuildTutorialCommands();
   // Stops the wait between the result and its first modal (the results).
@@ -216,7 +226,7 @@ class GameViewController : public Component, public Nv1BattleField {
   Vector2 ConvertBattleGlPositionToHudDesignPosition(Vector2 battlePoint) const;
 
  protected:
-  bool IsBattleHeldByScreen() const override { return pauseView != nullptr; }
+  bool IsBattleHeldByScreen() const override { return pauseView.get() != nullptr; }
   void Awake() override;
   void OnEnable() override;
   void Start() override;
@@ -262,6 +272,10 @@ class GameViewController : public Component, public Nv1BattleField {
   void ShowResultView(Nv1BattleModalViewController* modal);
   void HandleResultViewClosed();
   void ShowNextView();
+  // HandleResultViewClosed for as long as this controller lives.
+  std::function<void()> ResultClosedCallback();
+  // The won-item card, created, filled and queued (skipped when it cannot be).
+  void QueueTrophyView(const std::shared_ptr<QxItemInfo>& owned);
 
   bool isResultShown = false;  // the result's rewards and first modal happen once per battle
 };

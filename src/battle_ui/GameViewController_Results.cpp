@@ -1,9 +1,7 @@
 // The end of a battle: the boss's fall, the victory pose, the result delays in real time, the
 // ranks and rewards written into the player state and saved once, the result modals one after
-// another, the way back to the city and the restart.
-//
-// The trophy, arena and new-hero modals are not built yet: a won item and a joining hero are
-// stored and saved without their modals, and an arena result returns to the city once saved.
+// another (victory, won item, joining hero; or the arena result and its won item), the way back
+// to the city and the restart.
 #include <algorithm>
 #include <exception>
 
@@ -18,9 +16,12 @@
 #include "src/battle/QxSelectPoint.h"
 #include "src/data/QxStage.h"
 #include "src/data/QxStreet.h"
+#include "src/battle_ui/Nv1ArenaViewController.h"
 #include "src/battle_ui/Nv1BattleFailedViewController.h"
 #include "src/battle_ui/Nv1BattleHudController.h"
+#include "src/battle_ui/Nv1BattleTrophyViewController.h"
 #include "src/battle_ui/Nv1BattleWinViewController.h"
+#include "src/battle_ui/Nv1NewHeroJoinViewController.h"
 #include "src/data/BattleRecord.h"
 #include "src/data/GameData.h"
 #include "src/data/Nv1ReadyViewRequest.h"
@@ -213,7 +214,8 @@ void GameViewController::ShowBattleWinView() {
     if (static_cast<int>(gameData->GetBattleHeroArray().size()) < gameData->GetMaxBattleNum() && hero->joinPrice == 0)
       hero->isInBattle = true;
   }
-  if (item) gameData->AutoInsertToItemList(OwnedItem(item));
+  const std::shared_ptr<QxItemInfo> owned = item ? OwnedItem(item) : nullptr;
+  if (owned) gameData->AutoInsertToItemList(owned);
   if (currentStage->stageType == STAGE_TYPE::STAGE_TYPE_END && previousBest == BATTLE_RESULT_LEVEL::BATTLE_RESULT_LEVEL_NONE) {
     if (const std::shared_ptr<QxStreet> next = data->GetStreetById(currentStage->streetId + 1)) {
       gameData->EnqueueReadyMessage(std::make_shared<Nv1ReadyMessage>("", QxGameLocaleString::GetLocaleString("STR_NEW_STREET")));
@@ -230,29 +232,57 @@ void GameViewController::ShowBattleWinView() {
 
   Nv1BattleWinViewController* win = CreateBattleModal<Nv1BattleWinViewController>("Nv1BattleWinView");
   if (!win || !win->Initialize(totalCostTime, totalCostHp, static_cast<int>(timeLevel), static_cast<int>(hurtLevel), total,
-                               cp, money, [self = Ref<GameViewController>(this)] {
-                                 if (self) self->HandleResultViewClosed();
-                               })) {
+                               cp, money, ResultClosedCallback())) {
     DiscardModal(win);
     BackToMainMenuAsync();
     return;
   }
+  if (owned) QueueTrophyView(owned);
+  if (hero) {
+    Nv1NewHeroJoinViewController* join = CreateBattleModal<Nv1NewHeroJoinViewController>(Nv1NewHeroJoinViewController::PrefabName);
+    if (join && join->Initialize(hero, ResultClosedCallback()))
+      AddNewViewToShow(join);
+    else
+      DiscardModal(join);
+  }
   ShowResultView(win);
+}
+
+std::function<void()> GameViewController::ResultClosedCallback() {
+  return [self = Ref<GameViewController>(this)] {
+    if (self) self->HandleResultViewClosed();
+  };
+}
+
+void GameViewController::QueueTrophyView(const std::shared_ptr<QxItemInfo>& owned) {
+  Nv1BattleTrophyViewController* trophy = CreateBattleModal<Nv1BattleTrophyViewController>(Nv1BattleTrophyViewController::PrefabName);
+  if (trophy && trophy->Initialize(owned, ResultClosedCallback()))
+    AddNewViewToShow(trophy);
+  else
+    DiscardModal(trophy);
 }
 
 void GameViewController::ShowArenaView() {
   StopMusic();
   const std::shared_ptr<GameData> gameData = MainController::GameData();
   if (!gameData || !currentStage) return;
-  if (const std::shared_ptr<QxItem> item = GetRewardItem()) gameData->AutoInsertToItemList(OwnedItem(item));
+  const std::shared_ptr<QxItem> item = GetRewardItem();
+  const std::shared_ptr<QxItemInfo> owned = item ? OwnedItem(item) : nullptr;
+  if (owned) gameData->AutoInsertToItemList(owned);
   const int kills = totalKillEnemyNum;
   QxSNSGameCenter::SubmitScore(kills, ArenaLeaderboardId);
   if (const std::shared_ptr<QxStage> shared = QxDataManager::ShareDataManager()->GetStageById(stageId))
     if (static_cast<int>(shared->bestResult) < kills) shared->bestResult = static_cast<BATTLE_RESULT_LEVEL>(kills);
   MainController::SaveGameData();
-  // The arena's own modal (kills and progress) is not built yet: as when it cannot be created,
-  // the battle returns to the city with everything above saved.
-  BackToMainMenuAsync();
+  Nv1ArenaViewController* arena = CreateBattleModal<Nv1ArenaViewController>(Nv1ArenaViewController::PrefabName);
+  if (!arena || !arena->Initialize(kills, GetArenaProgressPercent(), ResultClosedCallback())) {
+    // Everything above stays saved; without the modal the battle returns to the city at once.
+    DiscardModal(arena);
+    BackToMainMenuAsync();
+    return;
+  }
+  if (owned) QueueTrophyView(owned);
+  ShowResultView(arena);
 }
 
 int GameViewController::GetArenaProgressPercent() const {
@@ -269,9 +299,7 @@ void GameViewController::ShowBattleFalseView() {
     return;
   }
   Nv1BattleFailedViewController* failed = CreateBattleModal<Nv1BattleFailedViewController>("Nv1BattleFailedView");
-  if (!failed || !failed->Initialize([self = Ref<GameViewController>(this)] {
-        if (self) self->HandleResultViewClosed();
-      })) {
+  if (!failed || !failed->Initialize(ResultClosedCallback())) {
     DiscardModal(failed);
     BackToMainMenuAsync();
     return;

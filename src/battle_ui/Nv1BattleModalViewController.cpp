@@ -152,6 +152,13 @@ void Nv1BattleModalViewController::ApplySourceSprite(Image* image, const std::st
   image->rectTransform()->SetSizeDelta(sprite->rect().size() * (SourceSpriteToDesignScale * scale));
 }
 
+void Nv1BattleModalViewController::FitTextToPreferredSize(Text* text) {
+  if (!text) return;
+  RectTransform* rect = text->rectTransform();
+  rect->SetSizeDelta({text->preferredWidth(), rect->sizeDelta().y});
+  rect->SetSizeDelta({rect->sizeDelta().x, text->preferredHeight()});
+}
+
 Task<void> Nv1BattleModalViewController::WaitForPresentationSecondsAsync(float duration, CancellationToken token) {
   if (duration <= 0) {
     token.ThrowIfCancellationRequested();

@@ -57,9 +57,6 @@ class Nv1BattleModalViewController : public Component {
   // The rectangle the zooms start from: the modal's parent when it is a rectangle, else the
   // modal's own.
   RectTransform* ScreenRect() const;
-  // The interface image of that name on the image, sized to its pixels x 1.1742958 (the earlier
-  // art's scale) x scale; a sprite that does not load leaves the template's sprite and size.
-  static void ApplySourceSprite(Image* image, const std::string& spriteName, float scale);
 
   static Task<void> WaitForPresentationSecondsAsync(float duration, CancellationToken token);
   static Task<void> FadeCanvasGroupAsync(CanvasGroup* group, float fromAlpha, float toAlpha, float duration,
@@ -80,6 +77,12 @@ class Nv1BattleModalViewController : public Component {
                                                    float delay, float duration, CancellationToken token);
 
  public:
+  // The interface image of that name on the image, sized to its pixels x 1.1742958 (the earlier
+  // art's scale) x scale; a sprite that does not load leaves the template's sprite and size.
+  static void ApplySourceSprite(Image* image, const std::string& spriteName, float scale);
+  // The text's rectangle sized to what it holds: the preferred width first, so that the height
+  // is measured at it.
+  static void FitTextToPreferredSize(Text* text);
   // The anchored position and size delta that put target over the screen rectangle, in
   // target's parent; false without a rectangle parent or a screen.
   static bool TryGetScreenLayoutInTargetParent(const RectTransform* screen, const RectTransform* target,

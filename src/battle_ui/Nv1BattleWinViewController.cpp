@@ -16,13 +16,6 @@ constexpr int SoundTotalRank = 104;
 
 RectTransform* RectOf(const Component* c) { return c ? c->rectTransform() : nullptr; }
 
-// Sized to what it holds: the preferred width first, so that the height is measured at it.
-void FitText(Text* text) {
-  RectTransform* rect = text->rectTransform();
-  rect->SetSizeDelta({text->preferredWidth(), rect->sizeDelta().y});
-  rect->SetSizeDelta({rect->sizeDelta().x, text->preferredHeight()});
-}
-
 void Centre(RectTransform* rect, Vector2 position) {
   rect->SetAnchorMin({0.5f, 0.5f});
   rect->SetAnchorMax({0.5f, 0.5f});
@@ -148,7 +141,7 @@ void Nv1BattleWinViewController::RefreshSourceLayout() {
   for (Text* text : {battleTimeTitleText.get(), battleTimeValueText.get(), teamHurtTitleText.get(),
                      teamHurtValueText.get(), totalResultTitleText.get(), cpRewardValueText.get(),
                      moneyRewardValueText.get()})
-    FitText(text);
+    FitTextToPreferredSize(text);
 
   RectTransform* groups[RevealGroupCount];
   for (int i = 0; i < RevealGroupCount; ++i) {

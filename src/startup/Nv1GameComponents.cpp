@@ -31,6 +31,10 @@
 #include "src/city/Nv1MainMenuRewardedAdView.h"
 #include "src/city/Nv1TitleLanguageButtonView.h"
 #include "src/battle_ui/Nv1BattleSkillButtonView.h"
+#include "src/battle_ui/Nv1ArenaViewController.h"
+#include "src/battle_ui/Nv1BattlePauseViewController.h"
+#include "src/battle_ui/Nv1BattleTrophyViewController.h"
+#include "src/battle_ui/Nv1NewHeroJoinViewController.h"
 #include "src/battle_ui/Nv1BattleWinViewController.h"
 #include "src/battle_ui/Nv1BattleFailedViewController.h"
 #include "src/online/QxNetworkManagerV2.h"
@@ -98,6 +102,10 @@ void Nv1GameComponents::Register() {
   ComponentRegistry::Register<Nv1BattleHpBarView>();
   ComponentRegistry::Register<Nv1BattleSkillButtonView>();
   ComponentRegistry::Register<Nv1BattleWinViewController>();
+  ComponentRegistry::Register<Nv1BattlePauseViewController>();
+  ComponentRegistry::Register<Nv1BattleTrophyViewController>();
+  ComponentRegistry::Register<Nv1ArenaViewController>();
+  ComponentRegistry::Register<Nv1NewHeroJoinViewController>();
   ComponentRegistry::Register<Nv1BattleFailedViewController>();
   ComponentRegistry::Register<Nv1BattleHudController>();
   ComponentRegistry::Register<Nv1BattleLoadingViewController>();

@@ -29,6 +29,19 @@ const ContentSet& Demo() {
     content.packageAssets.insert("Assets/QxRes/FlashGO_nv1/mov_loading.prefab");
     for (const char* name : {"Nv1BattleHud", "Nv1BattleLoadingView", "Nv1BattleHpBar", "Nv1PointerTipsView"})
       content.packageAssets.insert("Assets/QxRes/Prefabs/Nv1/" + std::string(name) + ".prefab");
+    // The pause view and the result modals: templates, pictures, item icons, stand animations.
+    for (const char* name : {"Nv1BattlePauseView", "Nv1BattleWinView", "Nv1BattleFailedView", "Nv1BattleTrophyView",
+                             "Nv1ArenaView", "Nv1NewHeroJoinView"})
+      content.packageAssets.insert("Assets/QxRes/Prefabs/Nv1/" + std::string(name) + ".prefab");
+    for (const char* name : {"plate_pause_text", "bt_resume", "bt_restart", "bt_mainmenu", "result_challenge", "bt_ok"})
+      content.packageAssets.insert("Assets/QxRes/UIImage/EN/" + std::string(name) + ".png");
+    for (const char* suffix : {"hp", "ap", "dp", "cri", "spd", "dmg"})
+      for (const char* prefix : {"bt_att_", "text_"})
+        content.packageAssets.insert("Assets/QxRes/UIImage/EN/" + std::string(prefix) + suffix + ".png");
+    for (const Json& item : content.tables.Find("EN", "i")->rows)
+      content.packageAssets.insert("Assets/QxRes/UIImage/EN/item_icon_" + std::to_string(item.at("iconImageId").get<int>()) + ".png");
+    for (const Json& hero : content.tables.Find("EN", "role")->rows)
+      content.packageAssets.insert("Assets/QxRes/FlashGO_nv1/mov_stand_char" + std::to_string(hero.at("aniId").get<int>()) + ".prefab");
     for (const Json& skill : content.tables.Find("EN", "skill")->rows)
       content.packageAssets.insert("Assets/QxRes/UIImage/EN/skill_icon_" + std::to_string(skill.at("iconId").get<int>()) +
                                    ".png");
@@ -266,6 +279,17 @@ TEST(ContentValidatorTest, BrokenContentFailsNamingTheRowAndTheRule) {
       {"the display's template",
        [](ContentSet& c) { c.packageAssets.erase("Assets/QxRes/Prefabs/Nv1/Nv1BattleHud.prefab"); },
        "the package lacks Assets/QxRes/Prefabs/Nv1/Nv1BattleHud.prefab: a template the battle screen loads"},
+      // The pause view and the result modals.
+      {"an icon per item", [](ContentSet& c) { c.packageAssets.erase("Assets/QxRes/UIImage/EN/item_icon_14.png"); },
+       "(itemId 323101): the icon Assets/QxRes/UIImage/EN/item_icon_14.png is not in the package"},
+      {"the card's stat icons", [](ContentSet& c) { c.packageAssets.erase("Assets/QxRes/UIImage/EN/bt_att_spd.png"); },
+       "the package lacks Assets/QxRes/UIImage/EN/bt_att_spd.png: the won-item card's stat icon"},
+      {"a stand animation per hero",
+       [](ContentSet& c) { c.packageAssets.erase("Assets/QxRes/FlashGO_nv1/mov_stand_char4.prefab"); },
+       "(charId 4): the stand animation Assets/QxRes/FlashGO_nv1/mov_stand_char4.prefab is not in the package"},
+      {"the pause view's template",
+       [](ContentSet& c) { c.packageAssets.erase("Assets/QxRes/Prefabs/Nv1/Nv1BattlePauseView.prefab"); },
+       "the package lacks Assets/QxRes/Prefabs/Nv1/Nv1BattlePauseView.prefab: a template the battle screen loads"},
       // Animation sprites.
       {"sprites in their group's folder",
        [](ContentSet& c) { c.packageAssets.insert("Assets/QxRes/FlashRuntime_nv1/sprite/eff/eff_char3_fire.png"); },

@@ -5,6 +5,8 @@
 #include <string>
 
 #include "engine/core/SceneManager.h"
+#include "engine/ui/PointerEventData.h"
+#include "src/battle_ui/Nv1BattleModalViewController.h"
 #include "src/startup/MainController.h"
 #include "src/data/QxDataManager.h"
 #include "support/BattleDriver.h"
@@ -96,7 +98,7 @@ TEST_F(BattleStagesTest, TheTutorialStageWithoutItsScriptIsFoughtToItsLastWave) 
 }
 
 // The arena's result is its kill count: every enemy of its waves for the strong team, kept as
-// the stage's best, and the battle goes back to the city.
+// the stage's best; its modal and the won item's card closed, the battle goes back to the city.
 TEST_F(BattleStagesTest, TheArenaEndsWithItsKillCountKeptAsTheBest) {
   GameViewController* c = Open(205, DemoTeam::Strong, 42);
   ASSERT_NE(c, nullptr);
@@ -107,8 +109,20 @@ TEST_F(BattleStagesTest, TheArenaEndsWithItsKillCountKeptAsTheBest) {
   EXPECT_GT(kills, 0);
   if (outcome.result == BATTLE_RESULT::BATTLE_RESULT_WIN) EXPECT_EQ(kills, c->currentStage->GetTotalEnemyNum());
   driver_.afterFrame = nullptr;
+  Ref<GameViewController> battle(c);
+  int modals = 0;
   const int back = driver_.FramesUntil(
-      [] { return SceneManager::GetActiveScene().name() == MainController::MainSceneName; }, 60 * 10);
+      [&] {
+        Nv1BattleModalViewController* modal = battle ? battle->resultTipsView : nullptr;
+        if (modal && modal->screenButtonForTests()->IsInteractable()) {
+          ++modals;
+          PointerEventData tap;
+          modal->screenButtonForTests()->OnPointerClick(tap);
+        }
+        return SceneManager::GetActiveScene().name() == MainController::MainSceneName;
+      },
+      60 * 10);
+  EXPECT_GE(modals, 1) << "the arena's result is shown";
   ASSERT_GT(back, 0) << "the arena never went back to the city";
   EXPECT_EQ(static_cast<int>(QxDataManager::ShareDataManager()->GetStageById(205)->bestResult), kills);
 }

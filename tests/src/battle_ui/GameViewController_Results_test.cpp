@@ -19,7 +19,9 @@
 #include "src/data/QxStage.h"
 #include "src/battle_ui/Nv1BattleHudController.h"
 #include "src/battle_ui/Nv1BattleWinViewController.h"
+#include "src/battle_ui/Nv1ArenaViewController.h"
 #include "src/battle_ui/Nv1BattleFailedViewController.h"
+#include "src/battle_ui/Nv1BattleTrophyViewController.h"
 #include "src/battle/QxCharAction.h"
 #include "src/data/BattleRecord.h"
 #include "src/data/GameData.h"
@@ -319,6 +321,13 @@ TEST_F(GameViewControllerResultsTest, AnArenaLostAtSevenOfTwentyShowsThirtyFiveP
   const int money = state_->money();
   gvc().ShowBattleFalseView();
   EXPECT_EQ(gvc().GetArenaProgressPercent(), 35);
+  auto* arena = dynamic_cast<Nv1ArenaViewController*>(Shown());
+  ASSERT_NE(arena, nullptr);
+  EXPECT_EQ(TextOf(arena, "KillValue"), "7");
+  EXPECT_EQ(TextOf(arena, "ProgressValue"), "35%");
+  // Five kills earn an item of the arena's table: its card comes after the arena's own.
+  ASSERT_EQ(gvc().viewToShowQueue.size(), 1u);
+  EXPECT_NE(dynamic_cast<Nv1BattleTrophyViewController*>(gvc().viewToShowQueue.front().get()), nullptr);
   EXPECT_EQ(static_cast<int>(shared_->bestResult), 9);  // 7 does not beat 9
   EXPECT_FALSE(state_->isFirstWin);
   EXPECT_EQ(state_->money(), money);
@@ -448,6 +457,12 @@ TEST_F(GameViewControllerResultsTest, TheVictoryIsGrantedOnceWhateverIsTappedAnd
   FramesUntil([&] { return win->screenButtonForTests()->IsInteractable(); }, 60 * 5);
   Tap(win);
   Tap(win);
+  // The won item next, closed at once; the last close leaves.
+  Ref<Nv1BattleModalViewController> trophy = Shown();
+  ASSERT_NE(dynamic_cast<Nv1BattleTrophyViewController*>(trophy.get()), nullptr);
+  EXPECT_EQ(gvc().gameState, GameViewController::GAME_STATE::GAME_STATE_NORMAL);
+  Tap(trophy);
+  EXPECT_EQ(Shown(), nullptr);
   EXPECT_EQ(gvc().gameState, GameViewController::GAME_STATE::GAME_STATE_LODING);
   EXPECT_GT(FramesUntil([&] { return InCity(); }, 30), 0);
   EXPECT_EQ(state_->money(), money);

@@ -167,19 +167,20 @@ TEST_F(GameViewControllerScreenTest, BattleTimeStandsStillWhilePausedAndRunsDuri
   StepFrames(60);
   EXPECT_NEAR(c->totalCostTime, 1.0f, 1e-3);
 
-  // The frame loop only asks whether a pause view or a result modal is open.
-  static char openView;
-  c->pauseView = reinterpret_cast<Nv1BattlePauseViewController*>(&openView);
+  c->PauseButtonClicked();
+  ASSERT_TRUE(c->pauseView);
   const Vector2 walking = c->battleHeroArray[0]->currentPos;
   StepFrames(60);
   EXPECT_NEAR(c->totalCostTime, 1.0f, 1e-3);
   EXPECT_EQ(c->battleHeroArray[0]->currentPos, walking) << "the battle stands still";
-  c->pauseView = nullptr;
+  c->ResumeButtonClicked();
 
   c->battleResut = BATTLE_RESULT::BATTLE_RESULT_WIN;  // the delay before the first result modal
   StepFrames(30);
   EXPECT_NEAR(c->totalCostTime, 1.5f, 1e-3);
 
+  // The frame loop only asks whether a result modal is open.
+  static char openView;
   c->resultTipsView = reinterpret_cast<Nv1BattleModalViewController*>(&openView);
   StepFrames(30);
   EXPECT_NEAR(c->totalCostTime, 1.5f, 1e-3);

@@ -273,7 +273,7 @@ TEST_F(ScriptedTouchTest, ASecondFingerCancelsTheDragUntilAllFingersAreUp) {
   EXPECT_TRUE(IsSentTo(*hero, {700, 300})) << "a tap after every finger was up";
 }
 
-// Presses on the display's buttons give nothing, and a press that hits two overlapping heroes
+// Presses on the display's buttons start no gesture on the field, and a press that hits two overlapping heroes
 // takes the one nearer by Manhattan distance, the earlier one on a tie.
 TEST_F(ScriptedTouchTest, PressesOverTheDisplayOrOverlappingHeroes) {
   RunBattle(false);
@@ -283,6 +283,9 @@ TEST_F(ScriptedTouchTest, PressesOverTheDisplayOrOverlappingHeroes) {
   Play({{1, "down", pausePoint}});
   EXPECT_FALSE(c_->isTouch) << "a press over the display starts no gesture";
   Play({{1, "up", pausePoint}});
+  ASSERT_TRUE(c_->pauseView) << "the press opened the pause view";
+  c_->ResumeButtonClicked();
+  StepFrames(1);
 
   const std::shared_ptr<QxHero>& a = heroes_[0];
   const std::shared_ptr<QxHero>& b = heroes_[1];

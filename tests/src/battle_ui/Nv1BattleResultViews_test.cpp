@@ -4,119 +4,23 @@
 // golden images of the victory modal in English and Arabic.
 #include <gtest/gtest.h>
 
-#include <cstdlib>
-#include <filesystem>
+#include <cmath>
 
-#include "engine/audio/AudioMixer.h"
-#include "engine/audio/RecordingAudioMixer.h"
-#include "engine/core/Screen.h"
-#include "engine/render/ImageCompare.h"
-#include "engine/render/SoftwareRenderDevice.h"
-#include "engine/render/Sprite.h"
-#include "engine/ui/CanvasDrawing.h"
-#include "engine/ui/PointerEventData.h"
-#include "src/data/MusicManager.h"
-#include "src/app/Nv1LanguageFontService.h"
-#include "src/app/Nv1LanguageSettings.h"
-#include "src/app/QxGameLocaleString.h"
 #include "src/battle_ui/Nv1BattleFailedViewController.h"
 #include "src/battle_ui/Nv1BattleWinViewController.h"
-#include "support/DemoPackageFixture.h"
-#include "support/GoldenImage.h"
+#include "BattleModalFixture.h"
 
 namespace nv1::game {
 namespace {
 
-class Nv1BattleResultViewsTest : public nv1::testing::DemoPackageFixture {
+class Nv1BattleResultViewsTest : public testing::BattleModalTest {
  protected:
-  void SetUp() override {
-    DemoPackageFixture::SetUp();
-    ASSERT_TRUE(service_->IsInitialized());
-    AudioMixer::ResetForTests();
-    recorder_ = std::dynamic_pointer_cast<RecordingAudioMixer>(AudioMixer::Current());
-    MusicManager::ResetForTests();
-    MusicManager::ShareMusicManager();
-    Screen::SetSize(667, 375);
-    SceneObject* canvas = SceneObject::Create("Canvas", nullptr, TransformKind::Rect);
-    canvas->AddComponent<Canvas>();
-    auto* scaler = canvas->AddComponent<CanvasScaler>();
-    scaler->SetUiScaleMode(ScaleMode::ScaleWithScreenSize);
-    scaler->SetReferenceResolution({1334, 750});
-    modalRoot_ = SceneObject::Create("ModalRoot", canvas, TransformKind::Rect);
-    modalRoot_->rectTransform()->SetAnchorMin({0, 0});
-    modalRoot_->rectTransform()->SetAnchorMax({1, 1});
-    modalRoot_->rectTransform()->SetSizeDelta({0, 0});
-    StepFrames(1);
-  }
-  void TearDown() override {
-    MusicManager::ResetForTests();
-    recorder_.reset();
-    AudioMixer::ResetForTests();
-    Nv1LanguageFontService::ResetRuntimeState();
-    Nv1LanguageSettings::ResetForTests();
-    QxGameLocaleString::ResetForTests();
-    Time::SetTimeScale(1);
-    DemoPackageFixture::TearDown();
-  }
-  void UseLanguage(Qx_Language_Type language) {
-    Nv1LanguageSettings::ApplyResolvedLanguage(language, "test");
-    QxGameLocaleString::ResetForTests();
-    ASSERT_TRUE(Nv1LanguageFontService::Initialize(language));
-  }
-  // Created inactive under the modal root, as the battle screen does.
-  template <class T>
-  T* Create(const char* name) {
-    auto prefab = QxUtility::QxLoadUiPrefab(name);
-    EXPECT_NE(prefab, nullptr) << name;
-    if (!prefab) return nullptr;
-    SceneObject* copy = QxUtility::QxInstantiateUiPrefab(prefab.get(), modalRoot_);
-    copy->SetActive(false);
-    return copy->GetComponent<T>();
-  }
   Nv1BattleWinViewController* Win(int cp, int money, float time = 125.9f, int levels[3] = nullptr) {
     auto* win = Create<Nv1BattleWinViewController>("Nv1BattleWinView");
     const int l[3] = {levels ? levels[0] : 0, levels ? levels[1] : 1, levels ? levels[2] : 1};
     EXPECT_TRUE(win->Initialize(time, 321, l[0], l[1], l[2], cp, money, [this] { ++closed_; }));
     return win;
   }
-  static void Tap(Nv1BattleModalViewController* modal) {
-    PointerEventData data;
-    modal->screenButtonForTests()->OnPointerClick(data);
-  }
-  static SceneObject* Find(Component* modal, const char* name) {
-    std::vector<SceneObject*> stack{modal->sceneObject()};
-    while (!stack.empty()) {
-      SceneObject* o = stack.back();
-      stack.pop_back();
-      if (o->name() == name) return o;
-      for (size_t i = 0; i < o->childCount(); ++i) stack.push_back(o->GetChild(i));
-    }
-    return nullptr;
-  }
-  static std::string SpriteOf(Component* modal, const char* name) {
-    auto* image = Find(modal, name)->GetComponent<Image>();
-    return image->sprite() ? image->sprite()->name() : "";
-  }
-  static std::string TextOf(Component* modal, const char* name) { return Find(modal, name)->GetComponent<Text>()->text(); }
-  std::vector<std::string> Sounds() { return recorder_->PlayedClips(); }
-
-  // Frames until the close button works and until the presentation has ended.
-  struct Timing {
-    int closeEnabled = -1, ended = -1;
-  };
-  Timing RunReveal(Nv1BattleModalViewController* modal, int maxFrames = 400) {
-    Timing t;
-    for (int f = 1; f <= maxFrames && t.ended < 0; ++f) {
-      StepFrames(1);
-      if (t.closeEnabled < 0 && modal->screenButtonForTests()->IsInteractable()) t.closeEnabled = f;
-      if (!modal->IsPresentationRunning()) t.ended = f;
-    }
-    return t;
-  }
-
-  std::shared_ptr<RecordingAudioMixer> recorder_;
-  SceneObject* modalRoot_ = nullptr;
-  int closed_ = 0;
 };
 
 TEST(Nv1BattleWinViewFormat, TimesRanksAndRewardsReadTheSameInEveryLanguage) {
@@ -275,14 +179,7 @@ TEST_P(Nv1BattleWinViewGoldenTest, TheRevealedVictory) {
   win->Show();
   RunReveal(win);
   StepFrames(2);
-  auto device = SoftwareRenderDevice::Create(667, 375);
-  device->Clear(Color(0.35f, 0.3f, 0.25f, 1));
-  CanvasDrawing::DrawAll(*device);
-  auto actual = device->ReadPixels(nullptr);
-  const std::string name = std::string("battle_win_") + GetParam().second + ".png";
-  const std::string out = ::testing::TempDir() + "/nv1_" + name;
-  actual->SavePng(out);
-  nv1::testing::ExpectMatchesGolden(out, "ui/" + name);
+  testing::ExpectScreenMatchesGolden(std::string("battle_win_") + GetParam().second);
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, Nv1BattleWinViewGoldenTest,
