@@ -118,6 +118,9 @@ class BattleDriver {
   const BattleLog& log() const { return *log_; }
   ManualWallClock& wallClock() { return *clock_; }
   const std::filesystem::path& dataDirectory() const { return data_.path(); }
+  // The render device the frames draw on (nothing is drawn); a test may make another current
+  // for a frame it wants to see and put this one back.
+  RenderDevice* renderDevice() const { return device_.get(); }
 
   // One whole frame of the engine, every clock 1/60 s on; the bot presses first (as the
   // platform's input would come before the frame's updates), afterFrame runs after it.
