@@ -2,8 +2,9 @@
 // driver): start-up to the city, a player's progress, the stage started the way the street map
 // starts it (MainController::SwitchToGameSceneAsync), the heroes fighting on their own strategies
 // with nobody touching the field, the result modal closed by a scripted tap through the event
-// system, back in the city, and the save on disk read back: a new player's victory, a weak team's
-// defeat, and street 1's boss falling in slow motion.
+// system, back in the city, and the save on disk read back: a new player's victory and its won
+// item, a weak team's defeat, street 1's boss falling in slow motion, a first clear that brings a
+// new gang member, and an arena's result.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -18,7 +19,10 @@
 #include "src/battle_ui/GameViewController.h"
 #include "src/battle/QxCharAction.h"
 #include "src/data/QxStage.h"
+#include "src/anim/QxActorFlashGo.h"
+#include "src/battle_ui/Nv1ArenaViewController.h"
 #include "src/battle_ui/Nv1BattleFailedViewController.h"
+#include "src/battle_ui/Nv1NewHeroJoinViewController.h"
 #include "src/battle_ui/Nv1BattleWinViewController.h"
 #include "src/data/GameData.h"
 #include "src/data/QxDataManager.h"
@@ -96,8 +100,11 @@ class BattleResultTest : public ::testing::Test {
   int CloseResultsAndReachCity(GameViewController* c) {
     Ref<GameViewController> battle(c);
     int closed = 0;
+    closedModals_.clear();
     while (battle && battle->resultTipsView && closed < 4) {
       Ref<Nv1BattleModalViewController> modal = battle->resultTipsView;
+      closedModals_.emplace_back(modal->TypeName());
+      if (onModal_) onModal_(*modal);
       for (int i = 0; i < 60 * 6 && modal && !modal->screenButtonForTests()->IsInteractable(); ++i) StepFrames(1);
       if (!modal || !modal->screenButtonForTests()->IsInteractable()) return -1;
       TapScreenCentre();
@@ -141,6 +148,20 @@ class BattleResultTest : public ::testing::Test {
   static constexpr uint64_t kSeed = 1;
   std::optional<testing::BattleDriver> driver_;
   Json before_;
+  // The result modals CloseResultsAndReachCity closed, by type, in order; onModal_ looks at each
+  // before its tap.
+  std::vector<std::string> closedModals_;
+  std::function<void(Nv1BattleModalViewController&)> onModal_;
+  static std::string TextOf(Component& modal, const char* name) {
+    std::vector<SceneObject*> stack{modal.sceneObject()};
+    while (!stack.empty()) {
+      SceneObject* o = stack.back();
+      stack.pop_back();
+      if (o->name() == name) return o->GetComponent<Text>() ? o->GetComponent<Text>()->text() : "";
+      for (size_t i = 0; i < o->childCount(); ++i) stack.push_back(o->GetChild(i));
+    }
+    return "?";
+  }
 };
 
 // A new player's two heroes win stage 102 on their own; the victory modal closes to the city and
@@ -155,7 +176,9 @@ TEST_F(BattleResultTest, AVictoryIsRewardedSavedAndClosedBackToTheCity) {
   const float time = c->totalCostTime;
   const int hurtLevel = static_cast<int>(c->GetCostHpLevel()), timeLevel = static_cast<int>(c->GetCostTimeLevel());
   const std::shared_ptr<QxStage> stage = QxDataManager::ShareDataManager()->GetStageById(102);
-  ASSERT_GE(CloseResultsAndReachCity(c), 1);
+  ASSERT_EQ(CloseResultsAndReachCity(c), 2);
+  EXPECT_EQ(closedModals_, (std::vector<std::string>{"Nv1BattleWinViewController", "Nv1BattleTrophyViewController"}))
+      << "the victory, then the won item";
   ExpectNoErrors();
 
   const Json saved = SavedDocument();
@@ -232,6 +255,55 @@ TEST_F(BattleResultTest, TheBossFallsInSlowMotionAndItsFallEndsTheBattle) {
   const Json saved = SavedDocument();
   ExpectFirstClearSaved(before_, saved, 104, total, "[1,3,2,6,9]");  // roster order, the dog last
   EXPECT_EQ(saved["last_street_id"].get<int>(), 2);
+}
+
+// Stage 103's first clear: the victory, the won item and then Dex joining the gang, his stand
+// animation playing in the modal; the save holds him joined and in the team.
+TEST_F(BattleResultTest, AFirstClearOfStage103ShowsTheVictoryTheItemAndTheJoiningHero) {
+  PassStages({101, 102});
+  GameViewController* c = PlayToResultModal(103, DemoTeam::Weak);
+  ASSERT_NE(c, nullptr);
+  ASSERT_EQ(c->battleResut, BATTLE_RESULT::BATTLE_RESULT_WIN);
+  ASSERT_FALSE(before_["hero"]["2"]["isJoin"].get<bool>());
+  bool previewPlayed = false;
+  std::string title;
+  onModal_ = [&](Nv1BattleModalViewController& modal) {
+    if (auto* join = dynamic_cast<Nv1NewHeroJoinViewController*>(&modal)) {
+      title = TextOf(*join, "Title");
+      QxActorFlashGo* preview = join->HeroPreviewForTests();
+      previewPlayed = preview && preview->TopObject() && preview->TopObject()->activeInHierarchy();
+    }
+  };
+  ASSERT_EQ(CloseResultsAndReachCity(c), 3);
+  EXPECT_EQ(closedModals_, (std::vector<std::string>{"Nv1BattleWinViewController", "Nv1BattleTrophyViewController",
+                                                     "Nv1NewHeroJoinViewController"}));
+  EXPECT_EQ(title, "New gang member!");
+  EXPECT_TRUE(previewPlayed) << "the joining hero stands in the modal";
+  ExpectNoErrors();
+  const Json saved = SavedDocument();
+  EXPECT_TRUE(saved["hero"]["2"]["isJoin"].get<bool>());
+  EXPECT_TRUE(saved["hero"]["2"]["isInBattle"].get<bool>()) << "no price and a free place";
+  EXPECT_EQ(saved["item"].size(), before_["item"].size() + 1);
+}
+
+// A weak team in the Dockside Ring: the arena result shows the kills and the progress through
+// the waves; the stored best kill count only ever rises.
+TEST_F(BattleResultTest, AnArenaShowsItsKillsAndProgressAndKeepsTheBestKillCount) {
+  PassStages({101, 102, 103, 104});
+  const std::shared_ptr<QxStage> arena = QxDataManager::ShareDataManager()->GetStageById(205);
+  arena->bestResult = static_cast<BATTLE_RESULT_LEVEL>(3);
+  GameViewController* c = PlayToResultModal(205, DemoTeam::Weak);
+  ASSERT_NE(c, nullptr);
+  const int kills = c->totalKillEnemyNum;
+  const int total = c->currentStage->GetTotalEnemyNum();
+  ASSERT_GT(total, 0);
+  auto* shown = dynamic_cast<Nv1ArenaViewController*>(c->resultTipsView);
+  ASSERT_NE(shown, nullptr) << "the arena's own result comes first";
+  EXPECT_EQ(TextOf(*shown, "KillValue"), std::to_string(kills));
+  EXPECT_EQ(TextOf(*shown, "ProgressValue"), std::to_string(kills * 100 / total) + "%");
+  ASSERT_GE(CloseResultsAndReachCity(c), 1);
+  ExpectNoErrors();
+  EXPECT_EQ(SavedDocument()["pass_stage_result"]["205"].get<int>(), std::max(3, kills));
 }
 
 }  // namespace
