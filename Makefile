@@ -31,8 +31,13 @@ run: release
 test: test-build
 	cd $(TEST_DIR) && ctest --output-on-failure -j $(JOBS)
 
+# Every benchmark runs to its end; the first that fails (or crashes at exit) fails the target.
+# BENCH_ARGS passes options to each, e.g. BENCH_ARGS=--benchmark_min_time=0.001 for one short pass.
+BENCH_ARGS ?=
 bench: release
-	@for b in $(RELEASE_DIR)/bench/*_bench; do [ -x "$$b" ] && echo "== $$b" && "$$b"; done; true
+	@for b in $(RELEASE_DIR)/bench/*_bench; do \
+	  [ -x "$$b" ] || continue; echo "== $$b"; "$$b" $(BENCH_ARGS) || { echo "$$b failed (exit $$?)"; exit 1; }; \
+	done
 
 clean:
 	rm -rf build

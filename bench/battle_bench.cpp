@@ -81,18 +81,19 @@ BENCHMARK(BM_WorldStep)->Arg(50)->Arg(200)->Arg(500);
 
 // ---- The battle as the game plays it ----
 
-// One driver for the whole program (it owns the engine's statics), started up once; it is
-// never destroyed, so that no static it holds outlives what it points to at exit.
+// One driver for the whole program (it owns the engine's statics), started up on first use and
+// ended by main after the last benchmark, while the render device it made still lives.
+BattleDriver* sharedDriver = nullptr;
+
 BattleDriver& Driver() {
-  static BattleDriver* driver = [] {
-    auto* d = new BattleDriver(NV1_DEMO_PACKAGE);
-    if (!d->StartUp()) {
-      std::fprintf(stderr, "battle_bench: %s\n", d->lastError().c_str());
+  if (!sharedDriver) {
+    sharedDriver = new BattleDriver(NV1_DEMO_PACKAGE);
+    if (!sharedDriver->StartUp()) {
+      std::fprintf(stderr, "battle_bench: %s\n", sharedDriver->lastError().c_str());
       std::exit(2);
     }
-    return d;
-  }();
-  return *driver;
+  }
+  return *sharedDriver;
 }
 
 // Frame times split at the end of the layout pass: the battle step before it, the drawing walk
@@ -276,3 +277,13 @@ void BM_HeadlessStage(benchmark::State& state) {
 BENCHMARK(BM_HeadlessStage)->Arg(101)->Arg(803)->Unit(benchmark::kMillisecond)->Iterations(2);
 
 }  // namespace
+
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  delete sharedDriver;
+  sharedDriver = nullptr;
+  return 0;
+}

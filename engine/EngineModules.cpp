@@ -2,7 +2,9 @@
 
 #include "engine/anim/AnimComponents.h"
 #include "engine/anim/Animator.h"
+#include "engine/assets/BuiltinResources.h"
 #include "engine/audio/MixerLibrary.h"
+#include "engine/core/Engine.h"
 #include "engine/render/RenderComponents.h"
 #include "engine/render/RenderPipeline.h"
 #include "engine/ui/UISystem.h"
@@ -19,6 +21,11 @@ void EngineModules::Install() {
   UISystem::InstallFrameHooks();
   Animator::InstallFrameHook();
   RenderPipeline::InstallFrameHook();
+}
+
+void EngineModules::Shutdown() {
+  Engine::Shutdown();
+  BuiltinResources::Release();
 }
 
 }  // namespace nv1

@@ -39,6 +39,9 @@ fi
 
 echo "install-deps: installing ${#missing[@]} package(s): ${missing[*]}"
 export DEBIAN_FRONTEND=noninteractive
-"${SUDO[@]}" apt-get update -qq
-"${SUDO[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}"
+# Another install running holds the package manager's lock: wait for it (up to
+# NV1_APT_LOCK_WAIT seconds, 10 minutes by default) instead of failing at once.
+LOCK_WAIT=(-o "DPkg::Lock::Timeout=${NV1_APT_LOCK_WAIT:-600}")
+"${SUDO[@]}" apt-get "${LOCK_WAIT[@]}" update -qq
+"${SUDO[@]}" apt-get "${LOCK_WAIT[@]}" install -y -qq --no-install-recommends "${missing[@]}"
 echo "install-deps: done"

@@ -145,7 +145,7 @@ int RunFrames(Driver& driver, nv1::RenderDevice& device, int maxFrames,
   int frames = driver.Run(maxFrames);
   nv1::Engine::RemoveFramePhaseHook(stopOnFailure);
   nv1::Application::DeliverQuit();
-  nv1::Engine::Shutdown();
+  nv1::EngineModules::Shutdown();
   nv1::RenderDevice::SetCurrent(nullptr);
   return frames;
 }

@@ -113,7 +113,7 @@ std::shared_ptr<void> BuiltinResources::Load(const AssetTypeInfo& type, std::str
   }
 }
 
-void BuiltinResources::ResetForTests() {
+void BuiltinResources::Release() {
   BuiltinState& state = State();
   for (auto& handle : state.dependencyHandles) handle.Release();
   state = BuiltinState{};

@@ -31,8 +31,11 @@ class BuiltinResources {
   // Names of the resources of one kind ("scene", "settings", ...), in index order.
   static std::vector<std::string> NamesOfKind(std::string_view kind);
 
-  // Forgets the folder, the index and every loaded resource.
-  static void ResetForTests();
+  // Releases every loaded resource and forgets the folder and the index: the engine's shutdown
+  // calls it, so no cached template or texture outlives the render device.
+  static void Release();
+  // The same, for a test's fresh start.
+  static void ResetForTests() { Release(); }
 };
 
 }  // namespace nv1

@@ -8,10 +8,11 @@
 namespace nv1 {
 namespace {
 
-// Main thread only, like everything that draws.
+// Main thread only, like everything that draws. Never destroyed: a texture a static still holds
+// at exit asks it after every other static of this file is gone.
 std::vector<RenderDevice*>& LiveDevices() {
-  static std::vector<RenderDevice*> devices;
-  return devices;
+  static auto* devices = new std::vector<RenderDevice*>;
+  return *devices;
 }
 RenderDevice* currentDevice = nullptr;
 

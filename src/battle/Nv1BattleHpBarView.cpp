@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "engine/assets/Assets.h"
+#include "src/app/Nv1UiTemplate.h"
 #include "src/app/QxUtility.h"
 
 namespace nv1::game {
@@ -18,19 +19,11 @@ Nv1BattleHpBarView* Nv1BattleHpBarView::Create(SceneObject* parent, float topOff
     Log::Error("[Nv1BattleHpBarView] 缺少角色血条宿主节点。");
     return nullptr;
   }
-  std::shared_ptr<Template> prefab = QxUtility::QxLoadUiPrefab(PrefabName);
-  if (!prefab) {
-    Log::Error("[Nv1BattleHpBarView] 无法加载 Nv1BattleHpBar prefab。");
-    return nullptr;
-  }
-  const SceneObject* prefabRoot = prefab->root();
-  if (!prefabRoot || !prefabRoot->GetComponent<Nv1BattleHpBarView>()) {
-    Log::Error("[Nv1BattleHpBarView] prefab 缺少 Nv1BattleHpBarView 控制器。");
-    return nullptr;
-  }
-  SceneObject* instance = QxUtility::QxInstantiateUiPrefab(prefab.get(), parent, false);
-  Nv1BattleHpBarView* view = instance ? instance->GetComponent<Nv1BattleHpBarView>() : nullptr;
+  Nv1BattleHpBarView* view = Nv1UiTemplate::Instantiate<Nv1BattleHpBarView>(
+      PrefabName, parent,
+      {"[Nv1BattleHpBarView] 无法加载 Nv1BattleHpBar prefab。", "[Nv1BattleHpBarView] prefab 缺少 Nv1BattleHpBarView 控制器。"});
   if (!view) return nullptr;
+  SceneObject* instance = view->sceneObject();
   instance->transform()->SetLocalPosition({0, topOffsetY, 0});
   if (!view->Initialize(delayedPercent, targetPercent, sortingOrder)) {
     Object::Destroy(instance);

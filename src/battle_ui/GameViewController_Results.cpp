@@ -7,6 +7,7 @@
 
 #include "engine/core/Core.h"
 #include "src/data/MusicManager.h"
+#include "src/app/Nv1UiTemplate.h"
 #include "src/app/QxGameLocaleString.h"
 #include "src/app/QxUtility.h"
 #include "src/startup/MainController.h"
@@ -320,16 +321,10 @@ SceneObject* GameViewController::InstantiateBattleModal(std::string_view name, s
     Log::Error("[GameViewController] 战斗 HUD modalRoot 未初始化。", sceneObject());
     return nullptr;
   }
-  std::shared_ptr<Template> prefab = QxUtility::QxLoadUiPrefab(name);
-  if (!prefab) {
-    Log::Error("[GameViewController] 无法加载战斗结果 prefab: " + std::string(name), sceneObject());
-    return nullptr;
-  }
-  if (!prefab->root() || !hasType(prefab->root())) {
-    Log::Error("[GameViewController] " + std::string(name) + " 缺少 " + std::string(typeName) + "。", sceneObject());
-    return nullptr;
-  }
-  SceneObject* copy = QxUtility::QxInstantiateUiPrefab(prefab.get(), modalRoot->sceneObject(), false);
+  SceneObject* copy = Nv1UiTemplate::InstantiateRoot(
+      name, modalRoot->sceneObject(), [&](const SceneObject& root) { return hasType(&root); },
+      {"[GameViewController] 无法加载战斗结果 prefab: " + std::string(name),
+       "[GameViewController] " + std::string(name) + " 缺少 " + std::string(typeName) + "。", sceneObject()});
   if (copy) copy->SetActive(false);
   return copy;
 }

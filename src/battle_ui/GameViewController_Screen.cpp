@@ -9,6 +9,7 @@
 #include "engine/core/Waits.h"
 #include "engine/render/Render.h"
 #include "src/data/MusicManager.h"
+#include "src/app/Nv1UiTemplate.h"
 #include "src/app/QxCommon.h"
 #include "src/app/QxUtility.h"
 #include "src/startup/MainController.h"
@@ -163,17 +164,10 @@ void GameViewController::InitLoading() {
   else
     tip = data->GetRandomTips();
 
-  std::shared_ptr<Template> prefab = QxUtility::QxLoadUiPrefab(Nv1BattleLoadingViewController::PrefabName);
-  if (!prefab) {
-    Log::Error("[GameViewController] 无法加载 Nv1BattleLoadingView prefab。", sceneObject());
-    return;
-  }
-  if (!prefab->root() || !prefab->root()->GetComponent<Nv1BattleLoadingViewController>()) {
-    Log::Error("[GameViewController] Nv1BattleLoadingView prefab 缺少 Nv1BattleLoadingViewController。", sceneObject());
-    return;
-  }
-  SceneObject* view = QxUtility::QxInstantiateUiPrefab(prefab.get(), sceneObject(), false);
-  loadingViewController = view ? view->GetComponent<Nv1BattleLoadingViewController>() : nullptr;
+  loadingViewController = Nv1UiTemplate::Instantiate<Nv1BattleLoadingViewController>(
+      Nv1BattleLoadingViewController::PrefabName, sceneObject(),
+      {"[GameViewController] 无法加载 Nv1BattleLoadingView prefab。",
+       "[GameViewController] Nv1BattleLoadingView prefab 缺少 Nv1BattleLoadingViewController。", sceneObject()});
   if (loadingViewController) loadingViewController->Initialize(tip);
 }
 
@@ -362,17 +356,10 @@ void GameViewController::ReceiveResume() {
 // ---- the heads-up display ---------------------------------------------------------------------
 
 void GameViewController::CreateHud() {
-  std::shared_ptr<Template> prefab = QxUtility::QxLoadUiPrefab(Nv1BattleHudController::PrefabName);
-  if (!prefab) {
-    Log::Error("[GameViewController] 无法加载 Nv1BattleHud prefab。", sceneObject());
-    return;
-  }
-  if (!prefab->root() || !prefab->root()->GetComponent<Nv1BattleHudController>()) {
-    Log::Error("[GameViewController] Nv1BattleHud prefab 缺少 Nv1BattleHudController。", sceneObject());
-    return;
-  }
-  SceneObject* hud = QxUtility::QxInstantiateUiPrefab(prefab.get(), sceneObject(), false);
-  battleHudController = hud ? hud->GetComponent<Nv1BattleHudController>() : nullptr;
+  battleHudController = Nv1UiTemplate::Instantiate<Nv1BattleHudController>(
+      Nv1BattleHudController::PrefabName, sceneObject(),
+      {"[GameViewController] 无法加载 Nv1BattleHud prefab。",
+       "[GameViewController] Nv1BattleHud prefab 缺少 Nv1BattleHudController。", sceneObject()});
   if (!battleHudController) return;
   battleHudController->Initialize([this] { PauseButtonClicked(); },
                                   [this](const std::shared_ptr<QxSkillInfo>& skill) { SkillButtonClicked(skill); });

@@ -9,6 +9,7 @@
 #include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
 #include "src/data/MusicManager.h"
+#include "src/app/Nv1UiTemplate.h"
 #include "src/app/Nv1LanguageSettings.h"
 #include "src/app/QxGameLocaleString.h"
 #include "src/app/QxUtility.h"
@@ -58,17 +59,9 @@ bool MainMenuViewController::BindTitleLanguageView() {
 bool MainMenuViewController::BindTitleHomeDialog() {
   // Decided once per visit: a stage passed later does not bring the button in.
   if (!IsTitleHomeButtonUnlocked()) return true;
-  std::shared_ptr<Template> prefab = QxUtility::QxLoadUiPrefab("Nv1DialogView");
-  if (!prefab) {
-    Log::Error("[Nv1TitleHome] 无法加载 Nv1DialogView prefab。", sceneObject());
-    return false;
-  }
-  if (!prefab->root() || !prefab->root()->GetComponent<Nv1DialogView>()) {
-    Log::Error("[Nv1TitleHome] Nv1DialogView prefab 缺少控制器。", sceneObject());
-    return false;
-  }
-  SceneObject* copy = QxUtility::QxInstantiateUiPrefab(prefab.get(), mainMenuCanvas->sceneObject(), false);
-  Nv1DialogView* dialog = copy ? copy->GetComponent<Nv1DialogView>() : nullptr;
+  Nv1DialogView* dialog = Nv1UiTemplate::Instantiate<Nv1DialogView>(
+      "Nv1DialogView", mainMenuCanvas->sceneObject(),
+      {"[Nv1TitleHome] 无法加载 Nv1DialogView prefab。", "[Nv1TitleHome] Nv1DialogView prefab 缺少控制器。", sceneObject()});
   if (!dialog) return false;
   titleHomeDialogView = Ref<Nv1DialogView>(dialog);
   dialog->Initialize();

@@ -12,6 +12,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
 #include "src/data/MusicManager.h"
+#include "src/app/Nv1UiTemplate.h"
 #include "src/app/Nv1LanguageFontService.h"
 #include "src/app/Nv1LanguageSettings.h"
 #include "src/app/QxGameLocaleString.h"
@@ -128,17 +129,10 @@ bool Nv1LanguageSelectionView::Initialize(Action ownerOnClosed) {
 }
 
 bool Nv1LanguageSelectionView::CreateDialogView() {
-  std::shared_ptr<Template> prefab = QxUtility::QxLoadUiPrefab("Nv1DialogView");
-  if (!prefab) {
-    Log::Error("[Nv1Language] 无法加载 Nv1DialogView prefab。", sceneObject());
-    return false;
-  }
-  if (!prefab->root() || !prefab->root()->GetComponent<Nv1DialogView>()) {
-    Log::Error("[Nv1Language] Nv1DialogView prefab 缺少 Nv1DialogView。", sceneObject());
-    return false;
-  }
-  SceneObject* copy = QxUtility::QxInstantiateUiPrefab(prefab.get(), contentRootTransform->sceneObject(), false);
-  Nv1DialogView* dialog = copy ? copy->GetComponent<Nv1DialogView>() : nullptr;
+  Nv1DialogView* dialog = Nv1UiTemplate::Instantiate<Nv1DialogView>(
+      "Nv1DialogView", contentRootTransform->sceneObject(),
+      {"[Nv1Language] 无法加载 Nv1DialogView prefab。", "[Nv1Language] Nv1DialogView prefab 缺少 Nv1DialogView。",
+       sceneObject()});
   if (!dialog) return false;
   dialogView = Ref<Nv1DialogView>(dialog);
   dialog->Initialize();

@@ -16,6 +16,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/TextGenerator.h"
+#include "src/app/Nv1UiTemplate.h"
 #include "src/app/QxDefine.h"
 #include "src/app/QxUtility.h"
 #include "src/ui/Nv1SafeAreaService.h"
@@ -45,18 +46,11 @@ Nv1PointerTipsView* Nv1PointerTipsView::Create(Transform* parentTransform, const
     Log::Error("[Nv1PointerTipsView] 缺少宿主 Canvas 节点。");
     return nullptr;
   }
-  const std::shared_ptr<Template> prefab = QxUtility::QxLoadUiPrefab(PrefabName);
-  if (!prefab) {
-    Log::Error("[Nv1PointerTipsView] 无法加载 Nv1PointerTipsView prefab。");
-    return nullptr;
-  }
-  if (!prefab->root() || !prefab->root()->GetComponent<Nv1PointerTipsView>()) {
-    Log::Error("[Nv1PointerTipsView] prefab 缺少 Nv1PointerTipsView 控制器。");
-    return nullptr;
-  }
-  SceneObject* copy = QxUtility::QxInstantiateUiPrefab(prefab.get(), parentTransform->sceneObject(), false);
-  Nv1PointerTipsView* view = copy ? copy->GetComponent<Nv1PointerTipsView>() : nullptr;
+  Nv1PointerTipsView* view = Nv1UiTemplate::Instantiate<Nv1PointerTipsView>(
+      PrefabName, parentTransform->sceneObject(),
+      {"[Nv1PointerTipsView] 无法加载 Nv1PointerTipsView prefab。", "[Nv1PointerTipsView] prefab 缺少 Nv1PointerTipsView 控制器。"});
   if (!view) return nullptr;
+  SceneObject* copy = view->sceneObject();
   if (!view->Initialize(tips, pointerSpriteName, designPos, dir, pointerSafeAreaMode)) {
     // Nothing half-made stays behind to be counted as a shown pointer.
     Object::DestroyImmediate(copy);

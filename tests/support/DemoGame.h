@@ -6,6 +6,7 @@
 #include <string>
 
 #include "engine/EngineModules.h"
+#include "engine/assets/BuiltinResources.h"
 #include "engine/assets/PackageManager.h"
 #include "engine/core/Screen.h"
 #include "engine/core/Time.h"
@@ -26,6 +27,7 @@ inline void ResetGameStatics() {
   Nv1SafeAreaService::ResetForTests();
   Nv1FlashRenderTexturePresenter::ResetRenderSlotsForTests();
   PackageManager::ResetForTests();
+  BuiltinResources::ResetForTests();
 }
 
 // The engine's and the game's modules on the package, a 1334 x 750 screen and the data folder;
