@@ -20,7 +20,7 @@
 #include "src/battle_ui/Nv1ArenaViewController.h"
 #include "src/battle_ui/Nv1BattleFailedViewController.h"
 #include "src/battle_ui/Nv1BattleHudController.h"
-#include "src/battle_ui/Nv1BattleTrophyViewController.h"
+#include "src/ui/Nv1BattleTrophyViewController.h"
 #include "src/battle_ui/Nv1BattleWinViewController.h"
 #include "src/battle_ui/Nv1NewHeroJoinViewController.h"
 #include "src/data/BattleRecord.h"

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "src/battle_ui/Nv1BattleModalViewController.h"
+#include "src/ui/Nv1BattleModalViewController.h"
 
 namespace nv1::game {
 

@@ -3,7 +3,7 @@
 // a tip. Shown, it plays sound 103, fades the mask in to 0.7 and pops the panel from 0.1 to full
 // size; only then does the close button work. The tip spans 0.9 of the panel's width (0.8 in
 // Arabic, whose joined script runs wider) and sits in the panel's free space below the title.
-#include "src/battle_ui/Nv1BattleModalViewController.h"
+#include "src/ui/Nv1BattleModalViewController.h"
 
 namespace nv1::game {
 

@@ -2,7 +2,7 @@
 
 #include "engine/assets/Reflector.h"
 #include "src/app/QxGameLocaleString.h"
-#include "src/battle_ui/Nv1BattleModalViewController.h"
+#include "src/ui/Nv1BattleModalViewController.h"
 #include "src/battle/Nv1BattleTargetingSettings.h"
 
 namespace nv1::game {

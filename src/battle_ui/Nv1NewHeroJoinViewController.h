@@ -6,7 +6,7 @@
 #include <memory>
 #include <string>
 
-#include "src/battle_ui/Nv1BattleModalViewController.h"
+#include "src/ui/Nv1BattleModalViewController.h"
 
 namespace nv1::game {
 

@@ -33,7 +33,7 @@
 #include "src/battle_ui/Nv1BattleSkillButtonView.h"
 #include "src/battle_ui/Nv1ArenaViewController.h"
 #include "src/battle_ui/Nv1BattlePauseViewController.h"
-#include "src/battle_ui/Nv1BattleTrophyViewController.h"
+#include "src/ui/Nv1BattleTrophyViewController.h"
 #include "src/battle_ui/Nv1NewHeroJoinViewController.h"
 #include "src/battle_ui/Nv1BattleWinViewController.h"
 #include "src/battle_ui/Nv1BattleFailedViewController.h"

@@ -6,7 +6,7 @@
 
 #include "engine/core/SceneManager.h"
 #include "engine/ui/PointerEventData.h"
-#include "src/battle_ui/Nv1BattleModalViewController.h"
+#include "src/ui/Nv1BattleModalViewController.h"
 #include "src/startup/MainController.h"
 #include "src/data/QxDataManager.h"
 #include "support/BattleDriver.h"

@@ -22,7 +22,7 @@
 #include "src/app/Nv1LanguageFontService.h"
 #include "src/app/Nv1LanguageSettings.h"
 #include "src/app/QxGameLocaleString.h"
-#include "src/battle_ui/Nv1BattleModalViewController.h"
+#include "src/ui/Nv1BattleModalViewController.h"
 #include "support/DemoPackageFixture.h"
 #include "support/GoldenImage.h"
 #include "support/TempDirectory.h"

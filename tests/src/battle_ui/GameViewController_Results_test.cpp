@@ -21,7 +21,7 @@
 #include "src/battle_ui/Nv1BattleWinViewController.h"
 #include "src/battle_ui/Nv1ArenaViewController.h"
 #include "src/battle_ui/Nv1BattleFailedViewController.h"
-#include "src/battle_ui/Nv1BattleTrophyViewController.h"
+#include "src/ui/Nv1BattleTrophyViewController.h"
 #include "src/battle/QxCharAction.h"
 #include "src/data/BattleRecord.h"
 #include "src/data/GameData.h"

@@ -1,6 +1,6 @@
 // The modal base on a small modal of its own: closing once, one presentation at a time, the
 // unscaled tweens and their cancellation, the zoom's full-screen frame and the content scale.
-#include "src/battle_ui/Nv1BattleModalViewController.h"
+#include "src/ui/Nv1BattleModalViewController.h"
 
 #include <gtest/gtest.h>
 

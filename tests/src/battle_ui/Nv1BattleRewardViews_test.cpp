@@ -7,7 +7,7 @@
 
 #include "src/battle_ui/Nv1ArenaViewController.h"
 #include "src/battle_ui/Nv1BattlePauseViewController.h"
-#include "src/battle_ui/Nv1BattleTrophyViewController.h"
+#include "src/ui/Nv1BattleTrophyViewController.h"
 #include "src/battle_ui/Nv1NewHeroJoinViewController.h"
 #include "src/data/QxHero.h"
 #include "src/data/QxItem.h"

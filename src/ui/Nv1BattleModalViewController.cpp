@@ -1,4 +1,4 @@
-#include "src/battle_ui/Nv1BattleModalViewController.h"
+#include "src/ui/Nv1BattleModalViewController.h"
 
 #include <algorithm>
 #include <limits>

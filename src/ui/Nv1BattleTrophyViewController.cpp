@@ -1,4 +1,4 @@
-#include "src/battle_ui/Nv1BattleTrophyViewController.h"
+#include "src/ui/Nv1BattleTrophyViewController.h"
 
 #include <algorithm>
 #include <cmath>

@@ -3,14 +3,14 @@
 // identified, its rarity as up to three stars or (four stars and up) a pulsing crown, its name
 // shrunk in steps until it fits and a row for each bonus above zero, all stacked top-centred in
 // a panel that grows to hold them. The battle shows it after a victory or an arena stage that won
-// an item; the city shows it on its own for an advert's reward, with its own title key. The
-// close button works as soon as it is shown.
+// an item; the city shows it on its own for an advert's reward, with its own title key (so it
+// lives below both screens, with its modal base). The close button works as soon as it is shown.
 #include <array>
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "src/battle_ui/Nv1BattleModalViewController.h"
+#include "src/ui/Nv1BattleModalViewController.h"
 
 namespace nv1::game {
 
