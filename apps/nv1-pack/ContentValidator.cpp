@@ -231,8 +231,7 @@ class Checker {
       for (int page = 0; page < kPages; ++page) CheckPage(tree, pages[page], page + 1);
       for (int id : Ints(hero, "defaultTPArray"))
         if (!byTalentId.count(id)) FailRow(role, h, "default talent " + std::to_string(id) + " is not in " + tree.sourceName);
-      if (heroId == 1 && !HasDefaultActiveSkill(hero, tree, byTalentId))
-        FailRow(role, h, "hero 1 needs an active skill among its default talents: the tutorial has it use a skill");
+      if (heroId == 1) CheckTutorialSkill(role, h, tree, byTalentId);
       if (heroId == 3) CheckBarmaidStartPoint(hero, tree, pages[0]);
     }
     // The tamer's dog: a hero skill that brings a summon.
@@ -290,14 +289,26 @@ class Checker {
     if (!reached.count(end)) FailRow(tree, end, "the end point cannot be reached from the start point over the links");
   }
 
-  bool HasDefaultActiveSkill(const Json& hero, const TableSource& tree, const std::map<int, size_t>& byTalentId) const {
+  // The tutorial battle stops the world and waits until the boxer's skill, pressed against the
+  // enemy it fights with no teammate on the field, is accepted: it enters its skill action or,
+  // for a close-combat skill, the rush that leads to it. A skill for a teammate (there is none)
+  // or a revival (nobody has fallen) is not, and the tutorial would wait for ever.
+  void CheckTutorialSkill(const TableSource& role, size_t h, const TableSource& tree,
+                          const std::map<int, size_t>& byTalentId) const {
+    const Json& hero = role.rows[h];
+    bool any = false;
     for (int id : Ints(hero, "defaultTPArray")) {
       const Json& point = tree.rows[byTalentId.at(id)];
-      if (Int(point, "bufferType") == kTalentAddSkill &&
-          Int(Row("skill", skills_, Int(point, "bufferValue")), "skillType") != kSkillPassive)
-        return true;
+      if (Int(point, "bufferType") != kTalentAddSkill) continue;
+      const int skillId = Int(point, "bufferValue");
+      const int type = Int(Row("skill", skills_, skillId), "skillType");
+      if (type == kSkillPassive) continue;
+      if (type == kSkillBonusTeammate || type == kSkillReborn)
+        FailRow(role, h, "hero 1's default skill " + std::to_string(skillId) +
+                             " needs a teammate or a fallen hero, but the tutorial's skill step has the boxer alone");
+      any = true;
     }
-    return false;
+    if (!any) FailRow(role, h, "hero 1 needs an active skill among its default talents: the tutorial has it use a skill");
   }
 
   // The training tutorial teaches the barmaid's first start point right after the tutorial battle.

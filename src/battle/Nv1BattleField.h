@@ -94,6 +94,9 @@ class Nv1BattleField {
   // [e, 1136 - e] with e = max(edgeOffset, 0) here; the screen narrows it where a notch hides the
   // field. Max never below min.
   virtual Vector2 GetBattleSafeHorizontalBounds(float edgeOffset) const;
+  // On the tutorial stage: its script allows the player no order at all, because it is playing a
+  // scene of its own (the characters then keep to the script's rules).
+  virtual bool IsTutorialSceneShowing() const { return false; }
 
   // ---- Character lists (new lists, list order) ----
   std::vector<std::shared_ptr<QxHero>> GetUndeadHeroArray() const;

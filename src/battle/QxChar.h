@@ -288,6 +288,10 @@ class QxChar : public QxFlashActor {
   void DoPlayerStragety();
   // The tutorial stage's hero rules; they never set a stand goal.
   void DoSourcePlayerStragety(Nv1BattleField& gameViewController);
+  // The tutorial stage's rules for its enemies (which only fight back at a hero that attacks
+  // them) and for heroes while the script allows no order (they stand): its scenes play out as
+  // the script orders them.
+  void DoScriptedTutorialStragety(Nv1BattleField& gameViewController);
   // The goal step asks the strategy again even while a goal runs.
   virtual bool IsNeedResetGoal() { return false; }
   // Attack order: a slot of the target that is free and inside the field (FAR for a ranged

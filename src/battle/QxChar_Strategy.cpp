@@ -280,6 +280,13 @@ void QxChar::DoPlayerStragety() {
   }
   Nv1BattleField* controller = Nv1BattleField::Shared();
   if (controller && controller->isTutorialStage) {
+    // While the script allows no order at all it is showing a scene of its own (an entrance, an
+    // enemy going for the barmaid): a hero that started a fight there would end the scene before
+    // its end, and the script would wait for ever.
+    if (!IsHero() || controller->IsTutorialSceneShowing()) {
+      DoScriptedTutorialStragety(*controller);
+      return;
+    }
     DoSourcePlayerStragety(*controller);
     return;
   }
@@ -321,6 +328,18 @@ void QxChar::DoPlayerStragety() {
         }
         break;
       }
+    }
+  }
+  currentGoal = std::make_shared<QxCharGoalStand>(IdleStandSeconds);
+}
+
+void QxChar::DoScriptedTutorialStragety(Nv1BattleField& gameViewController) {
+  if (!IsHero()) {
+    // An enemy of the script fights back: it takes on the first living hero that attacks it.
+    for (const std::shared_ptr<QxHero>& hero : gameViewController.battleHeroArray) {
+      if (!hero || hero->IsDead() || hero->GetAttackTarget().get() != this) continue;
+      DoAttack(hero);
+      return;
     }
   }
   currentGoal = std::make_shared<QxCharGoalStand>(IdleStandSeconds);

@@ -12,6 +12,7 @@
 //   GameViewController_Touch.cpp     touch orders and coordinates
 //   GameViewController_Results.cpp   results, rewards, the result modals, the restart
 //   GameViewController_Pause.cpp     the pause view
+//   GameViewController_Tutorial.cpp  the first stage's script
 //
 // Tests make one without a scene: construct it, fill battleHeroArray and currentStage, add the
 // characters to world and register it with SetShareGameViewController (the screen registers
@@ -46,6 +47,7 @@ class Nv1BattlePauseViewController;
 class QxItem;
 class QxSelectPoint;
 class QxItemInfo;
+class TutorialCommand;
 
 class GameViewController : public Component, public Nv1BattleField {
   NV1_COMPONENT(GameViewController)
@@ -109,7 +111,8 @@ class GameViewController : public Component, public Nv1BattleField {
   // battle back to running with its music; after the last modal it is tried again.
   Task<void> BackToMainMenuAsync();
   // The pause view's restart: the same stage copy fought again from its start, in this scene and
-  // without a loading view; the first try's world, animations and pending result go. Nothing
+  // without a loading view; the first try's world, animations and pending result go, and on the
+  // tutorial stage its script starts again from its first command with no pointer left. Nothing
   // while the battle is not running or once its result has been shown (that battle ends through
   // its modals).
   void RestartGame();
@@ -197,9 +200,26 @@ class GameViewController : public Component, public Nv1BattleField {
   void RestartButtonClicked();
   void MainMenuButtonClicked();
 
-  // ---- Parts of other screens the frame loop and the display call ----
-  // The tutorial stage's script: false when it cannot be built.
+  // ---- The first stage's script (src/battle_ui/GameViewController_Tutorial.cpp) ----
+  // The commands still to run, the head first (see TutorialCommand.h).
+  std::deque<std::shared_ptr<TutorialCommand>> tutorialCommandArray;
+  // Every character the script prepared, hidden until its command brings it in. Its clean-up and
+  // the scene's end dispose their animations and visuals, whether they entered or not.
+  std::vector<std::shared_ptr<QxChar>> tutorialCharacterArray;
+  // The tutorial stage's script, built by InitData (again on a restart): the stage copy, the four
+  // characters prepared and the queue. False, with its error, when the player state or the tables
+  // lack a character or the stage (the stage is then fought as an ordinary battle).
   bool BuildTutorialCommands();
+  // Appends a command; none is ignored.
+  void AddTutorialCommand(std::shared_ptr<TutorialCommand> command);
+  // The restart's clean-up: the queue emptied, every pointer on the display destroyed, the
+  // script's characters disposed and forgotten, a world the script stopped running again.
+  void CleanTutorialPresentation();
+  // Between the script's world stop and its resume: the world is the script's to resume, so a
+  // pause view closing in that time leaves it stopped.
+  bool IsTutorialHoldingWorld() const { return isTutorialHoldingWorld; }
+  void StopWorldForTutorial();
+  void ResumeWorldForTutorial();
   // Stops the wait between the result and its first modal (the results).
   void CancelBattleResultDelay();
   // ---- Touch orders and coordinates (src/battle_ui/GameViewController_Touch.cpp) ----
@@ -227,6 +247,7 @@ class GameViewController : public Component, public Nv1BattleField {
 
  protected:
   bool IsBattleHeldByScreen() const override { return pauseView.get() != nullptr; }
+  bool IsTutorialSceneShowing() const override { return isTutorialStage && controlLimit == -1; }
   void Awake() override;
   void OnEnable() override;
   void Start() override;
@@ -278,6 +299,9 @@ class GameViewController : public Component, public Nv1BattleField {
   void QueueTrophyView(const std::shared_ptr<QxItemInfo>& owned);
 
   bool isResultShown = false;  // the result's rewards and first modal happen once per battle
+  bool isTutorialHoldingWorld = false;
+  // The script's characters' animations, clips and visuals.
+  void ReleaseTutorialCharacters();
 };
 
 }  // namespace nv1::game

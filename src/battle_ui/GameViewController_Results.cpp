@@ -366,6 +366,7 @@ void GameViewController::RestartGame() {
   if (gameState != GAME_STATE::GAME_STATE_NORMAL || isResultShown) return;
   StopMusic();
   CancelBattleResultDelay();
+  CleanTutorialPresentation();
   ReleaseBattleAnimations();
   world.ClearAllObjects();
   InitData();

@@ -87,6 +87,7 @@ void GameViewController::OnDestroy() {
     selectPoint.reset();
   }
   ReleaseBattleAnimations();
+  ReleaseTutorialCharacters();
 }
 
 void GameViewController::ReleaseBattleAnimations() {

@@ -44,6 +44,8 @@ class Nv1BattleHudController final : public Component {
   Transform* HudCanvasTransform() const;
   RectTransform* ModalRoot() const { return modalRoot.get(); }
   const std::vector<Ref<Nv1BattleSkillButtonView>>& SkillButtonViews() const { return skillButtonViews; }
+  // The row of skill buttons, or null before Initialize.
+  const RectTransform* SkillButtonRootRect() const { return skillButtonRootRect.get(); }
   Button* PauseButton() const { return pauseButton.get(); }
   Image* SafeAreaBackdropImage() const { return safeAreaBackdropImage.get(); }
 

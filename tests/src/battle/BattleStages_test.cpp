@@ -85,16 +85,20 @@ INSTANTIATE_TEST_SUITE_P(DemoStages, BattleStageTableTest,
                                            StageCase{803, DemoTeam::Weak, false, BATTLE_RESULT::BATTLE_RESULT_FALSE}),
                          CaseName);
 
-// Without its script the tutorial stage is fought as an ordinary battle: the flag is dropped
-// when the battle is built, the waves come, and the last wave's fall ends it.
-TEST_F(BattleStagesTest, TheTutorialStageWithoutItsScriptIsFoughtToItsLastWave) {
+// The tutorial stage ends only by its script: its waves never come, and with nobody tapping
+// its first tip away the script waits there while the bot's hero stands; no result comes.
+TEST_F(BattleStagesTest, TheTutorialStageRunsNoWavesAndEndsOnlyByItsScript) {
   GameViewController* c = Open(101, DemoTeam::Weak, 41, /*isTutorial=*/true);
   ASSERT_NE(c, nullptr);
-  EXPECT_FALSE(c->isTutorialStage);
-  const auto outcome = driver_.PlayToResult({.bot = true, .maxFrames = kResultWithinFrames});
-  ASSERT_TRUE(outcome.reachedResult);
-  EXPECT_EQ(outcome.result, BATTLE_RESULT::BATTLE_RESULT_WIN);
-  EXPECT_EQ(c->currentStage->currentEnemyGroupIndex + 1, static_cast<int>(c->currentStage->totalEnemyGroup.size()));
+  ASSERT_TRUE(c->isTutorialStage);
+  const size_t commands = c->tutorialCommandArray.size();
+  const auto outcome = driver_.PlayToResult({.bot = true, .maxFrames = 60 * 30});
+  EXPECT_FALSE(outcome.reachedResult);
+  EXPECT_EQ(c->currentStage->currentEnemyGroupIndex, -1) << "no wave came";
+  EXPECT_TRUE(c->LiveEnemyArray().empty());
+  EXPECT_EQ(c->tutorialCommandArray.size(), commands - 5) << "waiting at the first tip";
+  ASSERT_EQ(c->battleHeroArray.size(), 1u);
+  EXPECT_EQ(c->battleHeroArray[0]->charId, 1);
 }
 
 // The arena's result is its kill count: every enemy of its waves for the strong team, kept as

@@ -557,11 +557,6 @@ class GameViewControllerRestartTest : public testing::BattleSceneTest {
     }
     return plays;
   }
-  static size_t Descendants(const SceneObject* o) {
-    size_t n = 0;
-    for (size_t i = 0; i < o->childCount(); ++i) n += 1 + Descendants(o->GetChild(i));
-    return n;
-  }
   // The animation players of everything the world holds, and of the waves the stage prepared.
   static std::vector<Ref<SceneObject>> PlayersOf(GameViewController& c) {
     std::vector<Ref<SceneObject>> players;

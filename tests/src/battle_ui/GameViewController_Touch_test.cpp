@@ -50,13 +50,6 @@ namespace {
 
 using S = SELECT_POINT_STATE;
 
-// One scripted pointer event, its frame counted from the next frame (1).
-struct Ev {
-  int frame;
-  const char* kind;  // "down", "move", "up", "touch_down", ...
-  Vector2 at;        // screen pixels
-  int finger = 0;
-};
 
 class GameViewControllerTouchTest : public game::testing::BattleSceneTest {
  protected:
@@ -90,37 +83,7 @@ class GameViewControllerTouchTest : public game::testing::BattleSceneTest {
     return nullptr;
   }
   Vector2 ScreenOf(Vector2 battlePoint) const { return ScreenPointOf(*c_, battlePoint); }
-  // The middle of a display element on screen.
-  static Vector2 ScreenCentreOf(RectTransform& rect) {
-    Canvas* canvas = rect.GetComponentInParent<Canvas>();
-    const Camera* eventCamera =
-        !canvas || canvas->renderMode() == RenderMode::ScreenSpaceOverlay ? nullptr : canvas->worldCamera();
-    return RectTransformUtility::WorldToScreenPoint(
-        eventCamera, rect.TransformPoint(Vector3{rect.rect().center().x, rect.rect().center().y, 0}));
-  }
-  // The middle of the character's body on screen.
-  Vector2 BodyOf(const QxChar& ch) const { return ScreenOf(ch.currentPos + Vector2(0, ch.height / 2)); }
-
-  // Plays the events through the scripted input, frame by frame, and one frame more.
-  void Play(const std::vector<Ev>& events) {
-    std::ostringstream json;
-    json << "[";
-    int last = 0;
-    for (size_t i = 0; i < events.size(); ++i) {
-      const Ev& e = events[i];
-      json << (i ? "," : "") << "{\"frame\":" << e.frame << ",\"kind\":\"" << e.kind << "\",\"x\":" << e.at.x
-           << ",\"y\":" << e.at.y << ",\"finger\":" << e.finger << "}";
-      last = std::max(last, e.frame);
-    }
-    json << "]";
-    const InputScript script = InputScript::Parse(json.str(), "touch test");
-    for (int f = 1; f <= last + 1; ++f) {
-      script.Deliver(f);
-      StepFrames(1);
-    }
-  }
-  void Tap(Vector2 at) { Play({{1, "down", at}, {2, "up", at}}); }
-  void Drag(Vector2 from, Vector2 to) { Play({{1, "down", from}, {2, "move", (from + to) * 0.5f}, {3, "move", to}, {4, "up", to}}); }
+  Vector2 BodyOf(const QxChar& ch) const { return BodyOnScreen(*c_, ch); }
   void Select(const std::shared_ptr<QxHero>& hero) {
     Tap(BodyOf(*hero));
     ASSERT_EQ(c_->selectedHero, hero);
