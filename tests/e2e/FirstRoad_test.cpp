@@ -1,9 +1,9 @@
 // A new player's first road, played on the built game and package as a user would, headless by
 // scripted input through the real event system in a fresh data folder: the logo and the title,
-// a tap to start, the street map, the start button on the tutorial stage (fought as an ordinary
-// battle while its script is not built), the heroes fighting on their own, the victory closed
-// by a tap, back on the map without the title and with the next stage open, and the save on
-// disk holding the win.
+// a tap to start, the street map, the start button on the tutorial stage, its script played
+// through by scripted input (CityScript.h), the victory closed by a tap, back on the map without
+// the title and with the next stage open, and the save on disk holding the win and the
+// tutorial's item.
 #include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
@@ -18,6 +18,7 @@
 #include "engine/render/Texture.h"
 #include "src/startup/Nv1StartupKeys.h"
 #include "support/DemoPackageFixture.h"
+#include "support/GoldenImage.h"
 #include "support/SaveFile.h"
 #include "support/TempDirectory.h"
 
@@ -52,7 +53,7 @@ TEST_F(FirstRoadTest, ANewPlayerStartsTheFirstStageWinsItAndComesBackToTheMapWit
   EXPECT_EQ(Count(log, "[MainMenuViewController] 进入关卡 Tavern Door (stageId=101) tutorial=True"), 1u) << log;
   EXPECT_EQ(Count(log, "[error]"), 0u) << log;
 
-  // The save on disk: stage 101 won, the map at street 1.
+  // The save on disk: stage 101 won with a rank, its item in the warehouse, the map at street 1.
   ASSERT_TRUE(game::Nv1StartupKeys::InstallFromSettings());
   std::string json, error;
   bool legacy = false;
@@ -60,9 +61,14 @@ TEST_F(FirstRoadTest, ANewPlayerStartsTheFirstStageWinsItAndComesBackToTheMapWit
   const nlohmann::json save = nlohmann::json::parse(json);
   EXPECT_EQ(save.value("last_street_id", 0), 1);
   ASSERT_TRUE(save.contains("pass_stage_result")) << json;
-  bool won101 = false;
-  for (const auto& [name, value] : save["pass_stage_result"].items()) won101 |= name.find("101") != std::string::npos;
-  EXPECT_TRUE(won101) << save["pass_stage_result"].dump();
+  ASSERT_TRUE(save["pass_stage_result"].contains("101")) << save["pass_stage_result"].dump();
+  const int rank = save["pass_stage_result"]["101"].get<int>();
+  EXPECT_GE(rank, 0);
+  EXPECT_LE(rank, 3);
+  const nlohmann::json warehouse = save.value("item", nlohmann::json::object());
+  bool hasItem = false;
+  for (const auto& [slot, info] : warehouse.items()) hasItem |= info.value("itemId", 0) == 311101;
+  EXPECT_TRUE(hasItem) << warehouse.dump();
 
   // The last frame is the map, not the title: no dark tap bar across the bottom, 101 shows its
   // rank, 102 is open (and focused) and 103 still closed like 104. Each sample is a point of the
@@ -76,6 +82,22 @@ TEST_F(FirstRoadTest, ANewPlayerStartsTheFirstStageWinsItAndComesBackToTheMapWit
   EXPECT_GE(Distance(at101, at103), 50) << "101 shows its rank";
   const Color32 bar = Pixel(*image, 150, 105);
   EXPECT_GT(int(bar.r) + bar.g + bar.b, 400) << "the title's tap bar is gone";
+}
+
+// The tutorial's first tip over the boxer who has just walked in, as a new player sees it in
+// English and in Arabic: the hand over his head and the bubble above it.
+TEST_F(FirstRoadTest, TheTutorialsFirstTipInEnglishAndArabic) {
+  for (const char* lang : {"EN", "AR"}) {
+    SCOPED_TRACE(lang);
+    nv1::testing::TempDirectory scratch;
+    const std::string input = testing::WriteCityScript(scratch / "first-tip.json", true, false);
+    const fs::path screenshot = scratch / "first-tip.png";
+    const Nv1Run run = Nv1Process::Run({"--headless", "--seed", "7", "--lang", lang, "--frames", "1300", "--data-dir",
+                                        (scratch / "data").string(), "--input", input, "--screenshot",
+                                        screenshot.string()});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    nv1::testing::ExpectMatchesGolden(screenshot.string(), std::string("e2e/tutorial_first_tip_") + lang + ".png");
+  }
 }
 
 }  // namespace
