@@ -98,8 +98,15 @@ bool Nv1GangItemTipView::TryGetOwnSize(float& width, float& height) const {
 
 bool Nv1GangItemTipView::AreReferencesComplete() const {
   const size_t n = PropertyTypes.size();
-  return itemNameText && starImages.size() >= 3 && crownImage && propertyRoots.size() == n &&
-         propertyTitleImages.size() == n && propertyValueTexts.size() == n && identifyDetailsText;
+  auto bound = [](const auto& list, size_t count) {
+    if (list.size() < count) return false;
+    for (size_t i = 0; i < count; ++i)
+      if (!list[i]) return false;
+    return true;
+  };
+  return itemNameText && bound(starImages, 3) && crownImage && propertyRoots.size() == n && bound(propertyRoots, n) &&
+         propertyTitleImages.size() == n && bound(propertyTitleImages, n) && propertyValueTexts.size() == n &&
+         bound(propertyValueTexts, n) && identifyDetailsText;
 }
 
 void Nv1GangItemTipView::Refresh(const std::shared_ptr<QxItemInfo>& itemInfo) {

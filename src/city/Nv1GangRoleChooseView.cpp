@@ -12,13 +12,14 @@ void Nv1GangRoleChooseView::Reflect(Reflector& r) { r.Field("heroButtons", heroB
 
 void Nv1GangRoleChooseView::Initialize(Nv1GangViewController* owner, const std::vector<std::shared_ptr<QxHero>>& heroes) {
   initialized = false;
-  if (heroButtons.size() != HeroButtonCount) {
+  bool complete = heroButtons.size() == HeroButtonCount;
+  for (const Ref<Nv1GangHeroButtonView>& button : heroButtons) complete = complete && button;
+  if (!complete) {
     Log::Error("[Nv1GangRoleChooseView] prefab 必须绑定 8 个角色头像格。", sceneObject());
     return;
   }
   initialized = true;
-  for (size_t i = 0; i < heroButtons.size(); ++i)
-    if (heroButtons[i]) heroButtons[i]->Initialize(owner, i < heroes.size() ? heroes[i] : nullptr);
+  for (size_t i = 0; i < heroButtons.size(); ++i) heroButtons[i]->Initialize(owner, i < heroes.size() ? heroes[i] : nullptr);
 }
 
 void Nv1GangRoleChooseView::Refresh() {

@@ -1,6 +1,6 @@
 #pragma once
 // The gang roster: exactly 8 portrait places, place i for hero i of the roster (none past its
-// end). A template with another count logs and stays inert.
+// end). A template with another count, or a place missing, logs and stays inert.
 #include <memory>
 #include <vector>
 

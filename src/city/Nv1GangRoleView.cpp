@@ -82,9 +82,9 @@ void Nv1GangRoleView::Initialize(Nv1GangViewController* ownerController) {
   owner = ownerController;
   initialized = false;
   const size_t rows = ComparisonPropertyTypes.size();
-  // The slots and arrows are counted here; a missing one among them is logged below and skipped.
+  // The arrows and comparison rows are counted here; a missing one among them is logged below.
   if (!stateText || !roleNameImage || !previousButton || !nextButton || !joinButton || !joinButtonImage ||
-      !trainingButton || !trainingButtonImage || !heroFlashHost || !heroFlashFootAnchor || equipmentSlots.size() != 3 ||
+      !trainingButton || !trainingButtonImage || !heroFlashHost || !heroFlashFootAnchor || !AllBound(equipmentSlots, 3) ||
       equipmentArrowRoots.size() != 3 || comparisonRoots.size() != rows || comparisonPropertyImages.size() != rows ||
       comparisonDirectionImages.size() != rows) {
     Log::Error(std::string(kTag) + "prefab 静态引用不完整。", sceneObject());
