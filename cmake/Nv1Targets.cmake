@@ -17,7 +17,8 @@ endfunction()
 # One GoogleTest program per module; each test case is registered with CTest under the label.
 function(nv1_add_test_program)
   cmake_parse_arguments(T "" "NAME;LABEL" "SOURCES;LIBS" ${ARGN})
-  add_executable(${T_NAME} ${T_SOURCES})
+  # Each program writes only into a temporary folder of its own (tests/support/OwnTemporaryFolder.cpp).
+  add_executable(${T_NAME} ${T_SOURCES} ${PROJECT_SOURCE_DIR}/tests/support/OwnTemporaryFolder.cpp)
   nv1_apply_warnings(${T_NAME})
   target_link_libraries(${T_NAME} PRIVATE nv1_game nv1_engine ${T_LIBS} GTest::gtest GTest::gmock GTest::gtest_main)
   target_include_directories(${T_NAME} PRIVATE ${PROJECT_SOURCE_DIR} ${PROJECT_SOURCE_DIR}/tests)

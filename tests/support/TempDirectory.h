@@ -11,6 +11,10 @@
 
 namespace nv1::testing {
 
+// Set by a test program (tests/support/OwnTemporaryFolder.cpp): true keeps a folder at its end,
+// for a test that failed, so its files (a failed golden test's images) can be looked at.
+inline bool (*keepTemporaryFolder)() = nullptr;
+
 class TempDirectory {
  public:
   TempDirectory() {
@@ -21,6 +25,7 @@ class TempDirectory {
     std::filesystem::create_directories(path_);
   }
   ~TempDirectory() {
+    if (keepTemporaryFolder && keepTemporaryFolder()) return;
     std::error_code ignored;
     std::filesystem::remove_all(path_, ignored);
   }
