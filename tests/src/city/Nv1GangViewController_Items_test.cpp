@@ -7,6 +7,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "src/city/Nv1GangItemSlotView.h"
+#include "src/city/Nv1GangRoleChooseView.h"
 #include "src/city/Nv1GangRoleView.h"
 #include "src/city/Nv1GangViewController.h"
 #include "src/city/Nv1GangWarehouseView.h"
@@ -168,6 +169,46 @@ TEST_F(GangItemsTest, AScreenDisabledMidDragGivesThePicturesBack) {
   EXPECT_FALSE(Warehouse(0)->IsItemVisualDetachedForDrag());
   EXPECT_EQ(Warehouse(0)->itemImage->transform()->parent(), Warehouse(0)->transform());
   EXPECT_FALSE(gang_->dragIconRoot->activeSelf());
+}
+
+}  // namespace
+}  // namespace nv1::game
+
+namespace nv1::game {
+namespace {
+
+// The gang tutorial with the mouse: the pointer drags from item 311101 to the hero panel, the
+// item dragged there is worn and the pointer moves to the barmaid's portrait, a tap on her
+// shows her and the pointer points at the training button; the screen writes no tutorial bit.
+TEST_F(GangItemsTest, TheTutorialLeadsFromTheFirstItemToTheBarmaidsTraining) {
+  OpenMapAfterFirstWin();
+  ASSERT_TRUE(OpenGang());
+  using Step = Nv1GangViewController::GangTutorialStep;
+  ASSERT_EQ(gang_->TutorialStep(), Step::DragFirstEquipment);
+  ASSERT_TRUE(gang_->TutorialPointer());
+  const int index = Save().GetItemIndex(GameData::FIRST_ITEM_ID);
+  ASSERT_GE(index, 0);
+  const Vector2 from = PixelCentreOf(Warehouse(index)->rectTransform());
+  const Vector2 to = PixelCentreOf(gang_->roleView->heroFlashHost.get());
+  Input::QueueMouse(PointerEventKind::Down, from);
+  StepFrames(1);
+  for (int step = 1; step <= 6; ++step) {
+    Input::QueueMouse(PointerEventKind::Move, from + (to - from) * (step / 6.0f));
+    StepFrames(1);
+  }
+  Input::QueueMouse(PointerEventKind::Up, to);
+  StepFrames(2);
+  EXPECT_EQ(WornId(P::EQUIP_POS_HAND), GameData::FIRST_ITEM_ID);
+  EXPECT_EQ(tutorialAdvancedCount_, 1);
+  ASSERT_EQ(gang_->TutorialStep(), Step::ChooseBarmaid);
+  Tap(PixelCentreOf(gang_->roleChooseView->GetHeroRect(1)));
+  EXPECT_EQ(gang_->CurrentHero()->charId, Nv1GangViewController::BarmaidCharId);
+  EXPECT_EQ(gang_->TutorialStep(), Step::OpenBarmaidTraining);
+  EXPECT_TRUE(gang_->TutorialPointer());
+  Tap(PixelCentreOf(gang_->roleView->GetTrainingButtonRect()));
+  ASSERT_EQ(trainingRequests_.size(), 1u);
+  EXPECT_EQ(trainingRequests_.front()->charId, Nv1GangViewController::BarmaidCharId);
+  EXPECT_FALSE(Save().IsTutorialLearn(TUTORIAL_RECORD::TUTORIAL_RECORD_GANG));
 }
 
 }  // namespace
