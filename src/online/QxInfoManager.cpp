@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
+#include "src/app/QxGameLocaleString.h"
 #include "src/data/QxDataManager.h"
 
 namespace nv1::game {
@@ -55,6 +57,19 @@ std::vector<std::shared_ptr<QxIapInfo>> QxInfoManager::GetAllNeedInitGooglePlayO
   for (const auto& [id, info] : iapInfoById_)
     if (info->IsNeedInitGooglePlayOrAppStore()) found.push_back(info);
   return found;
+}
+
+std::string QxInfoManager::GetTextWithKey(std::string_view key) {
+  static constexpr std::pair<std::string_view, std::string_view> kTextKeys[] = {
+      {"TIP_PAY_ERROR_CONTACT_CUSTOMER_SERVICE", "LOAD_IAP_FAILURE_TIPS"},
+      {"TIP_PAY_NOT_ALLOW_PURCHASE", "LOAD_IAP_FAILURE_TIPS"},
+      {"TIP_PAY_CAN_NOT_FIND_IAP_INFO", "LOAD_IAP_FAILURE_TIPS"},
+      {"STR_IAP_SUCCESS", "STR_IAP_SUCCESS"},
+      {"COMMON_BUY_SUCCESS_TIP", "STR_IAP_SUCCESS"},
+  };
+  for (const auto& [from, to] : kTextKeys)
+    if (from == key) return QxGameLocaleString::GetLocaleString(to);
+  return QxGameLocaleString::GetLocaleString("STR_TIPS");
 }
 
 void QxInfoManager::ResetForTests() {

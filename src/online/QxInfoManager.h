@@ -51,6 +51,9 @@ class QxInfoManager {
   // The products registered with the store, in catalogue order.
   static std::vector<std::shared_ptr<QxIapInfo>> GetAllNeedInitGooglePlayOrAppStoreIapInfo();
   static std::shared_ptr<QxInfo_Promotion> GetPromotionById(int64_t /*id*/) { return nullptr; }
+  // The interface text for a text key of the purchase flow: the pay-error keys give the load
+  // failure text, the success keys the success text, any other key the generic tip title.
+  static std::string GetTextWithKey(std::string_view key);
 
   static bool IsCatalogBuilt() { return isCatalogBuilt_; }
   static const OrderedDictionary<int64_t, std::shared_ptr<QxIapInfo>>& IapInfoById() { return iapInfoById_; }

@@ -17,7 +17,7 @@
 #include "engine/core/SceneObject.h"
 #include "engine/ui/Image.h"
 #include "src/city/Nv1CityScreenRegistry.h"
-#include "src/online/INv1IapService.h"
+#include "src/online/Nv1PlaceholderIapService.h"
 #include "src/ui/Nv1MainMenuModalBackgroundLayout.h"
 
 namespace nv1::game::testing {
@@ -43,7 +43,8 @@ class CityScreenStandIn final : public Component {
   }
 };
 
-class StandInIapService final : public INv1IapService {};
+// The bank's service without a store: the routes only hand it over.
+using StandInIapService = Nv1PlaceholderIapService;
 
 struct StandInOptions {
   bool controller = true;

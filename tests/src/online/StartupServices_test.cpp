@@ -17,6 +17,7 @@
 #include "src/online/QxInfoManager.h"
 #include "src/online/QxNetworkManagerV2.h"
 #include "src/online/QxSNSGameCenter.h"
+#include "IapRows.h"
 #include "support/EngineFixture.h"
 
 namespace nv1::game {
@@ -43,13 +44,7 @@ class StartupServicesTest : public testing::EngineFixture {
     QxDataManager::ResetShareDataManager();
   }
   static void AddProduct(int32_t id, const std::string& productId, float dollars, int32_t money, int32_t cp) {
-    auto row = std::make_shared<IAPInfo>();
-    row->id = id;
-    row->productIdentity = productId;
-    row->dollor = dollars;
-    row->money = money;
-    row->cp = cp;
-    QxDataManager::ShareDataManager()->iapArray.push_back(row);
+    QxDataManager::ShareDataManager()->iapArray.push_back(MakeIapRow(id, productId, dollars, money, cp));
   }
 };
 
