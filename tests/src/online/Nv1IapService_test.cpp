@@ -16,7 +16,7 @@
 #include "src/online/Nv1PlaceholderIapService.h"
 #include "src/online/Nv1PlatformIapService.h"
 #include "src/online/QxInfoManager.h"
-#include "IapRows.h"
+#include "src/online/IapRows.h"
 #include "support/EngineFixture.h"
 
 namespace nv1::game {

@@ -17,7 +17,7 @@
 #include "src/online/QxInfoManager.h"
 #include "src/online/QxNetworkManagerV2.h"
 #include "src/online/QxSNSGameCenter.h"
-#include "IapRows.h"
+#include "src/online/IapRows.h"
 #include "support/EngineFixture.h"
 
 namespace nv1::game {
