@@ -207,8 +207,10 @@ void QxChar::SyncRender() {
 void QxChar::SyncHpBarView() {
   Nv1BattleHpBarView* view = hpBarView.get();
   if (!view) return;
-  // Characters that cannot be hit (summons) show no bar.
-  const bool shown = !isCantBeAttack && !isHide;
+  // Characters that cannot be hit (summons) show no bar. A dead one's bar goes with the last of
+  // its red: it would otherwise hang at standing height over the body lying on the ground.
+  const bool drained = IsDead() && hpBar.currentPercent <= 0 && hpBar.targetPercent <= 0;
+  const bool shown = !isCantBeAttack && !isHide && !drained;
   view->SetVisible(shown);
   if (shown) view->SetHealthPercent(hpBar.currentPercent, hpBar.targetPercent);
 }

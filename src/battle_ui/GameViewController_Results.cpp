@@ -10,6 +10,7 @@
 #include "src/app/Nv1UiTemplate.h"
 #include "src/app/QxGameLocaleString.h"
 #include "src/app/QxUtility.h"
+#include "src/anim/Nv1LocalizedFlashSpriteUtility.h"
 #include "src/startup/MainController.h"
 #include "src/battle_ui/GameViewController.h"
 #include "src/battle/QxChar.h"
@@ -25,6 +26,7 @@
 #include "src/battle_ui/Nv1NewHeroJoinViewController.h"
 #include "src/data/BattleRecord.h"
 #include "src/data/GameData.h"
+#include "src/data/Nv1DataFile.h"
 #include "src/data/Nv1ReadyViewRequest.h"
 #include "src/data/QxAchievement.h"
 #include "src/data/QxDataManager.h"
@@ -76,6 +78,12 @@ void GameViewController::FinishBattle() {
   } else if (battleResut == BATTLE_RESULT::BATTLE_RESULT_WIN) {
     logicSpeedDelta = 1;
     std::shared_ptr<QxElementObject> effect = AddEffect("mov_eff_48", {VictoryEffectX, VictoryEffectY}, false);
+    // The ribbon carries its word in the player's language.
+    if (effect && effect->flashGo &&
+        !Nv1LocalizedFlashSpriteUtility::TryApplyCurrentLanguageSprite(effect->flashGo->TopObject(), "win_text") &&
+        Nv1LocalizedFlashSpriteUtility::IsCurrentLanguageFlashTextRequired())
+      Log::Error("[Nv1LocalizedFlash] 胜利 Flash 未能应用 " + Nv1DataFile::CurrentLanguage() + "/win_text.png。",
+                 effect->flashGo->TopObject());
     if (effect && effect->flashGo)
       effect->SetCollisionCallback([self = Ref<GameViewController>(this)] {
         if (self) self->HeroShowWinPose();

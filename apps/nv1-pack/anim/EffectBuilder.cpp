@@ -4,6 +4,8 @@
 #include <cmath>
 #include <functional>
 #include <numbers>
+#include <string>
+#include <utility>
 
 #include "apps/nv1-pack/PackContext.h"
 #include "apps/nv1-pack/anim/AnimLibrary.h"
@@ -213,6 +215,8 @@ Pose Fade(Pose p, float alpha) {
   return p;
 }
 
+void Text(Sketch& k, const std::string& text, float cx, float cy, float height, const std::string& color, const std::string& edge);
+
 void Kind(Effect& fx, const std::string& kind, const Json& p, const std::string& where) {
   const float size = Num(p, "size", 30);
   const std::string color = Col(p, "color", "#fff0a0"), color2 = Col(p, "color2", "#ffffff");
@@ -327,14 +331,24 @@ void Kind(Effect& fx, const std::string& kind, const Json& p, const std::string&
         Pose q; q.x = x; q.y = t * size * 3.5f * (0.6f + 0.1f * float(i)); return Fade(q, 1.2f - t); }));
     }
   } else if (kind == "banner") {
+    // The ribbon drops in and lands with a squash; its word rides on it as a sprite of its own,
+    // which the game swaps for the language's (generate/anim_text_images.json has their size).
+    const auto drop = [&](int f, float) {
+      const float u = Clamp01(float(f) / 10.0f);
+      Pose q; q.y = size * 6 * (1 - Ease(u)); const bool land = f >= 10 && f < 13;
+      q.sx = land ? 1.12f : 1; q.sy = land ? 0.88f : 1; q.off = {f >= 10 && f < 16 ? 0.35f : 0, f >= 10 && f < 16 ? 0.3f : 0, 0, 0}; return q; };
     fx.Element("ribbon", "ribbon", [&](Sketch& k) {
       k.Polygon({{-size * 3.4f, -size * 0.2f}, {-size * 2.6f, -size * 0.6f}, {-size * 2.6f, size * 0.6f}, {-size * 3.4f, size * 0.2f}, {-size * 3.0f, 0}}, Shade(color, 0.7f));
       k.Polygon({{size * 3.4f, -size * 0.2f}, {size * 2.6f, -size * 0.6f}, {size * 2.6f, size * 0.6f}, {size * 3.4f, size * 0.2f}, {size * 3.0f, 0}}, Shade(color, 0.7f));
-      k.Rect(-size * 2.8f, -size * 0.55f, size * 2.8f, size * 0.55f, size * 0.15f, color, Shade(color, 0.45f), 3);
-      for (int i = 0; i < 3; ++i) Icon("star", size * 0.35f, color2, k); }, fx.Frames([&](int f, float) {
-        const float u = Clamp01(float(f) / 10.0f);
-        Pose q; q.y = size * 6 * (1 - Ease(u)); const bool land = f >= 10 && f < 13;
-        q.sx = land ? 1.12f : 1; q.sy = land ? 0.88f : 1; q.off = {f >= 10 && f < 16 ? 0.35f : 0, f >= 10 && f < 16 ? 0.3f : 0, 0, 0}; return q; }));
+      k.Rect(-size * 2.8f, -size * 0.55f, size * 2.8f, size * 0.55f, size * 0.15f, color, Shade(color, 0.45f), 3); }, fx.Frames(drop));
+    for (int i = -1; i <= 1; ++i)
+      fx.Element("star" + std::to_string(i + 1), "star", [&](Sketch& k) { Icon("star", size * (i == 0 ? 0.45f : 0.35f), color2, k); },
+                 fx.Frames([&, i](int f, float t) { Pose q = drop(f, t); q.x = float(i) * size * 1.1f; q.y += size * (i == 0 ? 1.05f : 0.9f); return q; }));
+    const std::string prefix = std::exchange(fx.spritePrefix, std::string());  // the game finds the word by its own name
+    fx.Element("word", p.value("text", std::string("win_text")), [&](Sketch& k) {
+      k.Rect(-size * 2.5f, -size * 0.5f, size * 2.5f, size * 0.5f, 0, "#00000000");
+      Text(k, "VICTORY", 0, 0, size * 0.62f, color2, Shade(color, 0.4f)); }, fx.Frames(drop));
+    fx.spritePrefix = prefix;
     for (int i = 0; i < count; ++i) {
       const float x = (dice.Next() - 0.5f) * size * 8, speed = 0.6f + dice.Next() * 0.6f;
       const std::string c = i % 3 == 0 ? color : (i % 3 == 1 ? color2 : std::string("#60c0ff"));
@@ -394,7 +408,9 @@ std::vector<std::vector<Pt>> Glyph(char c) {
     case 'S': return {{{0.66f, 0.86f}, {0.5f, 1}, {0.15f, 1}, {0, 0.86f}, {0, 0.66f}, {0.15f, 0.53f}, {0.5f, 0.48f}, {0.66f, 0.35f},
                        {0.66f, 0.15f}, {0.5f, 0}, {0.15f, 0}, {0, 0.14f}}};
     case 'T': return {{{0, 1}, {0.7f, 1}}, {{0.35f, 1}, {0.35f, 0}}};
+    case 'V': return {{{0, 1}, {0.35f, 0}, {0.7f, 1}}};
     case 'W': return {{{0, 1}, {0.17f, 0}, {0.35f, 0.6f}, {0.53f, 0}, {0.7f, 1}}};
+    case 'Y': return {{{0, 1}, {0.35f, 0.5f}, {0.7f, 1}}, {{0.35f, 0.5f}, {0.35f, 0}}};
     case '1': return {{{0.15f, 0.8f}, {0.4f, 1}, {0.4f, 0}}, {{0.15f, 0}, {0.65f, 0}}};
     case '3': return {{{0, 0.88f}, {0.15f, 1}, {0.5f, 1}, {0.65f, 0.86f}, {0.65f, 0.66f}, {0.5f, 0.53f}, {0.25f, 0.53f}},
                       {{0.5f, 0.53f}, {0.68f, 0.38f}, {0.68f, 0.15f}, {0.5f, 0}, {0.15f, 0}, {0, 0.12f}}};

@@ -1,6 +1,6 @@
 // The HP bar attached to characters of the demo package: made with the attached visuals above
 // the body, sorted after the body and its front buffers, fed by the bar model, hidden for the
-// hidden and the untargetable, gone with the character; and two fighters drawn mid-fight with
+// hidden, the untargetable and the dead once their red has run out, gone with the character; and two fighters drawn mid-fight with
 // their bars, a halo loop and a buffer loop.
 #include <gtest/gtest.h>
 
@@ -94,6 +94,24 @@ TEST_F(QxCharHpBarTest, TheBarHangsAboveTheBodyAndFollowsTheModel) {
   hero->isHide = false;
   Frame();
   EXPECT_TRUE(bar->sceneObject()->activeSelf());
+}
+
+// A killed enemy's bar shows its red running out, then goes: it stays with no body lying under
+// it at standing height. Brought back, the enemy shows it again.
+TEST_F(QxCharHpBarTest, AKilledCharactersBarGoesOnceItsRedHasRunOut) {
+  auto enemy = Enter<QxEnemy>(101, Vector2(600, 200), DIR::DIR_LEFT);
+  ASSERT_TRUE(enemy->hpBarView);
+  SceneObject* bar = enemy->hpBarView->sceneObject();
+  enemy->ChangeHp(-100);
+  Frame();
+  ASSERT_TRUE(enemy->IsDead());
+  EXPECT_TRUE(bar->activeSelf()) << "the loss still shows as red";
+  for (int i = 0; i < 60 * 5 && enemy->hpBar.currentPercent > 0; ++i) Frame();
+  Frame();
+  EXPECT_FALSE(bar->activeSelf());
+  enemy->ReviveToFullHp();
+  for (int i = 0; i < 3; ++i) Frame();
+  EXPECT_TRUE(bar->activeSelf());
 }
 
 TEST_F(QxCharHpBarTest, AnUntargetableCharacterShowsNoBarAndTheBarGoesWithTheCharacter) {

@@ -11,7 +11,10 @@
 #include "engine/core/MainThreadDispatcher.h"
 #include "engine/core/SceneManager.h"
 #include "engine/ui/PointerEventData.h"
+#include "src/app/Nv1LanguageSettings.h"
 #include "src/app/QxGameLocaleString.h"
+#include "src/app/QxUtility.h"
+#include "engine/render/SpriteRenderer.h"
 #include "src/startup/MainController.h"
 #include "src/startup/Nv1StartupKeys.h"
 #include "src/battle_ui/GameViewController.h"
@@ -518,6 +521,42 @@ TEST_F(GameViewControllerResultsTest, ASwitchThatRaisesAfterTheLastModalIsLogged
   EXPECT_GT(FramesUntil([&] { return InCity(); }, 120), 0);
   EXPECT_EQ(log.Messages(LogLevel::Error).size(), 1u);
   Log::RemoveSink(sink);
+}
+
+// The victory ribbon carries its word as the player reads it: English draws the ribbon's own, the
+// others their language's picture (both Chinese scripts the one written alike in both).
+TEST_F(GameViewControllerResultsTest, TheVictoryRibbonCarriesItsWordInThePlayersLanguage) {
+  struct Case {
+    Qx_Language_Type language;
+    const char* folder;  // none: the ribbon's own word
+  } const cases[] = {{Qx_Language_Type::English, nullptr},
+                     {Qx_Language_Type::Arabic, "AR"},
+                     {Qx_Language_Type::ChineseSimplified, "TC"},
+                     {Qx_Language_Type::Japanese, "JA"}};
+  for (const Case& c : cases) {
+    NewBattle(102);
+    Nv1LanguageSettings::ApplyResolvedLanguage(c.language, "test");
+    LogCapture log;
+    gvc().battleResut = BATTLE_RESULT::BATTLE_RESULT_WIN;
+    gvc().FinishBattle();
+    std::shared_ptr<QxElementObject> ribbon;
+    for (const auto& o : gvc().world.objectArray)
+      if (auto element = std::dynamic_pointer_cast<QxElementObject>(o); element && element->elementName == "mov_eff_48")
+        ribbon = element;
+    ASSERT_TRUE(ribbon && ribbon->flashGo) << c.folder;
+    const Sprite* word = nullptr;
+    for (SpriteRenderer* r : ribbon->flashGo->TopObject()->GetComponentsInChildren<SpriteRenderer>(true))
+      if (r->sprite() && r->sprite()->name() == "win_text") word = r->sprite().get();
+    ASSERT_NE(word, nullptr) << "the ribbon has its word";
+    if (c.folder) {
+      std::shared_ptr<Sprite> own;
+      ASSERT_TRUE(QxUtility::QxTryLoadRes<Sprite>(
+          std::string(QxUtility::UiImageAssetDirectory) + "/" + c.folder + "/win_text.png", own));
+      EXPECT_EQ(word->texture(), own->texture()) << c.folder;
+    }
+    EXPECT_TRUE(log.Messages(LogLevel::Error).empty()) << log.Messages(LogLevel::Error).front();
+  }
+  Nv1LanguageSettings::ResetForTests();
 }
 
 TEST_F(GameViewControllerResultsTest, AFailureDuringTheResultDelayIsLoggedAndTheBattleFallsBackToTheCity) {

@@ -23,6 +23,7 @@
 #include "src/startup/MainController.h"
 #include "src/startup/Nv1GameModules.h"
 #include "src/battle_ui/GameViewController.h"
+#include "src/battle/QxSkillInfo.h"
 #include "engine/core/Random.h"
 #include "src/battle/QxCharGoal.h"
 #include "src/battle/QxSelectPoint.h"
@@ -267,7 +268,8 @@ TEST_F(GameViewControllerScreenTest, LeavingTheSceneReleasesTheBattle) {
 }
 
 // A battle frame of stage 102 on the software screen, as the player sees it: the team on its
-// slots with the boxer selected (the marker under him, his skill button at the bottom left), the
+// slots with the boxer selected (the marker under him, his skill button at the bottom left with
+// its cooldown running), the
 // street's first wave facing them, hurt ones showing red and green in their HP bars, the pause
 // button at the top right; and the same behind a 100-pixel notch on the left, where the
 // display's black strip covers the notch and the skill buttons move clear of it. Seeded, and
@@ -303,6 +305,9 @@ class GameViewControllerGoldenTest : public GameViewControllerScreenTest {
     c->ChangeSelectedHero(c->battleHeroArray.front());
     c->selectPoint->pos = c->battleHeroArray.front()->currentPos;
     c->selectPoint->ChangeToNormalState();
+    // His skill is recharging: the dark mask covers the lower part of the button's face.
+    const std::shared_ptr<QxSkillInfo>& skill = c->battleHeroArray.front()->skillInfoArray.front();
+    skill->cooldownTimeLeft = skill->skill->coolDownTime * 0.6f;
     StepFrames(10);
 
     auto device = SoftwareRenderDevice::Create(Screen::width(), Screen::height());

@@ -71,7 +71,7 @@ TEST_F(Nv1BattleHudControllerTest, TheSelectedHerosSkillsBecomeButtonsSizedFromT
     Nv1BattleSkillButtonView* button = hud->SkillButtonViews()[i].get();
     EXPECT_TRUE(button->sceneObject()->activeInHierarchy());
     EXPECT_EQ(button->SkillInfo(), hero_->skillInfoArray[i]);
-    EXPECT_NEAR(button->rectTransform()->rect().width, 75.15493f, 1e-4);
+    EXPECT_NEAR(button->rectTransform()->rect().width, 105.68662f, 1e-4);
     EXPECT_NEAR(button->CooldownMaskMaxHeight(), 82.20071f, 1e-4);
   }
   // The root lays the buttons out in a row, in skill order.

@@ -61,20 +61,27 @@ class Nv1BattleSkillButtonViewTest : public nv1::testing::DemoPackageFixture {
   std::shared_ptr<QxSkillInfo> info_;
 };
 
-TEST_F(Nv1BattleSkillButtonViewTest, ASixtyFourPixelIconSizesTheButtonAndItsMaskFromTheSourceArt) {
+TEST_F(Nv1BattleSkillButtonViewTest, TheIconSizesTheButtonAndAFullMaskCoversItsFaceInsideTheButton) {
   Nv1BattleSkillButtonView* button = MakeButton();
   ASSERT_NE(button, nullptr);
   button->Initialize(info_, nullptr);
   const Image* icon = button->sceneObject()->GetChild(0)->GetComponent<Image>();
   ASSERT_NE(icon->sprite(), nullptr);
-  EXPECT_EQ(icon->sprite()->rect().width, 64);
-  EXPECT_NEAR(button->rectTransform()->rect().width, 75.15493f, 1e-4);
-  EXPECT_NEAR(button->rectTransform()->rect().height, 75.15493f, 1e-4);
+  EXPECT_EQ(icon->sprite()->rect().width, 90);
+  const float side = button->rectTransform()->rect().width;
+  EXPECT_NEAR(side, 105.68662f, 1e-4);
+  EXPECT_NEAR(button->rectTransform()->rect().height, 105.68662f, 1e-4);
   EXPECT_NEAR(button->CooldownMaskMaxHeight(), 82.20071f, 1e-4);
   EXPECT_NEAR(Mask(button)->anchoredPosition().x, 11.742958f, 1e-4);
   EXPECT_NEAR(Mask(button)->anchoredPosition().y, -11.742958f, 1e-4);
-  EXPECT_NEAR(Mask(button)->sizeDelta().x, 51.669015f, 1e-4);
   EXPECT_NEAR(Mask(button)->sizeDelta().y, 0, 1e-4);  // ready: no mask
+  // Right after use the mask is the icon's face: the same frame on all four sides, nothing
+  // hanging past the button.
+  info_->cooldownTimeLeft = skill_->coolDownTime = 10;
+  button->SyncCooldown();
+  const float inset = Mask(button)->anchoredPosition().x;
+  EXPECT_NEAR(inset + Mask(button)->sizeDelta().x, side - inset, 1e-3);
+  EXPECT_NEAR(inset + Mask(button)->sizeDelta().y, side - inset, 1e-3);
 }
 
 TEST_F(Nv1BattleSkillButtonViewTest, TheMaskShrinksFromFullToNothingAsTheSkillRecharges) {
@@ -95,7 +102,7 @@ TEST_F(Nv1BattleSkillButtonViewTest, TheMaskShrinksFromFullToNothingAsTheSkillRe
     info_->cooldownTimeLeft = c.timeLeft;
     button->SyncCooldown();
     EXPECT_NEAR(Mask(button)->sizeDelta().y, c.height, 1e-4) << c.coolDownTime << " / " << c.timeLeft;
-    EXPECT_NEAR(Mask(button)->sizeDelta().x, 51.669015f, 1e-4);
+    EXPECT_NEAR(Mask(button)->sizeDelta().x, 82.20071f, 1e-4);
   }
   // A skill whose cooldown was shortened below zero never makes the mask taller than its height.
   info_->cooldownBonus = -20;
