@@ -140,7 +140,9 @@ int RunFrames(Driver& driver, nv1::RenderDevice& device, int maxFrames,
   // Headless, nobody sees the splash: a failed start-up ends the run at once.
   const nv1::Engine::HookId stopOnFailure =
       nv1::Engine::AddFramePhaseHook(nv1::FramePhase::EndOfFrame, [stop = stopWhenStartupFails] {
-        if (stop && MainController::StartupOutcome() == MainController::StartupState::Failed) nv1::Application::Quit();
+        if (stop && (MainController::StartupOutcome() == MainController::StartupState::Failed ||
+                     !MainController::RunFailure().empty()))
+          nv1::Application::Quit();
       });
   int frames = driver.Run(maxFrames);
   nv1::Engine::RemoveFramePhaseHook(stopOnFailure);
@@ -253,6 +255,7 @@ int main(int argc, char** argv) {
     if (MainController::StartupOutcome() == MainController::StartupState::NotBegun)
       return Fail(std::string("start-up never began: the start-up scene \"") +
                   nv1::game::Nv1GameModules::kStartupScene + "\" holds no working MainController");
+    if (!MainController::RunFailure().empty()) return Fail("the run cannot go on: " + MainController::RunFailure());
     if (cl.screenshot && nv1::RenderPipeline::screenshotPending())
       return Fail("the screenshot frame " + std::to_string(cl.screenshot->frame) + " was never reached");
     if (cl.screenshot && nv1::RenderPipeline::screenshotFailed())

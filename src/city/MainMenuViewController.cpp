@@ -145,6 +145,8 @@ void MainMenuViewController::DisableAfterFailedStart(bool unbindStatic, bool unb
   if (unbindTitle) UnbindTitleLanguageView();
   if (unbindStatic) UnbindStaticButtonActions();
   SetEnabled(false);
+  // An empty city is a dead end: the player could do nothing in it.
+  MainController::FailRun("the city could not open; its screen lacks what the errors above name");
 }
 
 void MainMenuViewController::FindSceneRoots() {

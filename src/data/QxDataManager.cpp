@@ -7,6 +7,7 @@
 #include "src/data/Nv1DataFile.h"
 #include "src/data/QxArenaRewardInfo.h"
 #include "src/data/QxSummonHero.h"
+#include "src/data/TipsInfo.h"
 
 namespace nv1::game {
 namespace {
@@ -61,6 +62,9 @@ void QxDataManager::InitAllData() {
   if (auto rows = Nv1DataFile::LoadInfoList<QxSummonHero>("summon")) {
     for (auto& row : *rows) summonDic.Set(row->charId, row);
   }
+  // Read afresh by the loading screens; checked here, so a damaged one stops start-up by its
+  // name instead of leaving a loading screen that never ends.
+  (void)Nv1DataFile::LoadInfoList<TipsInfo>("tips");
 }
 
 void QxDataManager::InitItemGroups(const std::vector<std::shared_ptr<QxItemGroupDataRow>>& rows) {

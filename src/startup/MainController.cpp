@@ -173,10 +173,16 @@ bool MainController::TryPurchaseExtraHeroSlot() {
   return true;
 }
 
+void MainController::FailRun(const std::string& reason) {
+  Log::Error("[MainController] 无法继续运行：" + reason);
+  if (runFailure.empty()) runFailure = reason;
+}
+
 void MainController::ResetForTests() {
   controller.reset();
   startupState = StartupState::NotBegun;
   startupFailure.clear();
+  runFailure.clear();
   pendingStageId = 0;
   pendingIsTutorial = false;
   pendingMainMenuIsToNormalState = false;

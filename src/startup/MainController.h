@@ -103,6 +103,11 @@ class MainController final : public Component {
   static StartupState StartupOutcome() { return startupState; }
   // The reason of a failed start-up (steps 6, 7 and 11), empty otherwise.
   static const std::string& StartupFailure() { return startupFailure; }
+  // A screen that cannot open without something it needs (a template, an image, a table) ends
+  // the run here: the reason is logged and kept, and the program ends a headless run with it
+  // (exit 1). The first reason is kept.
+  static void FailRun(const std::string& reason);
+  static const std::string& RunFailure() { return runFailure; }
 
   static int32_t PendingStageId() { return pendingStageId; }
   static void SetPendingStageId(int32_t stageId) { pendingStageId = stageId; }
@@ -155,6 +160,7 @@ class MainController final : public Component {
 
   static inline StartupState startupState = StartupState::NotBegun;
   static inline std::string startupFailure;
+  static inline std::string runFailure;
   static inline int32_t pendingStageId = 0;
   static inline bool pendingIsTutorial = false;
   static inline std::atomic<std::shared_ptr<const Handlers>> applicationResumed;

@@ -1,5 +1,5 @@
-// A player's save (and its backup) meets a run that cannot go on: a damaged table, a key that is
-// missing, malformed or wrong, a changed built-in settings file. Each run stops with exit 1 and
+// A player's save (and its backup) meets a run that cannot go on: a damaged table or city
+// template, a key that is missing, malformed or wrong, a changed built-in settings file. Each run stops with exit 1 and
 // a message that says what is wrong, and every file of the save folder is still there, byte for
 // byte; the next run with the damage undone loads the same progress.
 #include <gtest/gtest.h>
@@ -92,6 +92,14 @@ TEST_F(Nv1SaveSafetyTest, ARunThatCannotGoOnStopsAndKeepsEverySaveFile) {
        "role.dat.bytes"},
       {"damaged talent table", [](const fs::path& p) { FlipByte(p / kTables / "Common/t3.dat.bytes", 40); }, {},
        "t3.dat.bytes"},
+      {"damaged tips table", [](const fs::path& p) { FlipByte(p / kTables / "EN/tips.dat.bytes", 40); }, {},
+       "tips.dat.bytes"},
+      {"damaged city HUD template",
+       [](const fs::path& p) { FlipByte(p / "files/Assets/QxRes/Prefabs/Nv1/Nv1MainMenuHud.prefab", 10); }, {},
+       "the run cannot go on: the city could not open"},
+      {"damaged crossing bar template",
+       [](const fs::path& p) { FlipByte(p / "files/Assets/QxRes/Prefabs/Nv1/Nv1CrossingMenuBar.prefab", 10); }, {},
+       "the run cannot go on: the city could not open"},
       {"malformed save key", nullptr, {{"NV1_SAVE_AUTHENTICATION_KEY", "not-a-key"}}, "NV1_SAVE_AUTHENTICATION_KEY"},
       {"malformed table key", nullptr, {{"NV1_TABLE_ENCRYPTION_MASTER_KEY", "x"}}, "NV1_TABLE_ENCRYPTION_MASTER_KEY"},
       {"wrong authentication key", nullptr, {{"NV1_SAVE_AUTHENTICATION_KEY", kOtherKey}},
