@@ -174,7 +174,6 @@ bool MainController::TryPurchaseExtraHeroSlot() {
 }
 
 void MainController::FailRun(const std::string& reason) {
-  Log::Error("[MainController] 无法继续运行：" + reason);
   if (runFailure.empty()) runFailure = reason;
 }
 
@@ -273,6 +272,9 @@ Task<> MainController::StartGame() {
   if (!TryBeginSceneTransition(firstScene)) throw InvalidOperationError("Nv1 启动阶段无法取得主城场景切换所有权。");
   if (!co_await LoadOwnedSceneAsync(std::string(firstScene)))
     throw InvalidOperationError("Nv1 启动阶段加载 " + std::string(firstScene) + " 失败。");
+  // A scene whose template did not load comes up empty (its error logged): nothing to go on in.
+  if (SceneManager::GetActiveScene().rootCount() == 0)
+    throw InvalidOperationError("Nv1 启动阶段加载 " + std::string(firstScene) + " 失败：场景为空，见上方错误。");
   RemoveStartupView();
   co_await NextFrame();
   QxInfoManager::RebuildFromDataTable();
@@ -334,7 +336,8 @@ void MainController::ResumeApplication() {
 void MainController::OnApplicationQuit() {
   if (controller.get() != this) return;
   QxSNSGameCenter::Shutdown();
-  SaveGameData();
+  // After a failed start-up nothing was played: a save would only push the backup out.
+  if (startupState != StartupState::Failed) SaveGameData();
   if (quillboxService) quillboxService->Dispose();
 }
 

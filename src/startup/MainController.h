@@ -104,8 +104,8 @@ class MainController final : public Component {
   // The reason of a failed start-up (steps 6, 7 and 11), empty otherwise.
   static const std::string& StartupFailure() { return startupFailure; }
   // A screen that cannot open without something it needs (a template, an image, a table) ends
-  // the run here: the reason is logged and kept, and the program ends a headless run with it
-  // (exit 1). The first reason is kept.
+  // the run here, after logging its own error: the reason is kept (the first one), and the
+  // program ends the run with it (exit 1; headless at once).
   static void FailRun(const std::string& reason);
   static const std::string& RunFailure() { return runFailure; }
 

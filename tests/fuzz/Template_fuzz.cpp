@@ -12,7 +12,7 @@
 #include "engine/assets/AssetPackage.h"
 #include "engine/assets/Template.h"
 #include "engine/core/Errors.h"
-#include "src/app/startup/Nv1GameComponents.h"
+#include "src/startup/Nv1GameComponents.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static const bool once = [] {

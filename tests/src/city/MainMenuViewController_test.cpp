@@ -211,6 +211,7 @@ TEST_F(MainMenuTest, EachBrokenRowOfTheViewContractGivesItsMessageAndTheCityStay
     StepFrames(2);
     EXPECT_TRUE(log_->Contains(LogLevel::Error, tag + row.message));
     EXPECT_EQ(log_->Count(LogLevel::Error), 1u) << "the first failing row only";
+    EXPECT_FALSE(MainController::RunFailure().empty()) << "the run cannot go on in a dark city";
     EXPECT_FALSE(city_->enabled());
     EXPECT_FALSE(city_->HasState()) << "nothing of the city shows";
     EXPECT_EQ(city_->FlashRoot(), nullptr);
