@@ -2,8 +2,8 @@
 // A character's current step, driven by its clip: standing, running, a swing, a heal, the hit
 // reactions, the knock-down with its slide, getting up, the fall-back slide, the falls and
 // deaths, and the victory pose. The character's action machine (QxChar::DoAction) runs the
-// action every tick and, once IsFinish holds, moves on by the action's type. Skill actions and
-// the rush are not built yet.
+// action every tick and, once IsFinish holds, moves on by the action's type. The skill and rush
+// actions are in QxCharAction_Skill.h.
 #include <memory>
 
 #include "engine/core/Math.h"
