@@ -45,7 +45,7 @@ TEST_F(PayQueueTest, TasksStartOneEveryTenFramesInTheOrderQueued) {
 }
 
 TEST_F(PayQueueTest, CallbacksRunInTheOrderRepliesArrive) {
-  server->SetFaults(Json::parse(R"([{"type": 99, "count": 1, "delayMs": 800}])"));
+  server->SetFaults(Json::parse(R"([{"type": 99, "count": 1, "delayMs": 4000}])"));
   LogLine("slow").Send(Record(1), QX_HTTP_TYPE::HTTP_WEB_REQUEST);
   LogLine("quick").Send(Record(2), QX_HTTP_TYPE::HTTP_WEB_REQUEST);
   ASSERT_TRUE(StepUntil([&] { return deliveries.size() == 2; }));
