@@ -115,12 +115,16 @@ void MainMenuViewController::FitFlashToRect(QxActorFlashGo* flashGo, Rect rect) 
   const Bounds measured = CalculateParentLocalBounds(top);
   const Vector3 size = measured.size();
   if (size.x <= 0.01f || size.y <= 0.01f) return;
+  // One scale on both axes, so the picture keeps its shape on every screen: it covers the whole
+  // rectangle, centred, and what a screen of another shape has no room for is cut evenly.
   Transform* t = top->transform();
   const Vector3 scale = t->localScale();
-  t->SetLocalScale({scale.x * rect.width / size.x, scale.y * rect.height / size.y, 1});
+  const float fit = std::max(rect.width / size.x, rect.height / size.y);
+  t->SetLocalScale({scale.x * fit, scale.y * fit, 1});
   const Bounds fitted = CalculateParentLocalBounds(top);
   const Vector3 position = t->localPosition();
-  t->SetLocalPosition({position.x + rect.x - fitted.min().x, position.y + rect.y - fitted.min().y, position.z});
+  t->SetLocalPosition({position.x + rect.x + (rect.width - fitted.size().x) / 2 - fitted.min().x,
+                       position.y + rect.y + (rect.height - fitted.size().y) / 2 - fitted.min().y, position.z});
 }
 
 }  // namespace nv1::game

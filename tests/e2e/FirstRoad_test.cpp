@@ -100,5 +100,31 @@ TEST_F(FirstRoadTest, TheTutorialsFirstTipInEnglishAndArabic) {
   }
 }
 
+// The title on a wide phone (2340 x 1080) in English and Arabic: the sky, the city and the round
+// emblem keep their shape (cut evenly above and below, not stretched), and the backdrop reaches
+// every edge of the screen, with no dark frame round it.
+TEST_F(FirstRoadTest, TheTitleOnAWideScreenKeepsItsShapeAndFillsTheScreen) {
+  for (const char* lang : {"EN", "AR"}) {
+    SCOPED_TRACE(lang);
+    nv1::testing::TempDirectory scratch;
+    const fs::path screenshot = scratch / "title.png";
+    const Nv1Run run = Nv1Process::Run({"--headless", "--seed", "7", "--lang", lang, "--screen", "2340x1080", "--frames",
+                                        "400", "--data-dir", (scratch / "data").string(), "--screenshot",
+                                        screenshot.string()});
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    auto image = Texture::LoadFile(screenshot.string());
+    ASSERT_NE(image, nullptr);
+    ASSERT_EQ(image->width(), 2340);
+    const Color32 black{0, 0, 0, 255};
+    for (int y = 0; y < image->height(); y += 60)
+      for (int x : {0, 3, image->width() - 4, image->width() - 1})
+        EXPECT_GT(Distance(Pixel(*image, x, y), black), 30) << "a dark frame at (" << x << ", " << y << ")";
+    for (int x = 0; x < image->width(); x += 90)
+      for (int y : {0, 3, image->height() - 4, image->height() - 1})
+        EXPECT_GT(Distance(Pixel(*image, x, y), black), 30) << "a dark frame at (" << x << ", " << y << ")";
+    nv1::testing::ExpectMatchesGolden(screenshot.string(), std::string("e2e/title_wide_") + lang + ".png");
+  }
+}
+
 }  // namespace
 }  // namespace nv1

@@ -466,12 +466,14 @@ void Interface(Effect& fx, const std::string& kind, const Json& p, const std::st
     // half size, its lower-left corner on the origin) is the outermost box on every frame: the
     // city fades in, the lamps stand inside it and the emblem grows in place.
     fx.Element("sky", named("sky", "mov_qx_logo_sky"), [&](Sketch& k) {
+      k.Bleed();  // its edges are the screen's
       const char* bands[] = {"#14203c", "#1c2a4a", "#26365a", "#34446a", "#4a5278", "#6a5a7a", "#8a6070"};
       for (int i = 0; i < 7; ++i) k.Rect(0, 320 - float(i + 1) * 320 / 7.0f, 568, 320 - float(i) * 320 / 7.0f, 0, bands[i]);
       k.Ellipse(440, 256, 28, 28, "#f4eac0");
       for (int i = 0; i < 30; ++i) k.Ellipse(float(4 + (i * 97) % 560), 316 - float((i * 53) % 140), 1.4f, 1.4f, "#ffffffb0"); },
       fx.Frames([&](int, float) { Pose q; q.sx = q.sy = 2; return q; }));
     fx.Element("city", named("city", "mov_qx_logo_city"), [&](Sketch& k) {
+      k.Bleed();  // it stands on the screen's lower edge from its left edge on
       for (int i = 0; i < 24; ++i) {
         const float x = float(i) * 23.6f, h = 40 + float((i * 37) % 30) * 2;
         k.Rect(x, 0, x + 22, h, 0, "#101622");
@@ -495,7 +497,8 @@ void Interface(Effect& fx, const std::string& kind, const Json& p, const std::st
       Text(k, "BRAWL", 0, -112, 34, "#f0c040", "#2a1a10"); }, fx.Frames([&](int f, float) {
         const float u = std::max(0.01f, Ease(Clamp01(float(f - 14) / 8.0f)));
         Pose q; q.x = 568; q.y = 360; const bool land = f >= 22 && f < 25;
-        q.sx = land ? 1.1f : u; q.sy = land ? 0.9f : u; q.off = {f >= 22 && f < 27 ? 0.4f : 0, f >= 22 && f < 27 ? 0.3f : 0, 0, 0}; return q; }));
+        q.sx = land ? 1.1f : u; q.sy = land ? 0.9f : u; q.off = {f >= 22 && f < 27 ? 0.4f : 0, f >= 22 && f < 27 ? 0.3f : 0, 0, 0};
+        return Fade(q, f < 14 ? 0 : 1); }));  // unseen until it starts to grow, not a speck in the middle
   } else if (kind == "mapopen") {
     // The sheet is drawn about its centre, so it unrolls from the middle of the 960 x 640 stage.
     // Drawn at a quarter of the stage and stretched by 1136 / 960 on the map, so one city block

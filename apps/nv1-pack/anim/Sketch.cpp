@@ -101,10 +101,10 @@ std::vector<Pt> Sketch::Arc(float cx, float cy, float rx, float ry, float from, 
 }
 
 Json Sketch::Recipe(float& anchorX, float& anchorY) const {
-  constexpr float kPad = 2;
-  const float x0 = std::floor(minX_ - kPad), y1 = std::ceil(maxY_ + kPad);
-  const int width = std::max(1, int(std::ceil(maxX_ + kPad) - x0));
-  const int height = std::max(1, int(y1 - std::floor(minY_ - kPad)));
+  const float pad = pad_;
+  const float x0 = std::floor(minX_ - pad), y1 = std::ceil(maxY_ + pad);
+  const int width = std::max(1, int(std::ceil(maxX_ + pad) - x0));
+  const int height = std::max(1, int(y1 - std::floor(minY_ - pad)));
   // Even sizes keep the pivot (the centre) on a pixel corner.
   const int w = width + (width & 1), h = height + (height & 1);
   anchorX = x0 + float(w) / 2;

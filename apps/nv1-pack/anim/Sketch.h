@@ -27,6 +27,9 @@ class Sketch {
   static std::vector<Pt> Arc(float cx, float cy, float rx, float ry, float fromDegrees, float toDegrees, int steps = 12);
 
   bool empty() const { return shapes_.empty(); }
+  // A picture whose shapes reach its edges, such as a backdrop fitted to the screen by its
+  // bounds: no transparent margin is left round it.
+  void Bleed() { pad_ = 0; }
   // The recipe (ArtGenerator::DrawImage) and the anchor of its centre.
   nlohmann::ordered_json Recipe(float& anchorX, float& anchorY) const;
 
@@ -35,6 +38,7 @@ class Sketch {
   // Shapes keep node-space coordinates until Recipe moves them into the image.
   nlohmann::ordered_json shapes_ = nlohmann::ordered_json::array();
   float minX_ = 1e9f, minY_ = 1e9f, maxX_ = -1e9f, maxY_ = -1e9f;
+  float pad_ = 2;
 };
 
 // Colour helpers on "#rrggbb[aa]" texts.
