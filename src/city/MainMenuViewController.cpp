@@ -36,6 +36,7 @@
 #include "src/city/Nv1TitleLanguageButtonView.h"
 #include "src/data/GameData.h"
 #include "src/data/QxDataManager.h"
+#include "src/online/Nv1PlatformIapService.h"
 #include "src/online/QxSNSGameCenter.h"
 #include "src/ui/CloudReview.h"
 #include "src/ui/Nv1RateViewController.h"
@@ -93,8 +94,9 @@ void MainMenuViewController::Start() {
     SetEnabled(false);
     return;
   }
-  // The purchase service and the advert-manager service are not on this machine; with the offer
-  // switched off (the city scene's setting) the menu needs neither.
+  // The bank's purchase service, kept for the scene's life. The advert-manager service is not on
+  // this machine; with the offer switched off (the city scene's setting) the menu needs none.
+  iapService = std::make_shared<Nv1PlatformIapService>();
   if (isRewardedAdEnabled) rewardedAdCancellation = std::make_shared<CancellationTokenSource>();
   currentRewardedAdType = static_cast<Nv1RewardedAdRewardType>(QxCommon::Random(2));
   completedRewardedAdCount = 0;

@@ -240,7 +240,7 @@ class MainMenuViewController final : public Component {
   bool HasReadyViewBlockingModal() const;
   // The map ignores touches and most screens refuse to open.
   bool HasMainMenuModal() const;
-  // The purchase service the bank is given (none on this machine yet: the bank then refuses).
+  // The purchase service the bank is given (made at start; tests put their own; none refuses the bank).
   void SetIapService(std::shared_ptr<INv1IapService> service) { iapService = std::move(service); }
   // The open screens and notices (null when closed).
   Component* ActiveGangView() const { return activeGangView.controller.get(); }

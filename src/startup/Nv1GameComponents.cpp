@@ -18,6 +18,8 @@
 #include "src/battle_ui/Nv1BattleLoadingViewController.h"
 #include "src/city/MainMenuViewController.h"
 #include "src/city/Nv1CrossingMenuView.h"
+#include "src/city/Nv1BankProductItemView.h"
+#include "src/city/Nv1BankViewController.h"
 #include "src/city/Nv1GangHeroButtonView.h"
 #include "src/city/Nv1GangItemSlotView.h"
 #include "src/city/Nv1GangItemTipView.h"
@@ -96,6 +98,9 @@ void Nv1GameComponents::Register() {
   ComponentRegistry::Register<Nv1GangWarehouseView>();
   ComponentRegistry::Register<Nv1GangViewController>();
   Nv1GangViewController::RegisterCityScreen();
+  ComponentRegistry::Register<Nv1BankProductItemView>();
+  ComponentRegistry::Register<Nv1BankViewController>();
+  Nv1BankViewController::RegisterCityScreen();
   ComponentRegistry::Register<Nv1StageTipsViewController>();
   ComponentRegistry::Register<Nv1MainMenuRewardedAdView>();
   ComponentRegistry::Register<MainMenuViewController>();
