@@ -78,6 +78,28 @@ void Nv1BattleHpBarView::SetVisible(bool visible) {
   if (o->activeSelf() != visible) o->SetActive(visible);
 }
 
+void Nv1BattleHpBarView::KeepBetween(const Transform& field, float minX, float maxX) {
+  Transform* t = transform();
+  Vector3 local = t->localPosition();
+  if (local.x != 0) {
+    local.x = 0;
+    t->SetLocalPosition(local);
+  }
+  if (!backgroundRenderer || !t->parent()) return;
+  const Bounds drawn = backgroundRenderer->bounds();
+  const float a = field.InverseTransformPoint(drawn.min()).x, b = field.InverseTransformPoint(drawn.max()).x;
+  const float left = std::min(a, b), right = std::max(a, b);
+  float shift = 0;
+  if (right - left >= maxX - minX) shift = (minX + maxX - left - right) / 2;
+  else if (left < minX) shift = minX - left;
+  else if (right > maxX) shift = maxX - right;
+  if (shift == 0) return;
+  Vector3 at = field.InverseTransformPoint(t->position());
+  at.x += shift;
+  local.x = t->parent()->InverseTransformPoint(field.TransformPoint(at)).x;
+  t->SetLocalPosition(local);
+}
+
 void Nv1BattleHpBarView::Reflect(Reflector& r) {
   r.Field("sortingGroup", sortingGroup);
   r.Field("backgroundRenderer", backgroundRenderer);

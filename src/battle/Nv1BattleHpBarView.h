@@ -7,7 +7,8 @@
 // no material copies and no sprite changes per frame.
 //
 // Characters create it once they have an animation player (Create), re-sort it with the world,
-// feed it both fractions every drawn frame and hide it for untargetable characters.
+// feed it both fractions every drawn frame, hide it for untargetable characters and keep it
+// inside the field.
 #include "engine/core/Core.h"
 #include "engine/render/Render.h"
 
@@ -33,6 +34,9 @@ class Nv1BattleHpBarView final : public Component {
   // Both are clamped to 0..1; a layer whose fraction is unchanged is left alone.
   void SetHealthPercent(float delayedPercent, float targetPercent);
   void SetVisible(bool visible);
+  // Moves the bar sideways from its place over the body (local x 0) just enough that all of it
+  // lies between minX and maxX, measured in `field`'s space (the space the characters stand in).
+  void KeepBetween(const Transform& field, float minX, float maxX);
 
   void Reflect(Reflector& r) override;
 

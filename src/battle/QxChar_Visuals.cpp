@@ -10,6 +10,7 @@
 #include "src/battle/QxChar.h"
 #include "src/battle/QxElementObject.h"
 #include "src/battle/QxHalo.h"
+#include "src/battle/Nv1BattleField.h"
 #include "src/battle/Nv1BattleHpBarView.h"
 #include "src/data/QxBufferElementInfo.h"
 
@@ -209,10 +210,16 @@ void QxChar::SyncHpBarView() {
   if (!view) return;
   // Characters that cannot be hit (summons) show no bar. A dead one's bar goes with the last of
   // its red: it would otherwise hang at standing height over the body lying on the ground.
+  // One walking in from beyond a side of the field shows its bar once it has set foot on the
+  // field, and the bar is kept whole inside the field rather than cut by the screen's edge.
   const bool drained = IsDead() && hpBar.currentPercent <= 0 && hpBar.targetPercent <= 0;
-  const bool shown = !isCantBeAttack && !isHide && !drained;
+  const bool onField = currentPos.x >= 0 && currentPos.x <= Nv1BattleField::BattleFieldWidth;
+  const bool shown = !isCantBeAttack && !isHide && !drained && onField;
   view->SetVisible(shown);
-  if (shown) view->SetHealthPercent(hpBar.currentPercent, hpBar.targetPercent);
+  if (!shown) return;
+  view->SetHealthPercent(hpBar.currentPercent, hpBar.targetPercent);
+  if (const Transform* field = flashGo && flashGo->TopObject() ? flashGo->TopObject()->transform()->parent() : nullptr)
+    view->KeepBetween(*field, 0, Nv1BattleField::BattleFieldWidth);
 }
 
 void QxChar::SyncRenderTop() {

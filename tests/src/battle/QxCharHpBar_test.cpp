@@ -31,14 +31,14 @@ class QxCharHpBarTest : public nv1::testing::DemoPackageFixture {
   // A demo character with its player and clips, in the world, its visuals made as a battle does
   // when the character enters.
   template <class T>
-  std::shared_ptr<T> Enter(int aniId, Vector2 pos, DIR dir) {
+  std::shared_ptr<T> Enter(int aniId, Vector2 pos, DIR dir, Transform* field = nullptr) {
     auto c = std::make_shared<T>();
     c->charId = aniId;
     c->aniId = aniId;
     c->maxHp = c->hp = 100;
     c->currentPos = pos;
     c->dir = dir;
-    c->CreateFlashGo(nullptr, "char_" + std::to_string(aniId), Vector3{pos.x, pos.y, 0}, Vector3{1, 1, 1}, 1000);
+    c->CreateFlashGo(field, "char_" + std::to_string(aniId), Vector3{pos.x, pos.y, 0}, Vector3{1, 1, 1}, 1000);
     c->InitAnimation();
     c->SetAction_Stand();
     c->InitializeAttachedBattleVisuals();
@@ -128,6 +128,44 @@ TEST_F(QxCharHpBarTest, AnUntargetableCharacterShowsNoBarAndTheBarGoesWithTheCha
   EXPECT_FALSE(enemy->hpBarView);
   StepFrames(1);
   EXPECT_FALSE(barObject);
+}
+
+// Characters walking in from beyond the field's sides: no bar while they stand off the field;
+// once on it, the whole bar lies inside the field (moved in from an edge), and back in the
+// middle it hangs straight over the body again. The field is offset and scaled on the screen,
+// as the battle's root may be, and the enemy faces either way.
+TEST_F(QxCharHpBarTest, ABarIsShownOnlyOnTheFieldAndWhollyInsideIt) {
+  SceneObject* fieldObject = SceneObject::Create("Field");
+  fieldObject->transform()->SetLocalPosition({40, -30, 0});
+  fieldObject->transform()->SetLocalScale({0.5f, 0.5f, 1});
+  const Transform& field = *fieldObject->transform();
+  struct Case {
+    float x;
+    DIR dir;
+    bool shown;
+  };
+  const Case cases[] = {{1160, DIR::DIR_LEFT, false}, {-40, DIR::DIR_RIGHT, false}, {1130, DIR::DIR_LEFT, true},
+                        {1130, DIR::DIR_RIGHT, true}, {4, DIR::DIR_RIGHT, true}, {600, DIR::DIR_LEFT, true}};
+  auto enemy = Enter<QxEnemy>(101, Vector2(600, 200), DIR::DIR_LEFT, fieldObject->transform());
+  ASSERT_TRUE(enemy->hpBarView);
+  SceneObject* bar = enemy->hpBarView->sceneObject();
+  SpriteRenderer* background = Fill(enemy->hpBarView.get(), "Background");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(::testing::Message() << "x " << c.x);
+    enemy->currentPos = {c.x, 200};
+    enemy->dir = c.dir;
+    for (int i = 0; i < 3; ++i) Frame();
+    EXPECT_EQ(bar->activeSelf(), c.shown);
+    if (!c.shown) continue;
+    ASSERT_NE(background, nullptr);
+    const Bounds drawn = background->bounds();
+    const float left = field.InverseTransformPoint(drawn.min()).x, right = field.InverseTransformPoint(drawn.max()).x;
+    EXPECT_GE(left, -0.01f);
+    EXPECT_LE(right, 1136.01f);
+    if (c.x == 600) {
+      EXPECT_NEAR((left + right) / 2, 600, 1) << "over the body";
+    }
+  }
 }
 
 // Mid-fight, seen close up: the hero swings from inside its halo (the halo's loop lies under
