@@ -20,6 +20,10 @@
 #include "src/city/Nv1CrossingMenuView.h"
 #include "src/city/Nv1BankProductItemView.h"
 #include "src/city/Nv1BankViewController.h"
+#include "src/city/Nv1FameItemView.h"
+#include "src/city/Nv1FamePropertyEntryView.h"
+#include "src/city/Nv1FameUnlockPopupController.h"
+#include "src/city/Nv1FameViewController.h"
 #include "src/city/Nv1GangHeroButtonView.h"
 #include "src/city/Nv1GangItemSlotView.h"
 #include "src/city/Nv1GangItemTipView.h"
@@ -101,6 +105,12 @@ void Nv1GameComponents::Register() {
   ComponentRegistry::Register<Nv1BankProductItemView>();
   ComponentRegistry::Register<Nv1BankViewController>();
   Nv1BankViewController::RegisterCityScreen();
+  ComponentRegistry::Register<Nv1FamePropertyEntryView>();
+  ComponentRegistry::Register<Nv1FameItemView>();
+  ComponentRegistry::Register<Nv1FameViewController>();
+  Nv1FameViewController::RegisterCityScreen();
+  ComponentRegistry::Register<Nv1FameUnlockPopupController>();
+  Nv1FameUnlockPopupController::RegisterCityScreen();
   ComponentRegistry::Register<Nv1StageTipsViewController>();
   ComponentRegistry::Register<Nv1MainMenuRewardedAdView>();
   ComponentRegistry::Register<MainMenuViewController>();

@@ -17,7 +17,6 @@
 #include "e2e/CityScript.h"
 #include "e2e/Nv1Process.h"
 #include "src/startup/Nv1StartupKeys.h"
-#include "src/data/Nv1SaveCodec.h"
 #include "support/DemoPackageFixture.h"
 #include "support/GoldenImage.h"
 #include "support/SaveFile.h"
@@ -55,17 +54,15 @@ class CityHintsTest : public nv1::testing::DemoPackageFixture {
   }
 
   nlohmann::json ReadSave() {
-    std::string json, error;
-    bool legacy = false;
-    EXPECT_TRUE(nv1::testing::DecodeSaveFile(SavePath(), json, legacy, error)) << error;
-    return json.empty() ? nlohmann::json::object() : nlohmann::json::parse(json);
+    std::string error;
+    nlohmann::json save = nv1::testing::ReadSaveDocument(SavePath(), error);
+    EXPECT_EQ(error, "");
+    return save;
   }
   void EditSave(const std::function<void(nlohmann::json&)>& edit) {
     nlohmann::json save = ReadSave();
     edit(save);
-    const ByteBuffer bytes = game::Nv1SaveCodec::Encode(save.dump());
-    std::ofstream(SavePath(), std::ios::binary | std::ios::trunc)
-        .write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+    nv1::testing::WriteSaveDocument(SavePath(), save);
   }
 
   nv1::testing::TempDirectory scratch_;

@@ -12,14 +12,16 @@ const std::vector<std::string>& UiImageRequirements::FixedNames() {
   // the tutorial pointer's bubble and pointers, the result modals' rank letters and defeat plate,
   // the street map's path lines and new-mate marker, the gang screen's backdrop, locked roster place, item
   // slot frame, focus, unidentified badge, not-for-this-hero overlay, equip arrow, previous and
-  // next buttons and comparison arrows, and the bank's tab icons (shown and greyed).
+  // next buttons and comparison arrows, the bank's tab icons (shown and greyed), and the fame
+  // screen's crown of an opened title and tick of the worn one.
   static const std::vector<std::string> names = {"info",         "icon_coin",    "icon_pow", "bt_x",     "bt_rate",
                                                  "tips_pop",     "icon_point_1", "icon_point_2", "result_s", "result_a",
                                                  "result_b",     "result_c",     "plate_gang_3", "mapline_1", "mapline_2",
                                                  "icon_addmates", "bg_gang", "icon_lock", "bg_item_slot", "icon_item_focus",
                                                  "icon_unidentified", "icon_incompatible", "icon_equip_arrow",
                                                  "bt_arrow_left", "bt_arrow_right", "icon_up", "icon_down",
-                                                 "icon_bank_money_1", "icon_bank_money_2", "icon_bank_pwr_1", "icon_bank_pwr_2"};
+                                                 "icon_bank_money_1", "icon_bank_money_2", "icon_bank_pwr_1", "icon_bank_pwr_2",
+                                                 "icon_crown", "icon_tick"};
   return names;
 }
 

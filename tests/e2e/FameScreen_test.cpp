@@ -1,0 +1,96 @@
+// The fame screen on the built game and package, played headless by scripted input as a user
+// would: a player past the gang and training tutorials whose first title has just opened taps
+// the crossing bar's fame button on the map, wears the title (its row bounces a hand), taps the
+// tutorial's message away and goes back; the save on disk holds the worn title and the fame
+// tutorial's end.
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "e2e/CityScript.h"
+#include "e2e/Nv1Process.h"
+#include "src/startup/Nv1StartupKeys.h"
+#include "support/DemoPackageFixture.h"
+#include "support/SaveFile.h"
+#include "support/TempDirectory.h"
+
+namespace nv1 {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::Nv1Process;
+using testing::Nv1Run;
+
+// Screen pixels (y up) of the default screen: the crossing bar's fame button, the first row of
+// the fame list (a title's plate) and the screen's back button.
+constexpr int kFameButtonX = 770, kFameButtonY = 694;
+constexpr int kFirstRowX = 644, kFirstRowY = 565;
+constexpr int kBackX = 82, kBackY = 697;
+constexpr int kMiddleX = 667, kMiddleY = 375;
+
+class FameScreenE2eTest : public nv1::testing::DemoPackageFixture {
+ protected:
+  void SetUp() override {
+    DemoPackageFixture::SetUp();
+    ASSERT_TRUE(game::Nv1StartupKeys::InstallFromSettings());
+  }
+  fs::path Data() const { return scratch_ / "data"; }
+  fs::path SavePath() const { return Data() / "Nv1VireoSave" / "gunsaveslot"; }
+
+  Nv1Run Play(const std::string& name, int frames, const nlohmann::json& events) {
+    const fs::path script = scratch_ / (name + ".json");
+    std::ofstream(script) << events.dump();
+    return Nv1Process::Run({"--headless", "--seed", "7", "--frames", std::to_string(frames), "--data-dir",
+                            Data().string(), "--input", script.string()});
+  }
+  nlohmann::json ReadSave() {
+    std::string error;
+    nlohmann::json save = nv1::testing::ReadSaveDocument(SavePath(), error);
+    EXPECT_EQ(error, "");
+    return save;
+  }
+
+  nv1::testing::TempDirectory scratch_;
+};
+
+TEST_F(FameScreenE2eTest, AFirstTitleIsWornFromTheMapAndSavedWhenTheScreenCloses) {
+  // A first start leaves a save; it becomes a player's who has won the first stage, learned the
+  // gang and training tutorials and just earned "Rocco's Regular" (the fame tutorial to come).
+  ASSERT_EQ(Play("first-start", testing::kMapLiveFrame, nlohmann::json::array()).exitCode, 0);
+  nlohmann::json save = ReadSave();
+  ASSERT_TRUE(save.is_object() && !save.empty());
+  save["pass_stage_result"] = {{"101", 0}};
+  save["tutorial_record"] = 3;
+  save["achivementRecord"] = {1};
+  save["currentAchievement"] = 0;
+  save["isAleadyNoticeToTP"] = true;
+  save["isAleadyNoticeToShop"] = true;
+  nv1::testing::WriteSaveDocument(SavePath(), save);
+
+  nlohmann::json events = nlohmann::json::array();
+  auto tap = [&](int frame, int x, int y) {
+    events.push_back({{"frame", frame}, {"kind", "down"}, {"x", x}, {"y", y}});
+    events.push_back({{"frame", frame + 1}, {"kind", "up"}, {"x", x}, {"y", y}});
+  };
+  for (int frame : {240, 300, 360}) tap(frame, testing::kEmptyCellX, testing::kEmptyCellY);  // logo and title
+  tap(testing::kMapLiveFrame + 60, kFameButtonX, kFameButtonY);
+  tap(testing::kMapLiveFrame + 120, kFirstRowX, kFirstRowY);  // wear it
+  tap(testing::kMapLiveFrame + 160, kMiddleX, kMiddleY);      // the tutorial's message
+  tap(testing::kMapLiveFrame + 200, kBackX, kBackY);
+  const Nv1Run run = Play("wear", testing::kMapLiveFrame + 260, events);
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  const std::string log = run.err + run.out;
+  EXPECT_EQ(log.find("[error]"), std::string::npos) << log;
+
+  save = ReadSave();
+  EXPECT_EQ(save.value("currentAchievement", -1), 1) << "the worn title";
+  EXPECT_EQ(save.value("tutorial_record", 0), 7) << "the fame tutorial is over";
+  EXPECT_EQ(save.value("achivementRecord", nlohmann::json::array()), nlohmann::json::array({1}));
+}
+
+}  // namespace
+}  // namespace nv1
