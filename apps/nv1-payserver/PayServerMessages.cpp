@@ -96,17 +96,24 @@ Json PayServerMessages::CheckReceipt(const Json& data, PayServerState& state) co
     num = q->get<int32_t>();
   }
 
+  // The announcements still open, oldest first, each as {product: id}.
+  Json refs = Json::array();
+  for (const Announcement& a : state.announcements) refs.push_back(Json{{a.productId, a.iapIdOrPromotionId}});
   if (VerifiedOrder* known = state.FindOrder(orderId)) {
     switch (state.repeatCheck) {
-      case RepeatCheck::Already: return Reply(ErrAlreadyCredited, "order already credited", OrderPayload(*known));
+      case RepeatCheck::Already: {
+        // The game reports a credit only once it has saved it: before that report the order is
+        // verified again as it was (a game stopped between verification and save credits it then).
+        if (known->reported) return Reply(ErrAlreadyCredited, "order already credited", OrderPayload(*known));
+        Json payload = OrderPayload(*known);
+        payload["serverRefIapIdArray"] = std::move(refs);
+        return Reply(0, "ok", std::move(payload));
+      }
       case RepeatCheck::Refuse: throw Refusal{ErrRepeatedReceipt, "receipt already verified"};
       case RepeatCheck::Fresh: break;
     }
   }
-  // The announcements still open, oldest first, each as {product: id}; then the oldest of this
-  // product is used up.
-  Json refs = Json::array();
-  for (const Announcement& a : state.announcements) refs.push_back(Json{{a.productId, a.iapIdOrPromotionId}});
+  // The oldest announcement of this product is used up.
   for (auto it = state.announcements.begin(); it != state.announcements.end(); ++it)
     if (it->productId == productId) {
       state.announcements.erase(it);

@@ -16,7 +16,7 @@ namespace nv1::payserver {
 
 // How a receipt check for an order verified before is answered.
 enum class RepeatCheck {
-  Already,  // errCode -3 with the order's payload: the server has credited it
+  Already,  // errCode -3 with the order's payload once its credit was reported; before, verified again
   Fresh,    // verified again as new, with a new bill number (a server that forgot)
   Refuse,   // an error code without payload
 };

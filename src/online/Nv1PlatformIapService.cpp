@@ -11,6 +11,7 @@
 #include "src/app/QxMessenger.h"
 #include "src/app/QxUIDefine.h"
 #include "src/online/Nv1IapUiBridge.h"
+#include "src/online/QxIapManager.h"
 #include "src/online/QxIapManager_QxGame.h"
 #include "src/online/QxInfoManager.h"
 
@@ -82,26 +83,20 @@ struct Nv1PlatformIapService::PendingPurchase : std::enable_shared_from_this<Pen
   }
 };
 
-namespace {
-
-// Stands in for the purchase flow's BuyProduct until the flow is built: the store never
-// initialises here, so every purchase ends as the flow ends it then, with the tip "Service is
-// not ready yet" and a failure the player has already been told about.
-void BuyProductWithoutStore(const std::string& /*productIdentity*/, int64_t /*iapId*/,
-                            const std::function<void()>& /*completion*/) {
-  QxUI_Tip_v2::ShowTipMsg("Service is not ready yet");
-  Nv1IapUiBridge::NotifyPurchaseFlowFailed();
-}
-
-}  // namespace
-
 Nv1IapStoreAccess Nv1IapStoreAccess::Platform() {
   Nv1IapStoreAccess store;
   store.isInitialized = [] { return QxIapManager_QxGame::Instance().IsInitialized(); };
-  // No store lists a product on this platform yet.
-  store.localPrice = [](const std::string&) { return std::string(); };
-  store.availableToPurchase = [](const std::string&) { return false; };
-  store.buyProduct = BuyProductWithoutStore;
+  store.localPrice = [](const std::string& productId) {
+    return QxIapManager_QxGame::Instance().GetLocalPriceByProductId(productId);
+  };
+  store.availableToPurchase = [](const std::string& productId) {
+    auto product = QxIapManager_QxGame::Instance().GetInitSuccessProductByProductId(productId);
+    return product && product->availableToPurchase;
+  };
+  store.buyProduct = [](const std::string& productIdentity, int64_t iapId, std::function<void()> completion) {
+    QxIapManager::Instance().BuyProduct(productIdentity, iapId, std::move(completion), std::nullopt,
+                                        IAP_BUY_SUCCESS_SHOW_TIP_STYLE::GOT_ITEM_VIEW);
+  };
   return store;
 }
 

@@ -28,6 +28,7 @@
 #include "src/online/QxAdManager.h"
 #include "src/online/QxIapManager.h"
 #include "src/online/QxIapManager_QxGame.h"
+#include "src/online/QxReportManager_ForIapExchangeSuccess.h"
 #include "src/online/QxInfoManager.h"
 #include "src/online/QxNetworkManagerV2.h"
 #include "src/online/Nv1LocalGameServicePlatform.h"
@@ -209,6 +210,17 @@ void MainController::Start() {
                                 [](const std::string& productId) {
                                   auto all = QxInfoManager::GetAllIapInfoByProductId(productId);
                                   return ToIapProduct(all.empty() ? nullptr : all.front());
+                                },
+                            // Set before any save is read: reading one queues its kept receipts again.
+                            .reportGoogleBill =
+                                [](const std::string& purchaseData) {
+                                  QxReportManager_ForIapExchangeSuccess::Instance()->GoogleBill_ReportExchangeSuccess(
+                                      purchaseData, false);
+                                },
+                            .reportAppleBill =
+                                [](const std::vector<std::string>& transactionIds) {
+                                  QxReportManager_ForIapExchangeSuccess::Instance()->AppleBill_ReportExchangeSuccess(
+                                      transactionIds, false);
                                 },
                             .currentServerTime = [] { return QxMainController::GetCurrentServerTime(); }});
   Object::DontDestroyOnLoad(sceneObject());

@@ -16,6 +16,7 @@
 #include "src/online/QxAdManager.h"
 #include "src/online/QxIapManager.h"
 #include "src/online/QxIapManager_QxGame.h"
+#include "src/online/QxReportManager_ForIapExchangeSuccess.h"
 #include "src/online/QxInfoManager.h"
 #include "src/online/QxNetworkManagerV2.h"
 #include "src/online/QxSNSGameCenter.h"
@@ -39,6 +40,7 @@ inline void ResetStartupStatics() {
   QxInfoManager::ResetForTests();
   QxIapManager::ResetForTests();
   QxIapManager_QxGame::ResetForTests();
+  QxReportManager_ForIapExchangeSuccess::ResetForTests();
   QxAdManager::ResetForTests();
   QxSNSGameCenter::ResetForTests();
   StoredSettings::ResetForTests();

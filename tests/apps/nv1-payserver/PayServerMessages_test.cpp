@@ -83,18 +83,21 @@ TEST_F(PayServerMessagesTest, AReceiptCheckedAgainIsAnsweredAsChosen) {
   EXPECT_EQ(first["dataDic"]["billNo"], 1);
   struct Case {
     RepeatCheck mode;
+    bool reported;  // the game has reported the credit
     int errCode;
     bool payload;
     int billNo;
   };
   const Case cases[] = {
-      {RepeatCheck::Already, PayServerMessages::ErrAlreadyCredited, true, 1},
-      {RepeatCheck::Refuse, PayServerMessages::ErrRepeatedReceipt, false, 0},
-      {RepeatCheck::Fresh, 0, true, 2},
+      {RepeatCheck::Already, false, 0, true, 1},
+      {RepeatCheck::Already, true, PayServerMessages::ErrAlreadyCredited, true, 1},
+      {RepeatCheck::Refuse, true, PayServerMessages::ErrRepeatedReceipt, false, 0},
+      {RepeatCheck::Fresh, true, 0, true, 2},
   };
   for (const Case& c : cases) {
-    SCOPED_TRACE(PayServerState::RepeatCheckName(c.mode));
+    SCOPED_TRACE(std::string(PayServerState::RepeatCheckName(c.mode)) + (c.reported ? " reported" : ""));
     state.repeatCheck = c.mode;
+    state.orders[0].reported = c.reported;
     Json again = Send(Check(Receipt()));
     EXPECT_EQ(again["errCode"], c.errCode);
     EXPECT_EQ(again["dataDic"].contains("orderId"), c.payload);

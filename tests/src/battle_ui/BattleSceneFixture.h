@@ -50,13 +50,7 @@ class BattleSceneTest : public nv1::testing::EngineFixture {
   static void ResetGame() { ResetGameStatics(); }
   // Start-up from the start-up scene until it completes (or fails).
   void StartUp() {
-    ASSERT_TRUE(SceneManager::LoadSceneNow(Nv1GameModules::kStartupScene));
-    using State = MainController::StartupState;
-    for (int i = 0; i < 600 && MainController::StartupOutcome() != State::Completed &&
-                    MainController::StartupOutcome() != State::Failed;
-         ++i)
-      StepFrames(1);
-    ASSERT_EQ(MainController::StartupOutcome(), State::Completed) << MainController::StartupFailure();
+    ASSERT_TRUE(RunStartUp([this] { StepFrames(1); })) << MainController::StartupFailure();
   }
   // The switch the street map makes; the battle scene's controller once the scene is loaded.
   GameViewController* OpenStage(int stageId, bool isTutorial = false) {

@@ -15,6 +15,7 @@
 #include "src/online/Nv1IapUiBridge.h"
 #include "src/online/Nv1PlaceholderIapService.h"
 #include "src/online/Nv1PlatformIapService.h"
+#include "src/online/QxIapManager_QxGame.h"
 #include "src/online/QxInfoManager.h"
 #include "src/online/IapRows.h"
 #include "support/EngineFixture.h"
@@ -136,7 +137,13 @@ TEST_F(Nv1IapServiceTest, CancellationBeforeStartsNothingAndAfterCompletionChang
 TEST_F(Nv1IapServiceTest, PurchaseWithoutStoreEndsThroughTheNotReadyTip) {
   auto sink = std::make_shared<WarningSink>();
   Log::AddSink(sink);
-  Nv1PlatformIapService service;  // this build's store and flow
+  // The store half of this build's flow, past the pay server's announcement, with no store.
+  Nv1IapStoreAccess store = Nv1IapStoreAccess::Platform();
+  store.buyProduct = [](const std::string& productId, int64_t iapId, std::function<void()>) {
+    QxIapManager_QxGame::Instance()._PurchaseProduct(productId, iapId, std::nullopt,
+                                                     IAP_BUY_SUCCESS_SHOW_TIP_STYLE::GOT_ITEM_VIEW);
+  };
+  Nv1PlatformIapService service(store);
   const Nv1IapProductDetails details = Details();
   Task<Nv1IapPurchaseResult> purchase = service.PurchaseAsync(&details, {});
   ASSERT_TRUE(purchase.IsCompletedSuccessfully());
