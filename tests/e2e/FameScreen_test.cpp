@@ -2,7 +2,7 @@
 // would: a player past the gang and training tutorials whose first title has just opened taps
 // the crossing bar's fame button on the map, wears the title (its row bounces a hand), taps the
 // tutorial's message away and goes back; the save on disk holds the worn title and the fame
-// tutorial's end.
+// tutorial's end. The screen as it opens is a golden image.
 #include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
@@ -10,11 +10,13 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "e2e/CityScript.h"
 #include "e2e/Nv1Process.h"
 #include "src/startup/Nv1StartupKeys.h"
 #include "support/DemoPackageFixture.h"
+#include "support/GoldenImage.h"
 #include "support/SaveFile.h"
 #include "support/TempDirectory.h"
 
@@ -41,11 +43,13 @@ class FameScreenE2eTest : public nv1::testing::DemoPackageFixture {
   fs::path Data() const { return scratch_ / "data"; }
   fs::path SavePath() const { return Data() / "Nv1VireoSave" / "gunsaveslot"; }
 
-  Nv1Run Play(const std::string& name, int frames, const nlohmann::json& events) {
+  Nv1Run Play(const std::string& name, int frames, const nlohmann::json& events, const fs::path& screenshot = {}) {
     const fs::path script = scratch_ / (name + ".json");
     std::ofstream(script) << events.dump();
-    return Nv1Process::Run({"--headless", "--seed", "7", "--frames", std::to_string(frames), "--data-dir",
-                            Data().string(), "--input", script.string()});
+    std::vector<std::string> args{"--headless", "--seed", "7", "--frames", std::to_string(frames), "--data-dir",
+                                  Data().string(), "--input", script.string()};
+    if (!screenshot.empty()) args.insert(args.end(), {"--screenshot", screenshot.string()});
+    return Nv1Process::Run(args);
   }
   nlohmann::json ReadSave() {
     std::string error;
@@ -81,6 +85,16 @@ TEST_F(FameScreenE2eTest, AFirstTitleIsWornFromTheMapAndSavedWhenTheScreenCloses
   tap(testing::kMapLiveFrame + 120, kFirstRowX, kFirstRowY);  // wear it
   tap(testing::kMapLiveFrame + 160, kMiddleX, kMiddleY);      // the tutorial's message
   tap(testing::kMapLiveFrame + 200, kBackX, kBackY);
+  // The screen as it opens: a hand on the opened title, nothing worn. The run ends there, and
+  // its quit save keeps the state as it was.
+  const fs::path opened = scratch_ / "opened.png";
+  nlohmann::json toOpen(events.begin(), events.begin() + 8);
+  ASSERT_EQ(Play("open", testing::kMapLiveFrame + 110, toOpen, opened).exitCode, 0);
+  nv1::testing::ExpectMatchesGolden(opened.string(), "e2e/fame_tutorial_en.png");
+  save = ReadSave();
+  EXPECT_EQ(save.value("currentAchievement", -1), 0);
+  EXPECT_EQ(save.value("tutorial_record", 0), 3);
+
   const Nv1Run run = Play("wear", testing::kMapLiveFrame + 260, events);
   ASSERT_EQ(run.exitCode, 0) << run.err;
   const std::string log = run.err + run.out;

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "engine/core/RectTransform.h"
+#include "engine/core/Time.h"
 #include "engine/render/Sprite.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
@@ -231,6 +232,36 @@ TEST_F(FameScreenTest, TheListOpensWithTheWornTitleInView) {
     }
     EndRun();
   }
+}
+
+// The two row animations run on unscaled time (here with the game's clock stopped): the hand
+// goes 10 units left in 0.3 s and back in 0.3 s, the selected plate grows to 1.1 in 0.2 s along
+// a straight line; hiding the screen puts the hand back and the plate at its target.
+TEST_F(FameScreenTest, TheHandBouncesAndThePlateGrowsOnUnscaledTime) {
+  OpenMapWithTitles({.opened = {2}, .tutorialLearned = false});
+  ASSERT_TRUE(OpenFame());
+  Time::SetTimeScale(0);
+  RectTransform* hand = Row(2)->tutorialPointerImage->rectTransform();
+  const float y = hand->anchoredPosition().y;
+  float leftmost = 1e9f, rightmost = -1e9f;
+  for (int frame = 0; frame < 72; ++frame) {  // 1.2 s: two bounces
+    StepFrames(1);
+    leftmost = std::min(leftmost, hand->anchoredPosition().x);
+    rightmost = std::max(rightmost, hand->anchoredPosition().x);
+    EXPECT_FLOAT_EQ(hand->anchoredPosition().y, y);
+  }
+  EXPECT_NEAR(rightmost - leftmost, Nv1FameItemView::TutorialPointerAnimationDistance, 0.01f);
+
+  Nv1FameItemView* locked = Row(1);
+  locked->rowButton->onClick().Invoke();
+  StepFrames(6);  // 0.1 s of 0.2 s
+  EXPECT_NEAR(locked->plateRect->localScale().x, 1.05f, 0.01f);
+  fame_->sceneObject()->SetActive(false);
+  EXPECT_FLOAT_EQ(locked->plateRect->localScale().x, 1.1f) << "a hidden row's plate takes its target";
+  EXPECT_FLOAT_EQ(hand->anchoredPosition().x, rightmost) << "a hidden row's hand goes back to its place";
+  // The base is where the template put the hand: right of the plate.
+  EXPECT_GT(rightmost, Row(2)->plateRect->anchoredPosition().x + Nv1FameItemView::SourcePlateSize.x / 2);
+  Time::SetTimeScale(1);
 }
 
 }  // namespace
