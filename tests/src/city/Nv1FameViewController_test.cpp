@@ -92,15 +92,21 @@ TEST_F(FameScreenTest, TheFirstWearEndsTheTutorialAtOnceAndLeavingWritesTheWornT
   EXPECT_EQ(Hero(3)->atk, mabelAtk + 3) << "the healers' title gives its attack on leaving";
 }
 
-// Leaving the tutorial's visit without wearing anything writes no title and keeps the tutorial.
+// Leaving the tutorial's visit without wearing anything writes no title (a title the state
+// already wears stays worn) and keeps the tutorial for the next visit.
 TEST_F(FameScreenTest, LeavingWithoutWearingWritesNoTitle) {
-  OpenMapWithTitles({.opened = {2}, .tutorialLearned = false});
-  ASSERT_TRUE(OpenFame());
-  fame_->backButton->onClick().Invoke();
-  const nlohmann::json disk = SaveOnDisk();
-  EXPECT_EQ(disk.value("currentAchievement", -1), 0);
-  EXPECT_EQ(disk.value("tutorial_record", 0) & FameTutorialBit, 0);
-  EXPECT_EQ(city_->ActiveFameView(), nullptr);
+  for (int worn : {0, 2}) {
+    SCOPED_TRACE("worn before: " + std::to_string(worn));
+    OpenMapWithTitles({.opened = {2}, .worn = worn, .tutorialLearned = false});
+    ASSERT_TRUE(OpenFame());
+    EXPECT_TRUE(RowsWith(&Nv1FameItemView::IsTickShown).empty());
+    fame_->backButton->onClick().Invoke();
+    const nlohmann::json disk = SaveOnDisk();
+    EXPECT_EQ(disk.value("currentAchievement", -1), worn);
+    EXPECT_EQ(disk.value("tutorial_record", 0) & FameTutorialBit, 0);
+    EXPECT_EQ(city_->ActiveFameView(), nullptr);
+    EndRun();
+  }
 }
 
 // Taps after the tutorial, one after another on one screen: what is selected, what is worn,
