@@ -334,6 +334,9 @@ void MainMenuViewController::HandleShopViewClosed() {
 
 void MainMenuViewController::HandleBankViewClosed() {
   ForgetFullScreen(activeBankView);
+  // A purchase in the bank changed the money or CP the screen beneath shows.
+  for (Nv1CityScreenBinding* beneath : {&activeShopView, &activeGangView, &activeTalentView})
+    if (beneath->IsOpen() && beneath->refreshAfterBank) beneath->refreshAfterBank();
   RefreshFameTutorialHint();
 }
 

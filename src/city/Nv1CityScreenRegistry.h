@@ -54,6 +54,8 @@ struct Nv1CityScreenBinding {
   std::function<bool(const Nv1CityScreenRequest&)> initialize;
   // The gang screen's refresh when the talent screen over it closes; none for the others.
   std::function<void()> refreshAfterTalent;
+  // A screen's refresh when the bank shown over it closes (the shop's money and CP); may be none.
+  std::function<void()> refreshAfterBank;
 
   bool IsOpen() const { return static_cast<bool>(controller); }
   SceneObject* sceneObject() const { return controller ? controller->sceneObject() : nullptr; }
@@ -71,10 +73,11 @@ class Nv1CityScreenRegistry {
   template <class C>
   static void Register(std::string templateName, std::function<bool(C&, const Nv1CityScreenRequest&)> initialize,
                        std::function<void(C&)> refreshAfterTalent = nullptr,
-                       std::shared_ptr<Template> ownTemplate = nullptr) {
+                       std::shared_ptr<Template> ownTemplate = nullptr,
+                       std::function<void(C&)> refreshAfterBank = nullptr) {
     Register(
         std::move(templateName),
-        [initialize, refreshAfterTalent](SceneObject* copy) {
+        [initialize, refreshAfterTalent, refreshAfterBank](SceneObject* copy) {
           Nv1CityScreenBinding binding;
           C* controller = copy ? copy->GetComponent<C>() : nullptr;
           if (!controller) return binding;
@@ -86,6 +89,10 @@ class Nv1CityScreenRegistry {
           if (refreshAfterTalent)
             binding.refreshAfterTalent = [refreshAfterTalent, held] {
               if (held) refreshAfterTalent(*held.get());
+            };
+          if (refreshAfterBank)
+            binding.refreshAfterBank = [refreshAfterBank, held] {
+              if (held) refreshAfterBank(*held.get());
             };
           return binding;
         },

@@ -6,8 +6,6 @@
 #include "engine/core/Log.h"
 #include "engine/core/RectTransform.h"
 #include "engine/core/SceneObject.h"
-#include "engine/core/Time.h"
-#include "engine/core/Waits.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Image.h"
 #include "src/app/QxUtility.h"
@@ -15,7 +13,6 @@
 #include "src/city/Nv1GangWidgetUtility.h"
 #include "src/data/QxHero.h"
 #include "src/data/QxItemInfo.h"
-#include "src/ui/Nv1UIHaloAnimationUtility.h"
 
 namespace nv1::game {
 namespace {
@@ -54,22 +51,9 @@ void Nv1GangItemSlotView::Initialize(Nv1GangViewController* ownerController) {
   if (!itemImage || !identifyIndicator || !incompatibleOverlay || !highlightRoot || !starsComplete || !crownImage ||
       !canvasGroup)
     Log::Error(std::string(kTag) + "prefab 静态引用不完整: " + sceneObject()->name(), sceneObject());
-  highlightRect.reset();
-  highlightImage.reset();
-  if (highlightRoot) {
-    RectTransform* rect = highlightRoot->rectTransform();
-    Image* image = highlightRoot->GetComponent<Image>();
-    if (!rect || !image) {
-      std::string missing = !rect && !image ? "RectTransform 与 Image" : (!rect ? "RectTransform" : "Image");
-      Log::Error(std::string(kTag) + "Highlight 缺少 " + missing + ": " + sceneObject()->name(), sceneObject());
-    } else {
-      highlightRect = rect;
-      highlightImage = image;
-      highlightBaseColor = image->color();
-      highlightBaseAnchoredPosition = rect->anchoredPosition();
-      highlightBaseSize = rect->sizeDelta();
-    }
-  }
+  const std::string missing = highlight.Capture(highlightRoot.get());
+  if (!missing.empty())
+    Log::Error(std::string(kTag) + "Highlight 缺少 " + missing + ": " + sceneObject()->name(), sceneObject());
   auto rectOf = [](SceneObject* object) -> Ref<RectTransform> { return object ? object->rectTransform() : nullptr; };
   draggableVisualRects = {rectOf(ObjectOf(itemImage)),
                           rectOf(identifyIndicator.get()),
@@ -101,62 +85,11 @@ void Nv1GangItemSlotView::RefreshStars(int level) {
   if (crownImage) Nv1GangWidgetUtility::SetActive(crownImage->sceneObject(), IsCrownShown(level));
 }
 
-void Nv1GangItemSlotView::CancelHalo() {
-  std::shared_ptr<CancellationTokenSource> source = std::move(highlightAnimationCancellation);
-  highlightAnimationCancellation = nullptr;
-  if (source) source->Cancel();
-}
+void Nv1GangItemSlotView::SetHighlighted(bool highlighted) { highlight.SetShown(highlighted); }
 
-void Nv1GangItemSlotView::RestoreHighlightBaseLook() {
-  if (highlightRect && highlightImage)
-    Nv1UIHaloAnimationUtility::Reset(highlightRect.get(), highlightImage.get(), highlightBaseAnchoredPosition,
-                                     highlightBaseSize, highlightBaseColor);
-}
+bool Nv1GangItemSlotView::IsHighlightVisible() const { return highlight.IsShown(); }
 
-void Nv1GangItemSlotView::SetHighlighted(bool highlighted) {
-  CancelHalo();
-  RestoreHighlightBaseLook();
-  Nv1GangWidgetUtility::SetActive(highlightRoot.get(), highlighted);
-}
-
-bool Nv1GangItemSlotView::IsHighlightVisible() const { return highlightRoot && highlightRoot->activeSelf(); }
-
-void Nv1GangItemSlotView::PlayHighlightHalo() {
-  if (!highlightRoot || !highlightRect || !highlightImage) return;
-  CancelHalo();
-  RestoreHighlightBaseLook();
-  Nv1UIHaloAnimationUtility::Apply(highlightRect.get(), highlightImage.get(), highlightBaseAnchoredPosition,
-                                   highlightBaseSize, highlightBaseColor, 0);
-  Nv1GangWidgetUtility::SetActive(highlightRoot.get(), true);
-  if (!isActiveAndEnabled()) {
-    RestoreHighlightBaseLook();
-    return;
-  }
-  auto source = std::make_shared<CancellationTokenSource>();
-  highlightAnimationCancellation = source;
-  StartRoutine(PlayHaloAsync(std::move(source)));
-}
-
-Task<void> Nv1GangItemSlotView::PlayHaloAsync(std::shared_ptr<CancellationTokenSource> source) {
-  CancellationToken token = source->Token();
-  try {
-    float elapsed = 0;
-    do {
-      token.ThrowIfCancellationRequested();
-      elapsed += Time::unscaledDeltaTime();
-      if (highlightRect && highlightImage)
-        Nv1UIHaloAnimationUtility::Apply(highlightRect.get(), highlightImage.get(), highlightBaseAnchoredPosition,
-                                         highlightBaseSize, highlightBaseColor,
-                                         std::min(elapsed / HighlightHaloDuration, 1.0f));
-      co_await NextFrame(token);
-    } while (elapsed < HighlightHaloDuration);
-    RestoreHighlightBaseLook();
-  } catch (const OperationCanceledError&) {
-    // A newer halo, a highlight change or the slot's end: the caller restores the look.
-  }
-  source->Dispose();
-  if (highlightAnimationCancellation == source) highlightAnimationCancellation = nullptr;
-}
+void Nv1GangItemSlotView::PlayHighlightHalo() { highlight.PlayHalo(*this, HighlightHaloDuration); }
 
 void Nv1GangItemSlotView::SetInteractionEnabled(bool enabled) {
   if (!canvasGroup) return;
@@ -219,12 +152,11 @@ void Nv1GangItemSlotView::OnDrop(PointerEventData& eventData) {
 
 void Nv1GangItemSlotView::OnDisable() {
   RestoreItemVisualAfterDrag();
-  CancelHalo();
+  highlight.Stop();
   if (canvasGroup) canvasGroup->SetBlocksRaycasts(canvasGroup->interactable());
-  RestoreHighlightBaseLook();
-  Nv1GangWidgetUtility::SetActive(highlightRoot.get(), false);
+  highlight.SetShown(false);
 }
 
-void Nv1GangItemSlotView::OnDestroy() { CancelHalo(); }
+void Nv1GangItemSlotView::OnDestroy() { highlight.Stop(); }
 
 }  // namespace nv1::game

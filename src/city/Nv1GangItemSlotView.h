@@ -19,6 +19,7 @@
 #include "engine/core/Task.h"
 #include "engine/ui/EventSystemHandlers.h"
 #include "src/city/Nv1GangItemSlotKind.h"
+#include "src/city/Nv1ItemSlotHighlight.h"
 #include "src/data/EQUIP_POS.h"
 
 namespace nv1 {
@@ -92,19 +93,11 @@ class Nv1GangItemSlotView final : public Component,
   void OnDestroy() override;
 
  private:
-  Task<void> PlayHaloAsync(std::shared_ptr<CancellationTokenSource> source);
-  void CancelHalo();
-  void RestoreHighlightBaseLook();
   void RefreshStars(int level);
 
   Ref<Nv1GangViewController> owner;
   std::shared_ptr<QxItemInfo> itemInfo;
-  Ref<RectTransform> highlightRect;
-  Ref<Image> highlightImage;
-  Color highlightBaseColor{1, 1, 1, 1};
-  Vector2 highlightBaseAnchoredPosition;
-  Vector2 highlightBaseSize;
-  std::shared_ptr<CancellationTokenSource> highlightAnimationCancellation;
+  Nv1ItemSlotHighlight highlight;
   std::array<Ref<RectTransform>, DraggableVisualCount> draggableVisualRects;
   std::array<Ref<Transform>, DraggableVisualCount> draggableVisualOriginalParents;
   std::array<int, DraggableVisualCount> draggableVisualOriginalSiblingIndices{};

@@ -33,6 +33,10 @@
 #include "src/city/Nv1GangUpgradeItemView.h"
 #include "src/city/Nv1GangViewController.h"
 #include "src/city/Nv1GangWarehouseView.h"
+#include "src/city/Nv1ShopHeroRowView.h"
+#include "src/city/Nv1ShopItemComparisonView.h"
+#include "src/city/Nv1ShopItemSlotView.h"
+#include "src/city/Nv1ShopViewController.h"
 #include "src/city/Nv1StageTipsViewController.h"
 #include "src/city/Nv1MainMenuRewardedAdView.h"
 #include "src/city/Nv1TitleLanguageButtonView.h"
@@ -111,6 +115,11 @@ void Nv1GameComponents::Register() {
   Nv1FameViewController::RegisterCityScreen();
   ComponentRegistry::Register<Nv1FameUnlockPopupController>();
   Nv1FameUnlockPopupController::RegisterCityScreen();
+  ComponentRegistry::Register<Nv1ShopItemSlotView>();
+  ComponentRegistry::Register<Nv1ShopItemComparisonView>();
+  ComponentRegistry::Register<Nv1ShopHeroRowView>();
+  ComponentRegistry::Register<Nv1ShopViewController>();
+  Nv1ShopViewController::RegisterCityScreen();
   ComponentRegistry::Register<Nv1StageTipsViewController>();
   ComponentRegistry::Register<Nv1MainMenuRewardedAdView>();
   ComponentRegistry::Register<MainMenuViewController>();

@@ -228,10 +228,11 @@ TEST_F(CityScreensTest, AScreenThatCannotBeMadeLeavesNothingOpenAndTheMapFree) {
     std::function<void()> setUp;
     const char* error;
   };
-  // The package has the gang screen's template, not yet the shop's.
+  // The package has the gang and shop screens' templates; a template without its entry in the
+  // registry counts as one without its controller.
   const Case cases[] = {
-      {"no such template", B::Shop, "Nv1ShopView", [] { Nv1CityScreenRegistry::ResetForTests(); },
-       "[MainMenuViewController] 无法加载 Nv1ShopView prefab。"},
+      {"no entry for the template", B::Shop, "Nv1ShopView", [] { Nv1CityScreenRegistry::ResetForTests(); },
+       "[MainMenuViewController] Nv1ShopView prefab 缺少 Nv1ShopViewController。"},
       {"no controller", B::Gang, "Nv1GangView", [] { testing::RegisterStandIn("Nv1GangView", {.controller = false}); },
        "[MainMenuViewController] Nv1GangView prefab 缺少 Nv1GangViewController。"},
       {"no background layout", B::Gang, "Nv1GangView", [] { testing::RegisterStandIn("Nv1GangView", {.layout = false}); },

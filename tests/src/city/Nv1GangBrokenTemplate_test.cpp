@@ -13,45 +13,23 @@
 #include "src/city/Nv1GangRoleView.h"
 #include "src/city/Nv1GangUpgradeItemView.h"
 #include "src/city/Nv1GangWarehouseView.h"
-#include "support/BrokenTemplate.h"
+#include "tests/src/city/BrokenTemplateChecks.h"
 #include "tests/src/city/GangFixture.h"
 
 namespace nv1::game {
 namespace {
 
-class GangBrokenTemplateTest : public testing::GangFixture {
+class GangBrokenTemplateTest : public testing::BrokenTemplateChecks<testing::GangFixture> {
  protected:
   void SetUp() override {
-    GangFixture::SetUp();
+    BrokenTemplateChecks::SetUp();
     OpenMapAfterFirstWin([](GameData& save) {
       save.itemList[1] = Owned(311102, false);
       save.itemList[2] = Owned(331101);
       save.GetHeroById(1)->SetItemForPos(EQUIP_POS::EQUIP_POS_RING, Owned(331102));
     });
-    prefab_ = QxUtility::QxLoadUiPrefab("Nv1GangView");
-    ASSERT_TRUE(prefab_);
-    parent_ = city_->MainMenuDesignRoot()->sceneObject();
+    UseTemplate("Nv1GangView");
   }
-  // Runs `drive` on the widget found by `find` once per removed reference and expects an error
-  // with `tag` each time.
-  template <class C>
-  void ExpectEveryRemovalHandled(const std::string& tag, std::function<void(C&)> drive) {
-    const int tried = nv1::testing::ForEachReferenceRemoved<C>(
-        *prefab_, parent_, [](SceneObject* copy) { return copy->GetComponentInChildren<C>(true); },
-        [&](C& widget, const std::string& removed) {
-          SCOPED_TRACE(tag + " without " + removed);
-          log_->Clear();
-          drive(widget);
-          StepFrames(2);
-          bool logged = false;
-          for (const std::string& message : log_->Messages(LogLevel::Error)) logged |= message.rfind(tag, 0) == 0;
-          EXPECT_TRUE(logged) << "nothing logged";
-        });
-    EXPECT_GT(tried, 0) << tag;
-  }
-
-  std::shared_ptr<Template> prefab_;
-  SceneObject* parent_ = nullptr;
 };
 
 TEST_F(GangBrokenTemplateTest, TheScreenWithAnyReferenceMissingStaysInertAndSaysSo) {
