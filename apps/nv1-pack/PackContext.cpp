@@ -80,6 +80,19 @@ void PackContext::AddPackageFile(const std::string& packagePath, const std::stri
   manifest_.Add(std::move(entry));
 }
 
+void PackContext::AddSharedPackageFile(const std::string& packagePath, const std::string& kind,
+                                       std::string_view bytes, nlohmann::ordered_json import) {
+  CheckNewTarget(manifest_, packagePath, "package path");
+  AssetEntry entry = MakeEntry(packagePath, kind, AssetRoot::Package, "files/" + packagePath, bytes, std::move(import));
+  const std::string key = std::to_string(entry.size) + ":" + entry.hash;
+  auto [it, fresh] = sharedFiles_.try_emplace(key, entry.file);
+  if (!fresh && ReadFile(staging_ / it->second) == bytes)
+    entry.file = it->second;
+  else
+    WriteFile(staging_ / entry.file, bytes);
+  manifest_.Add(std::move(entry));
+}
+
 void PackContext::AddContentFile(const std::string& packagePath, const std::string& kind,
                                  const std::string& contentRelative, std::string_view bytes,
                                  nlohmann::ordered_json import) {

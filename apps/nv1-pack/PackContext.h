@@ -3,6 +3,7 @@
 // the manifest and built-in index being filled, and the report. Every step is one class in its
 // own file (PackStep.h); PackPipeline.cpp lists them in order.
 #include <filesystem>
+#include <map>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -45,6 +46,10 @@ class PackContext {
   // Stores bytes as the package asset `packagePath` (files/<packagePath> in the package).
   void AddPackageFile(const std::string& packagePath, const std::string& kind, std::string_view bytes,
                       nlohmann::ordered_json import = nlohmann::ordered_json::object());
+  // The same, but bytes equal to those of a file stored earlier by this function are not stored
+  // again: the new asset's entry points at that file.
+  void AddSharedPackageFile(const std::string& packagePath, const std::string& kind, std::string_view bytes,
+                            nlohmann::ordered_json import = nlohmann::ordered_json::object());
   // A content file as a package asset: copied, or referenced in place for a simulated build.
   void AddContentFile(const std::string& packagePath, const std::string& kind, const std::string& contentRelative,
                       std::string_view bytes, nlohmann::ordered_json import = nlohmann::ordered_json::object());
@@ -73,6 +78,7 @@ class PackContext {
   std::filesystem::path staging_;
   PackRules rules_;
   AssetManifest manifest_;
+  std::map<std::string, std::string> sharedFiles_;  // size and hash -> stored file
   AssetManifest builtin_{std::string(AssetManifest::kBuiltinFormat)};
   std::vector<std::string> report_;
 };

@@ -74,6 +74,10 @@ PackRules PackRules::Parse(const std::string& text, const std::string& sourceNam
           font.fallbacks.push_back(path.get<std::string>());
         }
       }
+      if (auto subset = item.find("subset"); subset != item.end()) {
+        if (!subset->is_boolean()) throw PackError(where + ": \"subset\" must be true or false");
+        font.subset = subset->get<bool>();
+      }
       rules.fonts.push_back(std::move(font));
     }
     for (size_t i = 0; i < rules.fonts.size(); ++i) {
@@ -86,6 +90,17 @@ PackRules PackRules::Parse(const std::string& text, const std::string& sourceNam
       }
     }
   }
+  if (auto it = doc.find("fontTexts"); it != doc.end()) {
+    if (!it->is_array()) throw PackError(sourceName + ": \"fontTexts\" must be a list of folders");
+    for (const Json& folder : *it) {
+      if (!folder.is_string() || folder.get<std::string>().empty())
+        throw PackError(sourceName + ": \"fontTexts\" must be a list of folders");
+      rules.fontTexts.push_back(folder.get<std::string>());
+    }
+  }
+  for (const FontRule& font : rules.fonts)
+    if (font.subset && rules.fontTexts.empty())
+      throw PackError(sourceName + ": " + font.to + " is cut down (\"subset\") but \"fontTexts\" names no folder");
   return rules;
 }
 

@@ -10,7 +10,8 @@
 //     "fonts": [    // installed system fonts -> package assets
 //       { "to": "Assets/QxRes/Font/NotoSansCJKsc-Regular.otf",
 //         "system": "/usr/share/fonts/opentype/noto/NotoSansCJK-Regular.ttc", "face": 2,
-//         "fallbacks": [ "Assets/QxRes/Font/LiberationSans.ttf" ] } ],
+//         "fallbacks": [ "Assets/QxRes/Font/LiberationSans.ttf" ], "subset": true } ],
+//     "fontTexts": [ "strings", "tables" ],  // folders whose texts the cut-down fonts keep
 //     "generate": "generate",  // folder of art and sound recipes (GenerateStep.h)
 //     "ui": "ui"               // folder of interface recipes (ui/UiTemplateStep.h)
 //   }
@@ -20,7 +21,10 @@
 // top). Files named "<file>.meta.json" beside a collected file are its import settings (the
 // manifest's "import") and are never collected themselves. A font's "fallbacks" (optional) are
 // other fonts of the list, in the order texts fall back to them for glyphs the font lacks;
-// they travel as the font's import setting of the same name.
+// they travel as the font's import setting of the same name. A font with "subset" keeps only
+// the characters of the text files under "fontTexts" (relative to the content folder) and the
+// ranges any run-time text may hold (FontSubset.h). Fonts that come out byte for byte alike are
+// stored once, every path of them pointing at the one file.
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -39,6 +43,7 @@ struct FontRule {
   std::string system;
   int face = -1;  // a face of a font collection (.ttc); -1 for a single font file
   std::vector<std::string> fallbacks;  // package paths of other fonts of the list
+  bool subset = false;                  // cut down to the characters of "fontTexts"
 };
 
 struct PackRules {
@@ -46,6 +51,7 @@ struct PackRules {
   std::vector<CollectRule> assets;
   std::vector<CollectRule> builtin;
   std::vector<FontRule> fonts;
+  std::vector<std::string> fontTexts;  // relative to the content folder
   std::string generate;
   std::string ui;
 
