@@ -7,6 +7,8 @@
 // sure the file it replaces is one the loader can read, moving it aside otherwise. So a crash, a
 // full disk or a damaged file costs at most the change that was being saved.
 #include <filesystem>
+#include <map>
+#include <optional>
 #include <set>
 
 #include "engine/core/Application.h"
@@ -95,6 +97,25 @@ bool ProbablyExists(Nv1SaveFileSystem& files, const std::string& path) {
 std::set<std::string>& NotReadAtStart() {
   static std::set<std::string> paths;
   return paths;
+}
+
+// Files this run wrote or read whole and found readable, by the stamp they had then. A file
+// with the same stamp still holds those bytes, so the write sequence need not read and decode
+// it again before replacing it; any other stamp (or none) means it is read as before.
+std::map<std::string, Nv1SaveFileStamp>& KnownReadable() { return Nv1SaveFileSystem::ReadableStamps(); }
+
+void RememberReadable(Nv1SaveFileSystem& files, const std::string& path) {
+  if (std::optional<Nv1SaveFileStamp> stamp = files.Stamp(path))
+    KnownReadable()[path] = *stamp;
+  else
+    KnownReadable().erase(path);
+}
+
+bool IsKnownReadable(Nv1SaveFileSystem& files, const std::string& path) {
+  auto it = KnownReadable().find(path);
+  if (it == KnownReadable().end()) return false;
+  std::optional<Nv1SaveFileStamp> stamp = files.Stamp(path);
+  return stamp && *stamp == it->second;
 }
 
 }  // namespace
@@ -269,26 +290,46 @@ void GameData::SaveGameDataInternal(const std::shared_ptr<GameData>& state, bool
       NotReadAtStart().erase(path);
       return;
     }
-    if (files.Exists(path) && !IsReadableSave(files, path)) MoveAsideUnreadable(path);
+    if (IsKnownReadable(files, path)) return;
+    KnownReadable().erase(path);
+    if (!files.Exists(path)) return;
+    if (IsReadableSave(files, path))
+      RememberReadable(files, path);
+    else
+      MoveAsideUnreadable(path);
+  };
+  // Moves the temporary file over the save; what was known of the temporary is now the save's.
+  auto renameOverSave = [&] {
+    KnownReadable().erase(save);
+    files.Rename(temporary, save);
+    KnownReadable().erase(temporary);
+    RememberReadable(files, save);
   };
 
   EnsureGameDataSaveDirectory();
   keepIfUnreadable(temporary);
+  KnownReadable().erase(temporary);
   files.WriteAtomic(temporary, bytes);
+  RememberReadable(files, temporary);
   if (writeAuthenticatedBackup) {
     keepIfUnreadable(backup);
+    KnownReadable().erase(backup);
     files.WriteAtomic(backup, bytes);
+    RememberReadable(files, backup);
   }
   keepIfUnreadable(save);
   if (!files.Exists(save)) {
-    files.Rename(temporary, save);
+    renameOverSave();
     return;
   }
   if (!preserveExistingBackup && !writeAuthenticatedBackup) {
     keepIfUnreadable(backup);
+    KnownReadable().erase(backup);
+    // The save was found readable just above, so its copy is too.
     files.Copy(save, backup);
+    RememberReadable(files, backup);
   }
-  files.Rename(temporary, save);
+  renameOverSave();
 }
 
 bool GameData::SaveGameData(const std::shared_ptr<GameData>& state) {
@@ -410,6 +451,7 @@ std::shared_ptr<GameData> GameData::LoadGameData() {
   // with its own error instead of making every save look unreadable.
   std::shared_ptr<GameData> newState = std::make_shared<GameData>();
   NotReadAtStart().clear();
+  KnownReadable().clear();
   RemoveStrayTemporaries();
   const std::string save = GetGameDataSavePath();
   const Nv1LegacySaveMigrationResult migration = Nv1LegacySaveMigrationService::PrepareMigration(save);
@@ -441,6 +483,7 @@ std::shared_ptr<GameData> GameData::LoadGameData() {
     bool isReadFailure = false;
     std::string error;
     if (LoadCandidate(path, state, isLegacyJson, error, isReadFailure)) {
+      if (i == 0 && !isLegacyJson) RememberReadable(files, path);
       moveAsideRefused();
       if ((i != 0 || isLegacyJson) && isSaveReadFailure) {
         Log::Error("[GameData] 正式存档暂时无法读取，本次不写回恢复的存档：source=" + path + "。");

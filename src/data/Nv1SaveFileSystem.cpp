@@ -73,6 +73,13 @@ class RealSaveFileSystem final : public Nv1SaveFileSystem {
     fs::create_directories(path, ec);
     if (ec) Fail("create folder", path, ec.value());
   }
+  std::optional<Nv1SaveFileStamp> Stamp(const std::string& path) override {
+    struct stat status {};
+    if (::stat(path.c_str(), &status) != 0 || !S_ISREG(status.st_mode)) return std::nullopt;
+    return Nv1SaveFileStamp{static_cast<uint64_t>(status.st_dev), static_cast<uint64_t>(status.st_ino),
+                            static_cast<uint64_t>(status.st_size),
+                            int64_t(status.st_mtim.tv_sec) * 1'000'000'000 + status.st_mtim.tv_nsec};
+  }
   std::vector<std::string> List(const std::string& directory) override {
     std::vector<std::string> names;
     std::error_code ec;
@@ -117,6 +124,12 @@ Nv1SaveFileSystem& Nv1SaveFileSystem::Current() {
 
 void Nv1SaveFileSystem::SetForTests(std::shared_ptr<Nv1SaveFileSystem> fileSystem) {
   Installed() = std::move(fileSystem);
+  ReadableStamps().clear();
+}
+
+std::map<std::string, Nv1SaveFileStamp>& Nv1SaveFileSystem::ReadableStamps() {
+  static std::map<std::string, Nv1SaveFileStamp> stamps;
+  return stamps;
 }
 
 }  // namespace nv1::game

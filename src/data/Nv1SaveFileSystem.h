@@ -6,13 +6,25 @@
 //
 // Failures raise IOError whose message names the operation, the path and the system's reason.
 #include <cstdint>
+#include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "engine/platform/Bytes.h"
 
 namespace nv1::game {
+
+// What tells a file's present contents apart without reading them: the same stamp means the
+// same bytes as when it was taken. Every write makes a new one.
+struct Nv1SaveFileStamp {
+  uint64_t device = 0;
+  uint64_t inode = 0;
+  uint64_t size = 0;
+  int64_t modifiedNanoseconds = 0;
+  bool operator==(const Nv1SaveFileStamp&) const = default;
+};
 
 class Nv1SaveFileSystem {
  public:
@@ -38,6 +50,9 @@ class Nv1SaveFileSystem {
   virtual void CreateDirectory(const std::string& path) = 0;
   // The names (not paths) of the files in the folder; empty when it does not exist.
   virtual std::vector<std::string> List(const std::string& directory) = 0;
+  // The file's stamp; empty when the file is not there or cannot be looked at (a caller then
+  // reads it to know what it holds).
+  virtual std::optional<Nv1SaveFileStamp> Stamp(const std::string& path) = 0;
 
   // Whether `name` is a temporary file that WriteAtomic of a file named `targetName` (or of one
   // whose name begins with it, such as its ".tmp" and ".bak") leaves behind when killed:
@@ -46,7 +61,12 @@ class Nv1SaveFileSystem {
 
   // The file system the save uses: the real one unless a test installed its own.
   static Nv1SaveFileSystem& Current();
+  // Installing another file system forgets the stamps below.
   static void SetForTests(std::shared_ptr<Nv1SaveFileSystem> fileSystem);
+
+  // The stamps of the files the save storage knows to be readable. GameData keeps them, so it
+  // need not read a file it wrote itself again before replacing it.
+  static std::map<std::string, Nv1SaveFileStamp>& ReadableStamps();
   static void ResetForTests() { SetForTests(nullptr); }
 };
 

@@ -358,6 +358,28 @@ class GameDataSaveCrashTest : public GameDataSaveTest {
   std::unique_ptr<LogCapture> quiet_;
 };
 
+// A save replaces files this run wrote or loaded itself without reading them back; a file that
+// changed behind its back since is read and, when damaged, kept aside as ever.
+TEST_F(GameDataSaveCrashTest, AWriteReadsBackNoFileItKnowsButChecksOneChangedSince) {
+  ASSERT_TRUE(SaveGeneration(1));
+  ASSERT_TRUE(SaveGeneration(2));
+  ASSERT_EQ(Restart(), 2);
+  files_->reads = 0;
+  ASSERT_TRUE(SaveGeneration(3));
+  ASSERT_TRUE(SaveGeneration(4));
+  EXPECT_EQ(files_->reads, 1) << "only the backup, which the start did not load";
+  files_->reads = 0;
+  ASSERT_TRUE(SaveGeneration(5));
+  EXPECT_EQ(files_->reads, 0);
+
+  const ByteBuffer damaged = Bytes("changed behind the game's back");
+  files_->files[Save() + ".bak"] = damaged;
+  ASSERT_TRUE(SaveGeneration(6));
+  EXPECT_GT(files_->reads, 0);
+  ExpectKept({damaged});
+  EXPECT_EQ(Restart(), 6);
+}
+
 TEST_F(GameDataSaveCrashTest, EveryFaultOfEverySaveLosesAtMostTheSaveInFlight) {
   const FaultMode modes[] = {FaultMode::Eio, FaultMode::Enospc, FaultMode::CrashNotApplied, FaultMode::CrashApplied,
                              FaultMode::CrashTorn};

@@ -9,12 +9,15 @@
 // Atomic writes are modelled as the real one works: the bytes go to a temporary file named
 // target + ".<pid>.<n>.tmp", which is then renamed over the target. A torn crash leaves that
 // temporary file with part of the bytes and the target untouched; the rename itself is atomic.
+// A file's stamp is a number given to its bytes when they are written, kept by a rename, with a
+// hash of the bytes: bytes a test puts in `files` by hand get a new stamp, as a real edit would.
 #include <cerrno>
 #include <cstring>
 #include <functional>
 #include <map>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/core/Errors.h"
@@ -40,6 +43,7 @@ class MemorySaveFileSystem final : public Nv1SaveFileSystem {
  public:
   std::map<std::string, ByteBuffer> files;
   int operations = 0;  // counted so far
+  int reads = 0;       // of them, reads
   std::optional<int> faultAt;
   FaultMode faultMode = FaultMode::Eio;
   bool faulted = false;
@@ -60,6 +64,7 @@ class MemorySaveFileSystem final : public Nv1SaveFileSystem {
   }
   ByteBuffer Read(const std::string& path) override {
     Step([] {}, [] {});
+    ++reads;
     if (readFails && readFails(path)) throw IOError("read " + path + ": " + std::strerror(EIO));
     auto it = files.find(path);
     if (it == files.end()) throw IOError("read " + path + ": " + std::strerror(ENOENT));
@@ -67,7 +72,11 @@ class MemorySaveFileSystem final : public Nv1SaveFileSystem {
   }
   void WriteAtomic(const std::string& path, ByteSpan bytes) override {
     const ByteBuffer copy(bytes.begin(), bytes.end());
-    Step([&] { files[path] = copy; },
+    Step(
+        [&] {
+          files[path] = copy;
+          Touch(path);
+        },
          [&] { files[path + "." + std::to_string(4242) + "." + std::to_string(temporaries++) + ".tmp"] =
                    ByteBuffer(copy.begin(), copy.begin() + static_cast<long>(copy.size() / 2)); });
   }
@@ -79,6 +88,7 @@ class MemorySaveFileSystem final : public Nv1SaveFileSystem {
         [&] {
           if (!present) throw IOError("copy " + from + ": " + std::strerror(ENOENT));
           files[to] = copy;
+          Touch(to);
         },
         [&] { files[to + ".4242." + std::to_string(temporaries++) + ".tmp"] = ByteBuffer(copy.begin(), copy.begin() + static_cast<long>(copy.size() / 3)); });
   }
@@ -89,12 +99,29 @@ class MemorySaveFileSystem final : public Nv1SaveFileSystem {
       ByteBuffer bytes = std::move(it->second);
       files.erase(it);
       files[to] = std::move(bytes);
+      stamps[to] = stamps[from];
+      stamps.erase(from);
     });
   }
   void Remove(const std::string& path) override {
-    Step([&] { files.erase(path); });
+    Step([&] {
+      files.erase(path);
+      stamps.erase(path);
+    });
   }
   void CreateDirectory(const std::string&) override { Step([] {}); }
+  // No fault is planned at a stamp: the plans count the operations that read or change files.
+  std::optional<Nv1SaveFileStamp> Stamp(const std::string& path) override {
+    auto it = files.find(path);
+    if (it == files.end()) return std::nullopt;
+    auto stamp = stamps.find(path);
+    // A file put in `files` by hand, never touched: its own number, which no write repeats.
+    if (stamp == stamps.end()) stamp = stamps.emplace(path, ++lastStamp).first;
+    const std::string_view bytes(reinterpret_cast<const char*>(it->second.data()), it->second.size());
+    return Nv1SaveFileStamp{.inode = stamp->second,
+                            .size = it->second.size(),
+                            .modifiedNanoseconds = static_cast<int64_t>(std::hash<std::string_view>{}(bytes))};
+  }
   std::vector<std::string> List(const std::string& directory) override {
     Step([] {}, [] {});
     std::vector<std::string> names;
@@ -130,7 +157,11 @@ class MemorySaveFileSystem final : public Nv1SaveFileSystem {
   void Step(Apply apply) {
     Step(apply, [] {});
   }
+  void Touch(const std::string& path) { stamps[path] = ++lastStamp; }
+
   int temporaries = 0;
+  std::map<std::string, uint64_t> stamps;
+  uint64_t lastStamp = 0;
 };
 
 }  // namespace nv1::game::testing

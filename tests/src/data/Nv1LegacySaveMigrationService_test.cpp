@@ -65,6 +65,7 @@ class ForgetfulFiles final : public Nv1SaveFileSystem {
   void Remove(const std::string& path) override { files_->Remove(path); }
   void CreateDirectory(const std::string& path) override { files_->CreateDirectory(path); }
   std::vector<std::string> List(const std::string& directory) override { return files_->List(directory); }
+  std::optional<Nv1SaveFileStamp> Stamp(const std::string& path) override { return files_->Stamp(path); }
 
  private:
   std::shared_ptr<MemorySaveFileSystem> files_;
