@@ -14,13 +14,10 @@
 #include <string>
 #include <vector>
 
+#include "e2e/CityRunFixture.h"
 #include "e2e/CityScript.h"
 #include "e2e/Nv1Process.h"
-#include "src/startup/Nv1StartupKeys.h"
-#include "support/DemoPackageFixture.h"
 #include "support/GoldenImage.h"
-#include "support/SaveFile.h"
-#include "support/TempDirectory.h"
 
 namespace nv1 {
 namespace {
@@ -29,16 +26,8 @@ namespace fs = std::filesystem;
 using testing::Nv1Process;
 using testing::Nv1Run;
 
-class CityHintsTest : public nv1::testing::DemoPackageFixture {
+class CityHintsTest : public nv1::testing::CityRunFixture {
  protected:
-  void SetUp() override {
-    DemoPackageFixture::SetUp();
-    ASSERT_TRUE(game::Nv1StartupKeys::InstallFromSettings());
-  }
-
-  fs::path Data() const { return scratch_ / "data"; }
-  fs::path SavePath() const { return Data() / "Nv1VireoSave" / "gunsaveslot"; }
-
   // One run to its last frame, written as a screenshot and compared with the golden image.
   void RunAndCompare(const std::string& name, int frames, bool playFirstStage, const std::string& language,
                      const std::string& golden) {
@@ -52,20 +41,6 @@ class CityHintsTest : public nv1::testing::DemoPackageFixture {
     EXPECT_EQ(log.find("[error]"), std::string::npos) << log;
     nv1::testing::ExpectMatchesGolden(shot.string(), golden);
   }
-
-  nlohmann::json ReadSave() {
-    std::string error;
-    nlohmann::json save = nv1::testing::ReadSaveDocument(SavePath(), error);
-    EXPECT_EQ(error, "");
-    return save;
-  }
-  void EditSave(const std::function<void(nlohmann::json&)>& edit) {
-    nlohmann::json save = ReadSave();
-    edit(save);
-    nv1::testing::WriteSaveDocument(SavePath(), save);
-  }
-
-  nv1::testing::TempDirectory scratch_;
 };
 
 TEST_F(CityHintsTest, TheMapPointsANewPlayerToTheStartThenToTheGangThenToTrainingAndTheShop) {

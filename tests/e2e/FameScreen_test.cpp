@@ -12,13 +12,10 @@
 #include <string>
 #include <vector>
 
+#include "e2e/CityRunFixture.h"
 #include "e2e/CityScript.h"
 #include "e2e/Nv1Process.h"
-#include "src/startup/Nv1StartupKeys.h"
-#include "support/DemoPackageFixture.h"
 #include "support/GoldenImage.h"
-#include "support/SaveFile.h"
-#include "support/TempDirectory.h"
 
 namespace nv1 {
 namespace {
@@ -34,15 +31,8 @@ constexpr int kFirstRowX = 644, kFirstRowY = 565;
 constexpr int kBackX = 82, kBackY = 697;
 constexpr int kMiddleX = 667, kMiddleY = 375;
 
-class FameScreenE2eTest : public nv1::testing::DemoPackageFixture {
+class FameScreenE2eTest : public nv1::testing::CityRunFixture {
  protected:
-  void SetUp() override {
-    DemoPackageFixture::SetUp();
-    ASSERT_TRUE(game::Nv1StartupKeys::InstallFromSettings());
-  }
-  fs::path Data() const { return scratch_ / "data"; }
-  fs::path SavePath() const { return Data() / "Nv1VireoSave" / "gunsaveslot"; }
-
   Nv1Run Play(const std::string& name, int frames, const nlohmann::json& events, const fs::path& screenshot = {}) {
     const fs::path script = scratch_ / (name + ".json");
     std::ofstream(script) << events.dump();
@@ -51,14 +41,6 @@ class FameScreenE2eTest : public nv1::testing::DemoPackageFixture {
     if (!screenshot.empty()) args.insert(args.end(), {"--screenshot", screenshot.string()});
     return Nv1Process::Run(args);
   }
-  nlohmann::json ReadSave() {
-    std::string error;
-    nlohmann::json save = nv1::testing::ReadSaveDocument(SavePath(), error);
-    EXPECT_EQ(error, "");
-    return save;
-  }
-
-  nv1::testing::TempDirectory scratch_;
 };
 
 TEST_F(FameScreenE2eTest, AFirstTitleIsWornFromTheMapAndSavedWhenTheScreenCloses) {

@@ -9,6 +9,9 @@
 #include "engine/core/Object.h"
 #include "engine/ui/Image.h"
 #include "src/app/QxGameLocaleString.h"
+#include "src/city/Nv1GangViewController.h"
+#include "src/data/QxDataManager.h"
+#include "src/data/QxItemInfo.h"
 #include "src/online/Nv1IapUiBridge.h"
 #include "src/startup/MainController.h"
 #include "support/GoldenImage.h"
@@ -251,6 +254,35 @@ TEST_F(BankScreenTest, AFailedLoadSaysSoAndLeavesNoRowsAndNoMask) {
   EXPECT_EQ(DialogMessage(), Text("LOAD_IAP_FAILURE_TIPS"));
   EXPECT_TRUE(RowNames().empty());
   EXPECT_FALSE(bank_->loadingMask->activeSelf());
+}
+
+// The gang's not-enough-money answer opens the real bank over the gang; leaving the bank goes
+// back to the gang.
+TEST_F(BankScreenTest, TheGangsBankRequestOpensTheBankOverTheGang) {
+  std::shared_ptr<QxItemInfo> pipe;
+  OpenMapWithBank([&pipe](GameData& save) {
+    save.RestoreMoney(5);
+    pipe = std::make_shared<QxItemInfo>(QxDataManager::ShareDataManager()->GetItemById(311102), false);
+    save.itemList[2] = pipe;  // identification costs 20
+  });
+  city_->ShowGangView();
+  StepFrames(40);
+  auto* gang = dynamic_cast<Nv1GangViewController*>(city_->ActiveGangView());
+  ASSERT_TRUE(gang);
+  gang->HandleIdentifyButtonClicked(pipe);
+  gang->dialogView->yesButton->onClick().Invoke();  // identify
+  gang->dialogView->yesButton->onClick().Invoke();  // not enough money: to the bank
+  StepFrames(40);
+  auto* bank = dynamic_cast<Nv1BankViewController*>(city_->ActiveBankView());
+  ASSERT_TRUE(bank);
+  bank_ = bank;
+  EXPECT_TRUE(bank->IsInitialized());
+  EXPECT_EQ(bank->CurrentCurrencyType(), Nv1BankCurrencyType::Money);
+  EXPECT_EQ(RowNames().size(), 5u);
+  TapButton(bank->backButton);
+  EXPECT_EQ(city_->ActiveBankView(), nullptr);
+  EXPECT_EQ(city_->ActiveGangView(), gang) << "the gang stays open under the bank";
+  ExpectNothingLogged();
 }
 
 TEST_F(BankScreenTest, BothTabsLookAsDrawnInEnglishAndArabic) {

@@ -1,0 +1,107 @@
+// The bank on the built game and package, played headless by scripted input in a fresh data
+// folder: a player past the first stage and both tutorials taps the crossing bar's bank button
+// on the map, sees the money packs, taps the combat-point tab and sees those, and leaves by the
+// back button, which saves. Each tab is a screenshot compared with a golden image.
+#include <gtest/gtest.h>
+
+#include <nlohmann/json.hpp>
+
+#include <filesystem>
+#include <fstream>
+#include <string>
+
+#include "e2e/CityRunFixture.h"
+#include "e2e/CityScript.h"
+#include "e2e/Nv1Process.h"
+#include "support/GoldenImage.h"
+
+namespace nv1 {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::Nv1Process;
+using testing::Nv1Run;
+
+// Screen pixels (y up) of the default screen: the bar's bank button, and on the bank (slid in)
+// its two tabs and its back button.
+constexpr int kBankButtonX = 1201, kBankButtonY = 694;
+constexpr int kCpTabX = 843, kCpTabY = 595;
+constexpr int kBackX = 81, kBackY = 697;
+// The bank opens once the map is live; the products are listed once the store has answered
+// (a minute of waiting while no store initialises, at once with one).
+constexpr int kBankFrame = testing::kMapLiveFrame + 40;
+constexpr int kListedFrame = kBankFrame + 3700;
+
+class BankTest : public nv1::testing::CityRunFixture {
+ protected:
+
+  // Through the title to the map, then the bank; with `cpTab` the combat-point tab after the
+  // listing, and with `leave` the back button at the end.
+  std::string WriteBankScript(const std::string& name, bool cpTab, bool leave, int lastFrame) {
+    nlohmann::json events = nlohmann::json::array();
+    auto tap = [&](int frame, int x, int y) {
+      events.push_back({{"frame", frame}, {"kind", "down"}, {"x", x}, {"y", y}});
+      events.push_back({{"frame", frame + 1}, {"kind", "up"}, {"x", x}, {"y", y}});
+    };
+    for (int frame : {240, 300, 360}) tap(frame, testing::kEmptyCellX, testing::kEmptyCellY);
+    tap(kBankFrame, kBankButtonX, kBankButtonY);
+    if (cpTab) tap(kListedFrame, kCpTabX, kCpTabY);
+    if (leave) tap(lastFrame - 20, kBackX, kBackY);
+    const fs::path file = scratch_ / (name + ".json");
+    std::ofstream(file) << events.dump();
+    return file.string();
+  }
+  Nv1Run RunGame(const std::string& name, int frames, const std::string& script, const fs::path& shot) {
+    std::vector<std::string> args = {"--headless", "--seed", "7", "--frames", std::to_string(frames), "--data-dir",
+                                     Data().string(), "--lang", "EN", "--input", script};
+    if (!shot.empty()) {
+      args.push_back("--screenshot");
+      args.push_back(shot.string());
+    }
+    return Nv1Process::Run(args);
+  }
+  static void ExpectNoError(const Nv1Run& run) {
+    const std::string log = run.err + run.out;
+    EXPECT_EQ(log.find("[error]"), std::string::npos) << log;
+  }
+};
+
+TEST_F(BankTest, TheBankOpensFromTheMapWithBothTabsAndLeavesTheSaveWhole) {
+  // A first stage won, then both tutorials marked learned: the whole bar is enabled.
+  const Nv1Run first = RunGame("first", testing::kFirstStageRunFrames,
+                               testing::WriteCityScript(scratch_ / "first.json", true), {});
+  ASSERT_EQ(first.exitCode, 0) << first.err;
+  EditSave([](nlohmann::json& save) {
+    save["tutorial_record"] = save.value("tutorial_record", 0) | 3;
+    save["money"] = 48250;
+  });
+
+  const struct {
+    const char* name;
+    bool cpTab;
+    const char* golden;
+  } tabs[] = {{"money", false, "e2e/bank_money_en.png"}, {"cp", true, "e2e/bank_cp_en.png"}};
+  for (const auto& tab : tabs) {
+    SCOPED_TRACE(tab.name);
+    const int frames = kListedFrame + 60;
+    const fs::path shot = scratch_ / (std::string(tab.name) + ".png");
+    const Nv1Run run = RunGame(tab.name, frames, WriteBankScript(tab.name, tab.cpTab, false, frames), shot);
+    ASSERT_EQ(run.exitCode, 0) << run.err;
+    ExpectNoError(run);
+    nv1::testing::ExpectMatchesGolden(shot.string(), tab.golden);
+  }
+
+  // Leaving by the back button saves; the money and the progress are as they were.
+  const int frames = kListedFrame + 120;
+  const Nv1Run leave = RunGame("leave", frames, WriteBankScript("leave", true, true, frames), {});
+  ASSERT_EQ(leave.exitCode, 0) << leave.err;
+  ExpectNoError(leave);
+  const std::string log = leave.err + leave.out;
+  EXPECT_EQ(log.find("[warning] [Nv1Bank"), std::string::npos) << log;
+  const nlohmann::json after = ReadSave();
+  EXPECT_EQ(after.value("money", -1), 48250);
+  EXPECT_EQ(after.value("tutorial_record", 0) & 3, 3);
+}
+
+}  // namespace
+}  // namespace nv1
