@@ -1,7 +1,9 @@
 // The bank on the built game and package, played headless by scripted input in a fresh data
 // folder: a player past the first stage and both tutorials taps the crossing bar's bank button
 // on the map, sees the money packs, taps the combat-point tab and sees those, and leaves by the
-// back button, which saves. Each tab is a screenshot compared with a golden image.
+// back button, which saves; each tab is a screenshot compared with a golden image. With the
+// local store and the local pay server, a tap on the first money pack's buy button is paid,
+// verified, credited with its first-purchase double and saved.
 #include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
@@ -13,6 +15,7 @@
 #include "e2e/CityRunFixture.h"
 #include "e2e/CityScript.h"
 #include "e2e/Nv1Process.h"
+#include "support/LocalPayServer.h"
 #include "support/GoldenImage.h"
 
 namespace nv1 {
@@ -27,6 +30,7 @@ using testing::Nv1Run;
 constexpr int kBankButtonX = 1201, kBankButtonY = 694;
 constexpr int kCpTabX = 843, kCpTabY = 595;
 constexpr int kBackX = 81, kBackY = 697;
+constexpr int kFirstBuyX = 176, kFirstBuyY = 117;
 // The bank opens once the map is live; the products are listed once the store has answered
 // (a minute of waiting while no store initialises, at once with one).
 constexpr int kBankFrame = testing::kMapLiveFrame + 40;
@@ -35,9 +39,21 @@ constexpr int kListedFrame = kBankFrame + 3700;
 class BankTest : public nv1::testing::CityRunFixture {
  protected:
 
+  // A first stage won, then both tutorials marked learned: the whole bar is enabled.
+  void PrepareSaveWithTheWholeBar() {
+    const Nv1Run first = RunGame("first", testing::kFirstStageRunFrames,
+                                 testing::WriteCityScript(scratch_ / "first.json", true), {});
+    ASSERT_EQ(first.exitCode, 0) << first.err;
+    EditSave([](nlohmann::json& save) {
+      save["tutorial_record"] = save.value("tutorial_record", 0) | 3;
+      save["money"] = 48250;
+    });
+  }
+
   // Through the title to the map, then the bank; with `cpTab` the combat-point tab after the
-  // listing, and with `leave` the back button at the end.
-  std::string WriteBankScript(const std::string& name, bool cpTab, bool leave, int lastFrame) {
+  // listing, with `buyFrame` a tap on the first money pack's buy button then, and with `leave`
+  // the back button at the end.
+  std::string WriteBankScript(const std::string& name, bool cpTab, bool leave, int lastFrame, int buyFrame = 0) {
     nlohmann::json events = nlohmann::json::array();
     auto tap = [&](int frame, int x, int y) {
       events.push_back({{"frame", frame}, {"kind", "down"}, {"x", x}, {"y", y}});
@@ -46,6 +62,7 @@ class BankTest : public nv1::testing::CityRunFixture {
     for (int frame : {240, 300, 360}) tap(frame, testing::kEmptyCellX, testing::kEmptyCellY);
     tap(kBankFrame, kBankButtonX, kBankButtonY);
     if (cpTab) tap(kListedFrame, kCpTabX, kCpTabY);
+    if (buyFrame > 0) tap(buyFrame, kFirstBuyX, kFirstBuyY);
     if (leave) tap(lastFrame - 20, kBackX, kBackY);
     const fs::path file = scratch_ / (name + ".json");
     std::ofstream(file) << events.dump();
@@ -67,14 +84,7 @@ class BankTest : public nv1::testing::CityRunFixture {
 };
 
 TEST_F(BankTest, TheBankOpensFromTheMapWithBothTabsAndLeavesTheSaveWhole) {
-  // A first stage won, then both tutorials marked learned: the whole bar is enabled.
-  const Nv1Run first = RunGame("first", testing::kFirstStageRunFrames,
-                               testing::WriteCityScript(scratch_ / "first.json", true), {});
-  ASSERT_EQ(first.exitCode, 0) << first.err;
-  EditSave([](nlohmann::json& save) {
-    save["tutorial_record"] = save.value("tutorial_record", 0) | 3;
-    save["money"] = 48250;
-  });
+  PrepareSaveWithTheWholeBar();
 
   const struct {
     const char* name;
@@ -101,6 +111,22 @@ TEST_F(BankTest, TheBankOpensFromTheMapWithBothTabsAndLeavesTheSaveWhole) {
   const nlohmann::json after = ReadSave();
   EXPECT_EQ(after.value("money", -1), 48250);
   EXPECT_EQ(after.value("tutorial_record", 0) & 3, 3);
+}
+
+TEST_F(BankTest, AMoneyPackBoughtInTheBankIsCreditedWithItsFirstPurchaseDoubleAndSaved) {
+  nv1::testing::LocalPayServer server;  // the game's pay addresses point at it while it lives
+  PrepareSaveWithTheWholeBar();
+  // The store answers at once: the rows are up as soon as the bank has slid in.
+  const int buyFrame = kBankFrame + 90;
+  const int frames = buyFrame + 600;
+  const Nv1Run run = RunGame("buy", frames, WriteBankScript("buy", false, true, frames, buyFrame), {});
+  ASSERT_EQ(run.exitCode, 0) << run.err;
+  ExpectNoError(run);
+  const nlohmann::json save = ReadSave();
+  EXPECT_EQ(save.value("money", -1), 48250 + 5000 + 5000) << run.err;
+  EXPECT_EQ(save.value("firstPurchaseDoubleConsumedIapIds", nlohmann::json::array()), nlohmann::json::array({201}));
+  ASSERT_TRUE(save.contains("iapPayRecordList"));
+  EXPECT_EQ(save["iapPayRecordList"].size(), 1u);
 }
 
 }  // namespace
