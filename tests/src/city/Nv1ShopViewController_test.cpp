@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+#include "engine/assets/Instantiate.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/PointerEventData.h"
@@ -70,6 +71,30 @@ TEST_F(ShopScreenTest, TheScreenLooksAsDrawnInEnglishAndArabic) {
     Screenshot(png);
     nv1::testing::ExpectMatchesGolden(png.string(), std::string("city/shop_") + language + ".png");
   }
+}
+
+// A template whose rectangles differ from the layout the screen was drawn for still opens and
+// works; the screen warns and the moved slot says so.
+TEST_F(ShopScreenTest, ALayoutThatDiffersFromTheContractOnlyWarns) {
+  OpenMapAfterFirstWin([](GameData& save) {
+    save.CleanShopItemList();
+    save.shopItemInfoList[0] = Owned(312101);
+    save.RestoreMoney(1000);
+  });
+  std::shared_ptr<Template> prefab = QxUtility::QxLoadUiPrefab(Nv1ShopViewController::TemplateName);
+  ASSERT_TRUE(prefab);
+  SceneObject* copy = Instantiate(*prefab, city_->MainMenuDesignRoot()->sceneObject());
+  auto* shop = copy->GetComponent<Nv1ShopViewController>();
+  shop->shoppingPanelRect->SetAnchoredPosition({90, -94});
+  shop->shopSlots[3]->itemImage->rectTransform()->SetSizeDelta({60, 60});
+  log_->Clear();
+  ASSERT_TRUE(shop->Initialize(nullptr, nullptr));
+  EXPECT_TRUE(log_->Contains(LogLevel::Warning,
+                             "[Nv1ShopViewController] prefab 静态布局不符合源 ShoppingViewController 契约，运行时将继续初始化。"));
+  EXPECT_TRUE(log_->Contains(LogLevel::Error, "[Nv1ShopItemSlotView] prefab 静态布局不符合源 QxUIItemButton 契约: ShopSlot3"));
+  EXPECT_EQ(log_->Messages(LogLevel::Error).size(), 1u);
+  shop->HandleItemSlotClicked(shop->shopSlots[0].get());
+  EXPECT_EQ(shop->transactionPriceText->text(), "380");
 }
 
 // Every drop the screen knows, and what the player state holds afterwards.

@@ -35,6 +35,10 @@ class ShopFixture : public GangFixture {
     const bool ok = shop->Initialize([this] { ++closedCount_; },
                                      [this](Nv1BankCurrencyType type) { bankRequests_.push_back(type); });
     EXPECT_TRUE(ok);
+    for (const std::string& message : log_->Messages(LogLevel::Warning))
+      EXPECT_EQ(message.find("[Nv1ShopViewController]"), std::string::npos) << "the template keeps its layout: " << message;
+    for (const std::string& message : log_->Messages(LogLevel::Error))
+      EXPECT_EQ(message.find("[Nv1Shop"), std::string::npos) << message;
     if (!ok)
       for (const std::string& message : log_->Messages(LogLevel::Error)) ADD_FAILURE() << message;
     if (layout) layout->RefreshLayout();
