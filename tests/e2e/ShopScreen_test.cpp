@@ -11,12 +11,10 @@
 #include <string>
 #include <vector>
 
+#include "e2e/CityRunFixture.h"
 #include "e2e/CityScript.h"
 #include "e2e/Nv1Process.h"
-#include "src/startup/Nv1StartupKeys.h"
-#include "support/DemoPackageFixture.h"
 #include "support/SaveFile.h"
-#include "support/TempDirectory.h"
 
 namespace nv1 {
 namespace {
@@ -33,27 +31,13 @@ constexpr int kTransactionX = 1121, kTransactionY = 49;
 constexpr int kYesX = 947, kYesY = 179;
 constexpr int kBackX = 82, kBackY = 697;
 
-class ShopScreenE2eTest : public nv1::testing::DemoPackageFixture {
+class ShopScreenE2eTest : public nv1::testing::CityRunFixture {
  protected:
-  void SetUp() override {
-    DemoPackageFixture::SetUp();
-    ASSERT_TRUE(game::Nv1StartupKeys::InstallFromSettings());
-  }
-  fs::path Data() const { return scratch_ / "data"; }
-  fs::path SavePath() const { return Data() / "Nv1VireoSave" / "gunsaveslot"; }
-  nlohmann::json ReadSave() {
-    std::string error;
-    nlohmann::json save = nv1::testing::ReadSaveDocument(SavePath(), error);
-    EXPECT_EQ(error, "");
-    return save;
-  }
   static void ExpectCleanRun(const Nv1Run& run) {
     ASSERT_EQ(run.exitCode, 0) << run.err;
     const std::string log = run.err + run.out;
     EXPECT_EQ(log.find("[error]"), std::string::npos) << log;
   }
-
-  nv1::testing::TempDirectory scratch_;
 };
 
 TEST_F(ShopScreenE2eTest, AStockItemIsBoughtIntoTheWarehouseAndTheSaveAgrees) {
