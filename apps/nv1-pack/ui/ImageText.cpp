@@ -194,8 +194,21 @@ TextLayers ImageText::Draw(const Json& shape, const ArtLanguage* language, int i
   if (size < 4 || size > 512) throw PackError(where + ": \"size\" must be 4 to 512");
   Line line = Layout(text, chain, size, style);
   const int margin = int(std::ceil(outlineWidth));
+  // A text that is fitted shrinks at most to its floor; one that still does not fit, or one
+  // that is not fitted and runs past its box, fails the build by its words and language.
+  const int designSize = size;
+  const int floor = int(Number(shape, "minSize", std::ceil(float(designSize) * kFitFloor), where));
   if (shape.value("fit", false))
-    while (size > 4 && float(line.width + 2 * margin) > boxW) line = Layout(text, chain, --size, style);
+    while (size > floor && float(line.width + 2 * margin) > boxW) line = Layout(text, chain, --size, style);
+  if (float(line.width + 2 * margin) > boxW + 0.5f) {
+    int needed = size;
+    while (needed > 4 && float(Layout(text, chain, needed, style).width + 2 * margin) > boxW) --needed;
+    throw PackError(where + ": \"" + TextOf(shape, language, where) + "\" (" + (language ? language->folder : "") +
+                    ") is " + std::to_string(line.width + 2 * margin) + " px wide in its " +
+                    std::to_string(int(boxW)) + "-px box at " + std::to_string(size) + " px; it would fit at " +
+                    std::to_string(needed) + " px, below its floor of " + std::to_string(floor) +
+                    " (shorten the words or widen the box)");
+  }
 
   const int pad = margin + 1;
   layers.width = line.width + 2 * pad + size / 2;  // italic and bold ink runs past the advance

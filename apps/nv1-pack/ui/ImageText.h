@@ -11,7 +11,9 @@
 //     "x", "y", "w", "h": the box (default: the whole image), pixels
 //     "size": 28 (pixels per em), "style": "Normal" | "Bold" | "Italic" | "BoldAndItalic",
 //     "align": "center" | "left" | "right" (vertical: centred on the line's ascent and descent),
-//     "fit": true shrinks the size until the text fits the box's width,
+//     "fit": true shrinks the size until the text fits the box's width, down to "minSize"
+//            (default: three quarters of "size"); a text wider than its box at that floor (or,
+//            without "fit", at its size) fails the build,
 //     "font": a package path (default: the language's main font, as the game picks it),
 //     "fill": "#ffffff", "outline": "#000000", "outlineWidth": 2,
 //     "shadow": "#00000080", "shadowOffset": [2, 2]
@@ -58,6 +60,8 @@ struct TextLayers {
 
 class ImageText {
  public:
+  // The smallest share of its size a fitted text may shrink to, unless its shape says otherwise.
+  static constexpr float kFitFloor = 0.75f;
   static TextLayers Draw(const nlohmann::ordered_json& shape, const ArtLanguage* language, int imageWidth,
                          int imageHeight, const std::string& where);
   // The words a text shape draws in that language (logical order, UTF-8).

@@ -66,6 +66,34 @@ TEST_F(UiArtTest, ArabicIsShapedIntoJoinedFormsBeforeItIsDrawn) {
   EXPECT_LT(width("نعم"), width("ن ع م"));
 }
 
+// A fitted text shrinks to fit its box down to its floor (three quarters of its size unless it
+// names one); a text that does not fit there, or runs past its box unfitted, fails by its words.
+TEST_F(UiArtTest, ATextThatWouldShrinkBelowItsFloorOrOverflowFailsThePack) {
+  struct Case {
+    const char* shape;
+    bool fails;
+  };
+  const Case cases[] = {
+      {R"({ "shape": "text", "text": "Training", "w": 120, "size": 30, "fit": true })", false},
+      {R"({ "shape": "text", "text": "Entraînement complet", "w": 120, "size": 30, "fit": true })", true},
+      {R"({ "shape": "text", "text": "Entraînement complet", "w": 120, "size": 30, "fit": true, "minSize": 8 })", false},
+      {R"({ "shape": "text", "text": "Entraînement complet", "w": 120, "size": 30 })", true},
+      {R"({ "shape": "text", "text": "OK", "w": 120, "size": 30 })", false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.shape);
+    Json recipe = {{"width", 140}, {"height", 48}, {"shapes", Json::array({Json::parse(c.shape)})}};
+    int w = 0, h = 0;
+    try {
+      Draw(recipe, "FR", w, h);
+      EXPECT_FALSE(c.fails) << "no failure";
+    } catch (const PackError& e) {
+      EXPECT_TRUE(c.fails) << e.what();
+      EXPECT_NE(std::string(e.what()).find("\"Entraînement complet\" (FR)"), std::string::npos) << e.what();
+    }
+  }
+}
+
 TEST_F(UiArtTest, SetsLanguagesAndGreyFormsExpandIntoEveryImage) {
   const Json item = Json::parse(R"({ "each": [ { "name": "bt_a", "word": { "EN": "A", "ES": "Á" } }, { "name": "bt_b", "word": "B" } ],
     "to": "Assets/QxRes/UIImage/{lang}/{name}.png", "languages": ["EN", "ES"], "gray": true,
