@@ -168,14 +168,7 @@ void MainMenuViewController::ShowTrainView() {
   std::shared_ptr<GameData> gameData = MainController::GameData();
   if (!gameData || gameData->heroArray.empty()) return;
   std::shared_ptr<QxHero> hero = gameData->GetHeroById(gameData->lastTpHeroId);
-  if (!hero || !hero->isJoin) {
-    hero.reset();
-    for (const std::shared_ptr<QxHero>& candidate : gameData->heroArray)
-      if (candidate && candidate->isJoin) {
-        hero = candidate;
-        break;
-      }
-  }
+  if (!hero || !hero->isJoin) hero = gameData->GetFirstJoinHero();
   if (hero) ShowTalentView(std::move(hero));
 }
 

@@ -219,20 +219,8 @@ void Nv1GangViewController::SetCurrentHero(const std::shared_ptr<QxHero>& hero) 
 void Nv1GangViewController::SwitchCurrentHero(int direction) {
   std::shared_ptr<GameData> gameData = MainController::GameData();
   if (!gameData) return;
-  const auto& heroes = gameData->heroArray;
-  const int n = static_cast<int>(heroes.size());
-  if (n < 2) return;
-  int index = 0;
-  for (int i = 0; i < n; ++i)
-    if (heroes[i] == currentHero) index = i;
-  for (int step = 1; step < n; ++step) {
-    // Wraps both ways: previous on the first hero reaches the last, never a negative index.
-    const int candidate = ((index + direction * step) % n + n) % n;
-    if (heroes[candidate] && heroes[candidate]->isJoin) {
-      SetCurrentHero(heroes[candidate]);
-      return;
-    }
-  }
+  // Wraps both ways: previous on the first hero reaches the last, never a negative index.
+  if (std::shared_ptr<QxHero> next = gameData->GetNextJoinHero(currentHero, direction)) SetCurrentHero(next);
 }
 
 // ---- battle team, bribe, extra place ----

@@ -41,9 +41,7 @@ bool Nv1GangViewController::TryGetPointerDesignPosition(RectTransform* target, V
     Log::Error(std::string(kTag) + "教程定位缺少帮派根或目标 " + missing + "。", sceneObject());
     return false;
   }
-  const Vector3 world = target->TransformPoint({target->rect().center().x, target->rect().center().y, 0});
-  const Vector3 local = root->InverseTransformPoint(world);
-  position = {local.x - root->rect().x, local.y - root->rect().y};
+  position = Nv1PointerTipsView::DesignPositionOf(*root, *target);
   return true;
 }
 

@@ -131,6 +131,24 @@ int32_t GameData::GetJoinHeroNum() const {
   return static_cast<int32_t>(std::count_if(heroArray.begin(), heroArray.end(), [](const auto& h) { return h->isJoin; }));
 }
 
+std::shared_ptr<QxHero> GameData::GetFirstJoinHero() const {
+  for (const std::shared_ptr<QxHero>& hero : heroArray)
+    if (hero && hero->isJoin) return hero;
+  return nullptr;
+}
+
+std::shared_ptr<QxHero> GameData::GetNextJoinHero(const std::shared_ptr<QxHero>& from, int direction) const {
+  const int n = static_cast<int>(heroArray.size());
+  int index = -1;
+  for (int i = 0; i < n; ++i)
+    if (heroArray[i] == from) index = i;
+  for (int step = 1; step < n; ++step) {
+    const int candidate = ((index + direction * step) % n + n) % n;
+    if (heroArray[candidate] && heroArray[candidate]->isJoin && heroArray[candidate] != from) return heroArray[candidate];
+  }
+  return nullptr;
+}
+
 int32_t GameData::GetInBattleHeroNum() const {
   return static_cast<int32_t>(
       std::count_if(heroArray.begin(), heroArray.end(), [](const auto& h) { return h->isJoin && h->isInBattle; }));

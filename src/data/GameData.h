@@ -192,6 +192,12 @@ class GameData {
   std::shared_ptr<QxHero> GetHeroById(int32_t heroId) const;
   std::shared_ptr<QxHero> GetHeroByJob(JOB job) const;
   int32_t GetJoinHeroNum() const;
+  // The first joined hero in roster order; none when nobody has joined.
+  std::shared_ptr<QxHero> GetFirstJoinHero() const;
+  // The nearest joined hero after `from` in `direction` (+1 or -1) round the roster, wrapping at
+  // either end; a hero outside the roster stands just before the first. None when no other hero
+  // has joined.
+  std::shared_ptr<QxHero> GetNextJoinHero(const std::shared_ptr<QxHero>& from, int direction) const;
   // Joined heroes in the team, without the team's limit.
   int32_t GetInBattleHeroNum() const;
   int32_t GetMaxBattleNum() const { return isBuySlot ? MAX_IN_BATTLE_HERO_NUM + 1 : MAX_IN_BATTLE_HERO_NUM; }

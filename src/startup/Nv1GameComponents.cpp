@@ -38,6 +38,9 @@
 #include "src/city/Nv1ShopItemSlotView.h"
 #include "src/city/Nv1ShopViewController.h"
 #include "src/city/Nv1StageTipsViewController.h"
+#include "src/city/Nv1TalentDetailsView.h"
+#include "src/city/Nv1TalentPointView.h"
+#include "src/city/Nv1TalentViewController.h"
 #include "src/city/Nv1MainMenuRewardedAdView.h"
 #include "src/city/Nv1TitleLanguageButtonView.h"
 #include "src/battle_ui/Nv1BattleSkillButtonView.h"
@@ -120,6 +123,10 @@ void Nv1GameComponents::Register() {
   ComponentRegistry::Register<Nv1ShopHeroRowView>();
   ComponentRegistry::Register<Nv1ShopViewController>();
   Nv1ShopViewController::RegisterCityScreen();
+  ComponentRegistry::Register<Nv1TalentPointView>();
+  ComponentRegistry::Register<Nv1TalentDetailsView>();
+  ComponentRegistry::Register<Nv1TalentViewController>();
+  Nv1TalentViewController::RegisterCityScreen();
   ComponentRegistry::Register<Nv1StageTipsViewController>();
   ComponentRegistry::Register<Nv1MainMenuRewardedAdView>();
   ComponentRegistry::Register<MainMenuViewController>();

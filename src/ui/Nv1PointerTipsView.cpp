@@ -316,6 +316,12 @@ void Nv1PointerTipsView::Close() {
 
 // ---- animations -----------------------------------------------------------------------------------
 
+Vector2 Nv1PointerTipsView::DesignPositionOf(const RectTransform& root, const RectTransform& target) {
+  const Vector3 world = target.TransformPoint({target.rect().center().x, target.rect().center().y, 0});
+  const Vector3 local = root.InverseTransformPoint(world);
+  return {local.x - root.rect().x, local.y - root.rect().y};
+}
+
 Vector2 Nv1PointerTipsView::BobOffset(DIR dir, float elapsed) {
   Vector2 offset;
   switch (dir) {

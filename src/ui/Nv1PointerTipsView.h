@@ -98,6 +98,9 @@ class Nv1PointerTipsView final : public Component {
   // with the notch inset (canvas units) on the left or the right; mode None ignores the notch.
   static float ComputeBubbleCenterX(float sourceCenterX, float bubbleWidth, float visibleWidth, float notchInset,
                                     bool isNotchOnLeft, Nv1PointerSafeAreaMode mode);
+  // Where a pointer created under `root` points at the centre of `target`: that centre in the
+  // root's local space, measured from the root's bottom-left corner (y up).
+  static Vector2 DesignPositionOf(const RectTransform& root, const RectTransform& target);
   // The bob's offset at elapsed seconds for a direction: the pointer draws back from its spot.
   static Vector2 BobOffset(DIR dir, float elapsed);
 
