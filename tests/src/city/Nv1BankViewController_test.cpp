@@ -10,6 +10,7 @@
 #include "engine/ui/Image.h"
 #include "src/app/QxGameLocaleString.h"
 #include "src/city/Nv1GangViewController.h"
+#include "src/city/Nv1ShopViewController.h"
 #include "src/data/QxDataManager.h"
 #include "src/data/QxItemInfo.h"
 #include "src/online/Nv1IapUiBridge.h"
@@ -256,33 +257,54 @@ TEST_F(BankScreenTest, AFailedLoadSaysSoAndLeavesNoRowsAndNoMask) {
   EXPECT_FALSE(bank_->loadingMask->activeSelf());
 }
 
-// The gang's not-enough-money answer opens the real bank over the gang; leaving the bank goes
-// back to the gang.
-TEST_F(BankScreenTest, TheGangsBankRequestOpensTheBankOverTheGang) {
-  std::shared_ptr<QxItemInfo> pipe;
-  OpenMapWithBank([&pipe](GameData& save) {
-    save.RestoreMoney(5);
-    pipe = std::make_shared<QxItemInfo>(QxDataManager::ShareDataManager()->GetItemById(311102), false);
-    save.itemList[2] = pipe;  // identification costs 20
-  });
-  city_->ShowGangView();
-  StepFrames(40);
-  auto* gang = dynamic_cast<Nv1GangViewController*>(city_->ActiveGangView());
-  ASSERT_TRUE(gang);
-  gang->HandleIdentifyButtonClicked(pipe);
-  gang->dialogView->yesButton->onClick().Invoke();  // identify
-  gang->dialogView->yesButton->onClick().Invoke();  // not enough money: to the bank
-  StepFrames(40);
-  auto* bank = dynamic_cast<Nv1BankViewController*>(city_->ActiveBankView());
-  ASSERT_TRUE(bank);
-  bank_ = bank;
-  EXPECT_TRUE(bank->IsInitialized());
-  EXPECT_EQ(bank->CurrentCurrencyType(), Nv1BankCurrencyType::Money);
-  EXPECT_EQ(RowNames().size(), 5u);
-  TapButton(bank->backButton);
-  EXPECT_EQ(city_->ActiveBankView(), nullptr);
-  EXPECT_EQ(city_->ActiveGangView(), gang) << "the gang stays open under the bank";
-  ExpectNothingLogged();
+// The screens that ask for the bank open the real one over themselves (the gang from its
+// not-enough-money answer, the shop from its bank button); leaving the bank goes back to them.
+TEST_F(BankScreenTest, TheGangAndTheShopOpenTheBankOverThemselves) {
+  const struct {
+    const char* name;
+    std::function<Component*()> openAndAsk;  // the screen under the bank
+  } cases[] = {
+      {"gang",
+       [this]() -> Component* {
+         city_->ShowGangView();
+         StepFrames(40);
+         auto* gang = dynamic_cast<Nv1GangViewController*>(city_->ActiveGangView());
+         if (!gang) return nullptr;
+         auto pipe = std::make_shared<QxItemInfo>(QxDataManager::ShareDataManager()->GetItemById(311102), false);
+         Save().itemList[2] = pipe;  // identification costs 20, with 5 held
+         gang->HandleIdentifyButtonClicked(pipe);
+         gang->dialogView->yesButton->onClick().Invoke();  // identify
+         gang->dialogView->yesButton->onClick().Invoke();  // not enough money: to the bank
+         return gang;
+       }},
+      {"shop",
+       [this]() -> Component* {
+         city_->ShowShopView();
+         StepFrames(40);
+         auto* shop = dynamic_cast<Nv1ShopViewController*>(city_->ActiveShopView());
+         if (shop) TapButton(shop->bankButton);
+         return shop;
+       }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TearDown();
+    SetUp();
+    OpenMapWithBank([](GameData& save) { save.RestoreMoney(5); });
+    Component* under = c.openAndAsk();
+    ASSERT_TRUE(under);
+    StepFrames(40);
+    auto* bank = dynamic_cast<Nv1BankViewController*>(city_->ActiveBankView());
+    ASSERT_TRUE(bank);
+    bank_ = bank;
+    EXPECT_TRUE(bank->IsInitialized());
+    EXPECT_EQ(bank->CurrentCurrencyType(), Nv1BankCurrencyType::Money);
+    EXPECT_EQ(RowNames().size(), 5u);
+    TapButton(bank->backButton);
+    EXPECT_EQ(city_->ActiveBankView(), nullptr);
+    EXPECT_TRUE(under->sceneObject()->activeInHierarchy()) << "the screen under the bank stays open";
+    ExpectNothingLogged();
+  }
 }
 
 TEST_F(BankScreenTest, BothTabsLookAsDrawnInEnglishAndArabic) {
