@@ -11,6 +11,7 @@
 #include "src/app/QxGameLocaleString.h"
 #include "src/city/Nv1GangViewController.h"
 #include "src/city/Nv1ShopViewController.h"
+#include "src/city/Nv1TalentViewController.h"
 #include "src/data/QxDataManager.h"
 #include "src/data/QxItemInfo.h"
 #include "src/online/Nv1IapUiBridge.h"
@@ -258,8 +259,9 @@ TEST_F(BankScreenTest, AFailedLoadSaysSoAndLeavesNoRowsAndNoMask) {
 }
 
 // The screens that ask for the bank open the real one over themselves (the gang from its
-// not-enough-money answer, the shop from its bank button); leaving the bank goes back to them.
-TEST_F(BankScreenTest, TheGangAndTheShopOpenTheBankOverThemselves) {
+// not-enough-money answer, the shop and the training screen from their bank buttons); leaving the
+// bank goes back to them.
+TEST_F(BankScreenTest, TheGangShopAndTrainingScreensOpenTheBankOverThemselves) {
   const struct {
     const char* name;
     std::function<Component*()> openAndAsk;  // the screen under the bank
@@ -284,6 +286,14 @@ TEST_F(BankScreenTest, TheGangAndTheShopOpenTheBankOverThemselves) {
          auto* shop = dynamic_cast<Nv1ShopViewController*>(city_->ActiveShopView());
          if (shop) TapButton(shop->bankButton);
          return shop;
+       }},
+      {"talent",
+       [this]() -> Component* {
+         city_->ShowTalentView(Save().heroArray.front());
+         StepFrames(40);
+         auto* talent = dynamic_cast<Nv1TalentViewController*>(city_->ActiveTalentView());
+         if (talent) TapButton(talent->bankButton);
+         return talent;
        }},
   };
   for (const auto& c : cases) {
