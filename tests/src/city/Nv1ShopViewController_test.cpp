@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "engine/assets/Instantiate.h"
@@ -95,6 +96,71 @@ TEST_F(ShopScreenTest, ALayoutThatDiffersFromTheContractOnlyWarns) {
   EXPECT_EQ(log_->Messages(LogLevel::Error).size(), 1u);
   shop->HandleItemSlotClicked(shop->shopSlots[0].get());
   EXPECT_EQ(shop->transactionPriceText->text(), "380");
+}
+
+// Tapping an empty place lights its grid's highlight on it, in each grid, with nothing selected.
+TEST_F(ShopScreenTest, AnEmptyPlaceTappedShowsItsGridHighlightOverIt) {
+  OpenShopWith(0, {312101});
+  const std::vector<std::tuple<std::function<Nv1ShopItemSlotView*()>, bool, Image*>> cases = {
+      {[&] { return StockSlot(6); }, false, shop_->shoppingGridHighlightImage.get()},
+      {[&] { return HeroSlot(1, EQUIP_POS::EQUIP_POS_RING); }, false, shop_->teamGridHighlightImage.get()},
+      {[&] { return WarehouseSlot(13); }, true, shop_->warehouseGridHighlightImage.get()},
+  };
+  for (const auto& [slotOf, warehouseTab, highlight] : cases) {
+    if (warehouseTab) shop_->ShowWarehouseTab();
+    Nv1ShopItemSlotView* slot = slotOf();
+    SCOPED_TRACE(slot->sceneObject()->name());
+    TapSlot(StockSlot(0));
+    TapSlot(slot);
+    StepFrames(20);  // past the halo
+    EXPECT_EQ(shop_->SelectedSlot(), nullptr);
+    EXPECT_FALSE(shop_->transactionButton->sceneObject()->activeSelf());
+    ASSERT_TRUE(highlight->sceneObject()->activeSelf());
+    const Vector2 at = PixelCentreOf(highlight->rectTransform()), want = PixelCentreOf(slot->rectTransform());
+    EXPECT_NEAR(at.x, want.x, 0.01f);
+    EXPECT_NEAR(at.y, want.y, 0.01f);
+    EXPECT_EQ(highlight->transform()->localScale(), Vector3(1, 1, 1));
+    EXPECT_EQ(highlight->color(), Nv1ShopViewController::GridHighlightBaseColor);
+  }
+}
+
+// The sounds of the screen's actions.
+TEST_F(ShopScreenTest, EachActionPlaysItsSound) {
+  struct Case {
+    const char* name;
+    std::function<void()> act;
+    const char* sound;
+  };
+  const Case cases[] = {
+      {"an item picked up", [&] { TapSlot(StockSlot(0)); }, "sound_203"},
+      {"a tab", [&] { shop_->warehouseTabButton->onClick().Invoke(); }, "sound_901"},
+      {"a purchase confirmed from the transaction button",
+       [&] {
+         TapSlot(StockSlot(0));
+         shop_->transactionButton->onClick().Invoke();
+         PressYes();
+       },
+       "sound_206"},
+      {"a sale declined from the transaction button",
+       [&] {
+         shop_->ShowWarehouseTab();
+         TapSlot(WarehouseSlot(0));
+         shop_->transactionButton->onClick().Invoke();
+         PressNo();
+       },
+       "sound_204"},
+      {"a drag put down", [&] { Drop(StockSlot(0), StockSlot(1)); }, "sound_204"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    TearDown();
+    SetUp();
+    OpenShopWith(5000, {312101});
+    const int before = PlaysOf(c.sound);
+    c.act();
+    StepFrames(1);
+    EXPECT_EQ(PlaysOf(c.sound), before + 1);
+  }
 }
 
 // Every drop the screen knows, and what the player state holds afterwards.
