@@ -3,7 +3,8 @@
 // on the map, sees the money packs, taps the combat-point tab and sees those, and leaves by the
 // back button, which saves; each tab is a screenshot compared with a golden image. With the
 // local store and the local pay server, a tap on the first money pack's buy button is paid,
-// verified, credited with its first-purchase double and saved.
+// verified, credited with its first-purchase double and saved by the purchase flow, whose success
+// tip shows in the bank.
 #include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
@@ -119,9 +120,12 @@ TEST_F(BankTest, AMoneyPackBoughtInTheBankIsCreditedWithItsFirstPurchaseDoubleAn
   // The store answers at once: the rows are up as soon as the bank has slid in.
   const int buyFrame = kBankFrame + 90;
   const int frames = buyFrame + 600;
-  const Nv1Run run = RunGame("buy", frames, WriteBankScript("buy", false, true, frames, buyFrame), {});
+  const fs::path shot = scratch_ / "bought.png";
+  const Nv1Run run = RunGame("buy", frames, WriteBankScript("buy", false, false, frames, buyFrame), shot);
   ASSERT_EQ(run.exitCode, 0) << run.err;
   ExpectNoError(run);
+  // The purchase flow's success tip in the bank's dialog, over the refreshed header and rows.
+  nv1::testing::ExpectMatchesGolden(shot.string(), "e2e/bank_bought_en.png");
   const nlohmann::json save = ReadSave();
   EXPECT_EQ(save.value("money", -1), 48250 + 5000 + 5000) << run.err;
   EXPECT_EQ(save.value("firstPurchaseDoubleConsumedIapIds", nlohmann::json::array()), nlohmann::json::array({201}));
