@@ -389,3 +389,48 @@ TEST_F(TalentScreenTest, PreviousAndNextHeroGoRoundTheGangOnly) {
 
 }  // namespace
 }  // namespace nv1::game
+
+namespace nv1::game {
+namespace {
+
+// The HP text rounds half to the even neighbour; the page text takes "%d" or "{0}" alike.
+TEST_F(TalentScreenTest, TheHeaderRoundsHpHalfToEvenAndNumbersThePage) {
+  OpenMapWithCp(0, true);
+  ASSERT_TRUE(OpenTalent(Barmaid));
+  for (auto [hp, text] : {std::pair<float, const char*>{102.5f, "102"}, {103.5f, "104"}, {99.4f, "99"}}) {
+    Hero(Barmaid)->maxHp = hp;
+    TapPoint(101);  // without CP each tap only previews, refreshing the header and not the stats
+    EXPECT_EQ(talent_->hpText->text(), text) << hp;
+  }
+  EXPECT_EQ(talent_->pageText->text(), "Page 1");
+}
+
+// A page whose start point is missing says so and is still shown: only points beside a learned
+// one are open, and nothing crashes on the way.
+TEST_F(TalentScreenTest, APageWithoutItsStartPointIsShownWithOnlyThePointsBesideLearnedOnesOpen) {
+  OpenMapWithCp(100, true, [](GameData& save) {
+    auto& page = save.GetHeroById(3)->talentPageArray[0];
+    page[0]->talentType = 0;  // 101 is no longer the start
+    page[0]->isLearn = false;
+    page[2]->isLearn = true;  // 103
+  });
+  ASSERT_TRUE(OpenTalent(Barmaid));
+  bool logged = false;
+  for (const std::string& message : log_->Messages(LogLevel::Error))
+    logged |= message.find("[Nv1TalentViewController] 英雄 3 的第 1 页天赋缺少起点。") == 0;
+  EXPECT_TRUE(logged);
+  EXPECT_EQ(StateOf(101), State::Unopen);
+  EXPECT_EQ(StateOf(103), State::Learned);
+  EXPECT_EQ(StateOf(102), State::Normal) << "beside the learned 103";
+  EXPECT_EQ(StateOf(104), State::Normal);
+  EXPECT_EQ(talent_->ParentOf(TalentOf(102)), nullptr);
+  TapPoint(102);
+  TapPoint(102);
+  EXPECT_EQ(StateOf(102), State::Confirm);
+  EXPECT_EQ(StateOf(101), State::Normal) << "opened by the chosen 102";
+  TapPoint(102);
+  EXPECT_EQ(StateOf(102), State::Preview) << "no tree, so nothing hangs from it";
+}
+
+}  // namespace
+}  // namespace nv1::game
