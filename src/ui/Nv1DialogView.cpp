@@ -11,6 +11,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "src/data/MusicManager.h"
+#include "src/app/Nv1LanguageSettings.h"
 #include "src/app/QxGameLocaleString.h"
 #include "src/app/QxUtility.h"
 
@@ -393,10 +394,13 @@ void Nv1DialogView::LayoutRow(Rows rows, float panelWidth, float top) {
   }
   const float suffixX = valueX + v.x;
   const float width = hasSuffix ? suffixX + s.x : valueX + v.x;
-  if (hasLabel) Place(label, 0, (height - l.y) / 2, l);
-  Place(coin, coinX, (height - c.y) / 2, c);
-  Place(value, valueX, (height - v.y) / 2, v);
-  if (hasSuffix) Place(suffix, suffixX, (height - s.y) / 2, s);
+  // Arabic reads the row from the right: label, coin, price and suffix from its right edge.
+  const bool rightToLeft = Nv1LanguageSettings::CurrentLanguage() == Qx_Language_Type::Arabic;
+  auto from = [&](float x, const Vector2& size) { return rightToLeft ? width - x - size.x : x; };
+  if (hasLabel) Place(label, from(0, l), (height - l.y) / 2, l);
+  Place(coin, from(coinX, c), (height - c.y) / 2, c);
+  Place(value, from(valueX, v), (height - v.y) / 2, v);
+  if (hasSuffix) Place(suffix, from(suffixX, s), (height - s.y) / 2, s);
   Place(costRoot->rectTransform(), (panelWidth - width) / 2, top, {width, height});
 }
 

@@ -98,6 +98,27 @@ TEST_P(Nv1DialogViewGoldenTest, ItemPreview) {
   ExpectGolden("preview");
 }
 
+// The buy row reads in the language's direction: "Pay", the coin, the price and "to buy this
+// item?" from left to right in English, from right to left in Arabic.
+TEST_P(Nv1DialogViewGoldenTest, TheBuyRowReadsInTheLanguagesDirection) {
+  std::shared_ptr<Sprite> icon;
+  ASSERT_TRUE(QxUtility::QxTryLoadUiSprite("icon_money_3", icon));
+  dialog_->ShowConfirm(T("CV_BUYORSELL_VIEW_BUY"), "", 120, icon, T("RPV_HP"), [] {}, [] {}, true,
+                       Nv1DialogLayoutMode::ItemBuy, 3);
+  StepFrames();
+  std::vector<float> centres;
+  for (const char* name : {"CostTitle", "CostCoin", "CostValue", "CostSuffix"}) {
+    SceneObject* part = dialog_->sceneObject()->Find(std::string("DialogRoot/Panel/CostRow/") + name);
+    ASSERT_NE(part, nullptr) << name;
+    ASSERT_TRUE(part->activeInHierarchy()) << name;
+    const Rect r = part->rectTransform()->rect();
+    centres.push_back(part->transform()->TransformPoint({r.x + r.width / 2, 0, 0}).x);
+  }
+  const bool rightToLeft = GetParam().type == Qx_Language_Type::Arabic;
+  for (size_t i = 1; i < centres.size(); ++i)
+    EXPECT_EQ(centres[i] < centres[i - 1], rightToLeft) << "part " << i << " of the row";
+}
+
 TEST_P(Nv1DialogViewGoldenTest, NotEnough) {
   dialog_->ShowNotEnoughCurrency(T("CV_NO_ENOUGH_MONEY_VIEW_TITLE"), T("CV_NO_ENOUGH_TITLE_VIEW_YOU_NNED"),
                                  T("CV_NO_ENOUGH_TITLE_VIEW_DETAILS"), 500, Nv1BankCurrencyType::Money, [] {});
