@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/core/CallbackGuard.h"
+#include "engine/core/Time.h"
 
 namespace nv1 {
 namespace {
@@ -27,6 +28,17 @@ void MainThreadDispatcher::Post(std::function<void()> action) {
   DispatcherState& s = State();
   std::lock_guard lock(s.mutex);
   s.queue.push_back(std::move(action));
+}
+
+void MainThreadDispatcher::PostWhenDue(double due, std::function<void()> action) {
+  if (!action) return;
+  Post([due, action = std::move(action)]() mutable {
+    if (Time::realtimeSinceStartupAsDouble() >= due) {
+      action();
+    } else {
+      PostWhenDue(due, std::move(action));
+    }
+  });
 }
 
 void MainThreadDispatcher::Drain() {

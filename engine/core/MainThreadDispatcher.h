@@ -9,6 +9,9 @@ namespace nv1 {
 class MainThreadDispatcher {
  public:
   static void Post(std::function<void()> action);
+  // Main thread: runs the action on the main thread in the first frame whose real time since
+  // start-up reaches `due` seconds.
+  static void PostWhenDue(double due, std::function<void()> action);
   static void Drain();
   static bool IsMainThread();
   static size_t PendingCount();

@@ -19,17 +19,6 @@ namespace {
 
 using Json = nlohmann::ordered_json;
 
-// Runs the action on the main thread in the first frame whose real time reaches `due`.
-void PostWhenDue(double due, std::function<void()> action) {
-  MainThreadDispatcher::Post([due, action = std::move(action)]() mutable {
-    if (Time::realtimeSinceStartupAsDouble() >= due) {
-      action();
-    } else {
-      PostWhenDue(due, std::move(action));
-    }
-  });
-}
-
 }  // namespace
 
 struct LocalGameService::State {
@@ -53,7 +42,7 @@ std::filesystem::path LocalGameService::LogPath() const { return state_->folder 
 void LocalGameService::Answer(std::function<void()> answer) {
   // The answer holds the service weakly: one that arrives after the service is gone is dropped.
   std::weak_ptr<State> alive = state_;
-  PostWhenDue(Time::realtimeSinceStartupAsDouble() + state_->options.answerDelaySeconds,
+  MainThreadDispatcher::PostWhenDue(Time::realtimeSinceStartupAsDouble() + state_->options.answerDelaySeconds,
               [alive, answer = std::move(answer)] {
                 if (alive.lock()) answer();
               });

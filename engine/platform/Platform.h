@@ -5,6 +5,7 @@
 // machine lacks. The game includes this header or any header it names; the module's other
 // headers are its own: the drivers, input scripts, the data folder and the font face, which the
 // program and the other modules use.
+#include "engine/platform/AdvertService.h"
 #include "engine/platform/Aes.h"
 #include "engine/platform/ArabicShaping.h"
 #include "engine/platform/Base64.h"
@@ -21,6 +22,7 @@
 #include "engine/platform/Inflate.h"
 #include "engine/platform/InflateStream.h"
 #include "engine/platform/Input.h"
+#include "engine/platform/LocalAdvertService.h"
 #include "engine/platform/LocalGameService.h"
 #include "engine/platform/SecureRandom.h"
 #include "engine/platform/SecureWipe.h"

@@ -24,7 +24,7 @@ class QxGameLocaleString {
 
   // Every table of a language that must ship its own texts holds exactly this many keys (nv1-pack
   // holds the English table to it, so a text added to every language raises it here).
-  static constexpr int ExpectedExactLanguageKeyCount = 166;
+  static constexpr int ExpectedExactLanguageKeyCount = 168;
   // Street names are this prefix followed by the street id in decimal digits.
   static constexpr std::string_view STREET_NAME_KEY_PREFIX = "STREET_NAME_";
   static constexpr std::string_view TableAssetDirectory = "Assets/QxRes/GameData";

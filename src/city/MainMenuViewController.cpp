@@ -94,10 +94,9 @@ void MainMenuViewController::Start() {
     SetEnabled(false);
     return;
   }
-  // The bank's purchase service, kept for the scene's life. The advert-manager service is not on
-  // this machine; with the offer switched off (the city scene's setting) the menu needs none.
+  // The bank's purchase service and the advert-manager service, kept for the scene's life.
   iapService = std::make_shared<Nv1PlatformIapService>();
-  if (isRewardedAdEnabled) rewardedAdCancellation = std::make_shared<CancellationTokenSource>();
+  CreateRewardedAdService();
   currentRewardedAdType = static_cast<Nv1RewardedAdRewardType>(QxCommon::Random(2));
   completedRewardedAdCount = 0;
 
@@ -364,7 +363,7 @@ void MainMenuViewController::EnterShowingMenu() {
   crossingMenuBar->SetActive(true);
   RefreshCrossingMenuButtons();
   isRewardedAdDisplayAllowed = false;
-  // No advert is ever requested while the offer is switched off.
+  if (isRewardedAdEnabled) StartRoutine(RequestRewardedAdAsync());
   auto source = std::make_shared<CancellationTokenSource>();
   showingMenuCancellation = source;
   StartRoutine(PlayShowingMenuSequenceAsync(std::move(source)));
@@ -446,6 +445,7 @@ Task<void> MainMenuViewController::PlayShowingMenuSequenceAsync(std::shared_ptr<
   if (state_ == MAINMENU_STATUE::MAINMENU_STATUE_SHOWING_MENU) {
     ChangeState(MAINMENU_STATUE::MAINMENU_STATUE_NORMAL);
     isRewardedAdDisplayAllowed = true;
+    if (isRewardedAdEnabled && rewardedAdService) HandleRewardedAdAvailabilityChanged(rewardedAdService->IsReady());
   }
 }
 
@@ -510,6 +510,7 @@ void MainMenuViewController::Update() {
   RefreshMainMenuViewportForCanvasSizeChange();
   switch (state_) {
     case MAINMENU_STATUE::MAINMENU_STATUE_NORMAL:
+      RefreshRewardedAdCover();
       // A notice shown this frame is all the frame does.
       if (TryShowNextReadyViewPopup() || HasMainMenuModal()) break;
       if (isStartButtonPress && currentFocusStageInfo && currentFocusStageInfo->IsConfirmEnded()) {
@@ -563,11 +564,7 @@ void MainMenuViewController::OnDisable() {
 }
 
 void MainMenuViewController::OnDestroy() {
-  if (rewardedAdCancellation) {
-    rewardedAdCancellation->Cancel();
-    rewardedAdCancellation->Dispose();
-    rewardedAdCancellation = nullptr;
-  }
+  DisposeRewardedAdService();
   UnbindStaticButtonActions();
   UnbindTitleLanguageView();
   CancelShowingMenuSequence();
@@ -580,7 +577,6 @@ void MainMenuViewController::OnDestroy() {
   if (mapOpenGo) mapOpenGo->Dispose();
   logoGo.reset();
   mapOpenGo.reset();
-  rewardedAdView.reset();
   crossingMenuView.reset();
 }
 
@@ -631,14 +627,7 @@ bool MainMenuViewController::BindRewardedAdView() {
     rewardedAdView.reset();
     return false;
   }
-  if (!isRewardedAdEnabled) return true;
-  // No advert service is on this machine: an offer switched on cannot be served.
-  Log::Error(std::string(kTag) + "INv1RewardedAdService 尚未初始化。", sceneObject());
-  return false;
-}
-
-void MainMenuViewController::HandleRewardedAdButtonClicked(Nv1RewardedAdRewardType /*kind*/) {
-  // Without an advert service no advert is ever ready, so a click has nothing to show.
+  return SubscribeRewardedAdService();
 }
 
 }  // namespace nv1::game

@@ -42,7 +42,8 @@
 #include "src/data/DIR.h"
 #include "src/city/MAINMENU_STATUE.h"
 #include "src/city/Nv1CityScreenRegistry.h"
-#include "src/city/Nv1RewardedAdRewardType.h"
+#include "src/online/Nv1RewardedAdRewardType.h"
+#include "src/online/INv1RewardedAdService.h"
 #include "src/ui/Nv1DialogView.h"
 
 namespace nv1 {
@@ -60,6 +61,8 @@ class Transform;
 namespace nv1::game {
 
 class INv1IapService;
+class Nv1BattleTrophyViewController;
+class QxItemInfo;
 class Nv1CreditsViewController;
 class Nv1CrossingMenuView;
 class Nv1PointerTipsView;
@@ -137,6 +140,7 @@ class MainMenuViewController final : public Component {
   static constexpr float MapOpenScaleX = 1136.0f / 960.0f;
   static constexpr int MaxRewardedAdCount = 2;
   static constexpr int RewardedAdUnlockStageId = 103;
+  static constexpr float RewardedAdRetryDelay = 3;
   // The crossing bar's routes.
   static constexpr int MUSIC_MAINMENU_BUTTON = 903;
   static constexpr float MainMenuPointerHorizontalOffset = 22;
@@ -180,6 +184,10 @@ class MainMenuViewController final : public Component {
   bool HasLanguageSelectionPrefab() const { return static_cast<bool>(languageSelectionPrefab); }
   bool IsRewardedAdDisplayAllowed() const { return isRewardedAdDisplayAllowed; }
   Nv1RewardedAdRewardType CurrentRewardedAdType() const { return currentRewardedAdType; }
+  int CompletedRewardedAdCount() const { return completedRewardedAdCount; }
+  bool IsShowingRewardedAd() const { return isShowingRewardedAd; }
+  INv1RewardedAdService* RewardedAdService() const { return rewardedAdService.get(); }
+  Nv1BattleTrophyViewController* ActiveRewardedAdTrophyView() const { return activeRewardedAdTrophyView.get(); }
   QxStreet* CurrentStreet() const { return currenStreet.get(); }
   // The street map (MainMenuViewController_Map.cpp).
   QxStageInfo* StageInfoAt(int index) const {
@@ -255,6 +263,14 @@ class MainMenuViewController final : public Component {
   Nv1ReadyMessagePopupController* ActiveReadyMessagePopup() const { return activeReadyMessagePopup.get(); }
   Nv1RefundRewardPopupController* ActiveRefundRewardPopup() const { return activeRefundRewardPopup.get(); }
   bool IsModalPresentationRunning() const { return static_cast<bool>(modalPresentationCancellation); }
+
+  // ---- the advert offer (MainMenuViewController_RewardedAd.cpp) ----
+  // Stage 103 exists and is passed.
+  bool IsRewardedAdUnlocked() const;
+  // A screen, popup, notice or dialog is open over the map (the offer's button then hides).
+  bool IsRewardedAdCovered() const;
+  void HandleRewardedAdAvailabilityChanged(bool ready);
+  void HandleRewardedAdButtonClicked(Nv1RewardedAdRewardType kind);
 
   // ---- tutorial pointers (MainMenuViewController_Guidance.cpp) ----
   // The primary pointer: the start button's before the first stage is passed, then the gang
@@ -349,7 +365,18 @@ class MainMenuViewController final : public Component {
   void RefreshCrossingMenuButtons();
   void RefreshFameNewIndicator();
   bool BindRewardedAdView();
-  void HandleRewardedAdButtonClicked(Nv1RewardedAdRewardType kind);
+
+  // ---- the advert offer (MainMenuViewController_RewardedAd.cpp) ----
+  void CreateRewardedAdService();
+  bool SubscribeRewardedAdService();
+  void DisposeRewardedAdService();
+  void RefreshRewardedAdCover();
+  Task<void> RequestRewardedAdAsync();
+  void ShowRewardedAdWarehouseFullNotice();
+  Task<void> ShowRewardedAdAsync(Nv1RewardedAdRewardType kind);
+  void HandleRewardedAdCompleted(Nv1RewardedAdRewardType kind);
+  void ShowRewardedAdEquipmentTrophy(std::shared_ptr<QxItemInfo> itemInfo);
+  void HandleRewardedAdTrophyClosed();
   void HandleRateViewClosed();
 
   // ---- routes (MainMenuViewController_Screens.cpp) ----
@@ -484,10 +511,16 @@ class MainMenuViewController final : public Component {
   bool isBattleStarted = false;
   Ref<Nv1StageTipsViewController> activeStageTipsView;
   Ref<Nv1DialogView> battleStartDialogView;
+  std::shared_ptr<INv1RewardedAdService> rewardedAdService;
+  int rewardedAdListenerId = 0;
   std::shared_ptr<CancellationTokenSource> rewardedAdCancellation;
   Nv1RewardedAdRewardType currentRewardedAdType = Nv1RewardedAdRewardType::Energy;
   int completedRewardedAdCount = 0;
+  bool isShowingRewardedAd = false;
+  bool isRequestingRewardedAd = false;
   bool isRewardedAdDisplayAllowed = false;
+  bool wasRewardedAdCovered = false;
+  Ref<Nv1BattleTrophyViewController> activeRewardedAdTrophyView;
 };
 
 }  // namespace nv1::game

@@ -18,6 +18,8 @@
 #include "src/startup/MainController.h"
 #include "src/battle/QxChar.h"
 #include "src/city/MainMenuViewController.h"
+
+#include "src/ui/Nv1BattleTrophyViewController.h"
 #include "src/city/Nv1CityScreenRegistry.h"
 #include "src/city/Nv1CrossingMenuView.h"
 #include "src/city/QxStageInfo.h"
@@ -95,7 +97,7 @@ bool MainMenuViewController::HasPresentedViewController() const {
 
 bool MainMenuViewController::HasReadyViewBlockingModal() const {
   if (activeFameUnlockPopup.IsOpen() || activeReadyMessagePopup || activeRefundRewardPopup ||
-      (battleStartDialogView && battleStartDialogView->IsVisible()))
+      activeRewardedAdTrophyView || (battleStartDialogView && battleStartDialogView->IsVisible()))
     return true;
   // The talent screen's own notices show over it, with the gang screen beneath or not.
   if (activeTalentView.IsOpen() && !activeBankView.IsOpen()) return false;

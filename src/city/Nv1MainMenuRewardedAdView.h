@@ -6,7 +6,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
-#include "src/city/Nv1RewardedAdRewardType.h"
+#include "src/online/Nv1RewardedAdRewardType.h"
 
 namespace nv1 {
 class Button;

@@ -1,6 +1,5 @@
 #include "src/online/Nv1LocalGameServicePlatform.h"
 
-#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <optional>
@@ -10,6 +9,7 @@
 #include "engine/core/Log.h"
 #include "src/app/QxGameLocaleString.h"
 #include "src/data/QxDataManager.h"
+#include "src/online/Nv1ServiceSettings.h"
 #include "src/ui/Nv1GameServiceDashboardView.h"
 
 namespace nv1::game {
@@ -23,19 +23,8 @@ constexpr const char* kDelaySetting = "NV1_LOCAL_GAME_SERVICE_DELAY_SECONDS";
 
 // "succeed" or "fail"; nothing for anything else.
 std::optional<bool> ReadOutcome(const char* setting) {
-  const std::string value = PackageSettings::GetString(setting, "succeed");
-  if (value == "succeed") return true;
-  if (value == "fail") return false;
-  return std::nullopt;
-}
-
-std::optional<double> ReadSeconds(const char* setting) {
-  const std::string value = PackageSettings::GetString(setting, "0");
-  double seconds = 0;
-  const auto [end, error] = std::from_chars(value.data(), value.data() + value.size(), seconds);
-  if (error != std::errc() || end != value.data() + value.size() || !std::isfinite(seconds) || seconds < 0)
-    return std::nullopt;
-  return seconds;
+  const auto choice = Nv1ServiceSettings::ReadChoice(setting, {"succeed", "fail"});
+  return choice ? std::optional<bool>(*choice == 0) : std::nullopt;
 }
 
 std::string FormatPercent(double percent) {
@@ -98,7 +87,7 @@ void Nv1LocalGameServicePlatform::InstallFromSettings(const std::string& dataFol
   }
   const auto signIn = ReadOutcome(kSignInSetting);
   const auto reports = ReadOutcome(kReportsSetting);
-  const auto delay = ReadSeconds(kDelaySetting);
+  const auto delay = Nv1ServiceSettings::ReadSeconds(kDelaySetting, "0");
   for (const auto& [ok, setting] : {std::pair{signIn.has_value(), kSignInSetting},
                                     std::pair{reports.has_value(), kReportsSetting},
                                     std::pair{delay.has_value(), kDelaySetting}}) {

@@ -2,20 +2,7 @@
 
 #include <algorithm>
 
-#include "engine/core/MainThreadDispatcher.h"
-
 namespace nv1::game {
-
-void QxAd_Corvo::InitAd() {
-  hasMainThreadContext = MainThreadDispatcher::IsMainThread();
-  if (!service_) return;
-  service_->Initialize([] {
-    MainThreadDispatcher::Post([] {
-      QxAd_Corvo& corvo = *QxAdManager::Instance().qxCorvo;
-      if (!corvo.IsAdReady(QX_CORVO_TYPE::AD_NONE)) corvo.LoadRewardedAd(QX_CORVO_TYPE::AD_NONE);
-    });
-  });
-}
 
 void QxAdManager::InitAd() {
   if (isInit) return;
@@ -23,9 +10,18 @@ void QxAdManager::InitAd() {
   isInit = true;
 }
 
-void QxAdManager::PlayAd(QX_CORVO_TYPE type, std::function<void()> playCompletedCallback) {
-  if (qxAdList.empty()) return;
-  qxAdList.front()->PlayAd(type, std::move(playCompletedCallback));
+bool QxAdManager::IsAdReady(QX_CORVO_TYPE type) {
+  std::erase_if(qxAdList, [type](IQxAd* network) { return !network->IsAdReady(type); });
+  return !qxAdList.empty();
+}
+
+void QxAdManager::PlayAd(QX_CORVO_TYPE type, std::function<void()> playCompletedCallback,
+                         std::function<void(QxAdPlayEnd)> playEndedCallback) {
+  if (!IsAdReady(type)) {
+    if (playEndedCallback) playEndedCallback(QxAdPlayEnd::NotShown);
+    return;
+  }
+  qxAdList.front()->PlayAd(type, std::move(playCompletedCallback), std::move(playEndedCallback));
 }
 
 void QxAdManager::AddIQxAd(IQxAd* network) {

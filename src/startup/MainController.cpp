@@ -25,6 +25,7 @@
 #include "src/data/GameData.h"
 #include "src/data/Nv1DataFile.h"
 #include "src/data/QxDataManager.h"
+#include "src/online/Nv1LocalAdvertPlatform.h"
 #include "src/online/QxAdManager.h"
 #include "src/online/QxIapManager.h"
 #include "src/online/QxIapManager_QxGame.h"
@@ -240,6 +241,7 @@ void MainController::Start() {
     return;
   }
   QxIapManager_QxGame::Instance().Initialize_Async();
+  Nv1LocalAdvertPlatform::InstallFromSettings();
   QxAdManager::Instance().InitAd();
   Nv1LocalGameServicePlatform::InstallFromSettings(Application::persistentDataPath());
   QxSNSGameCenter::Login();

@@ -54,6 +54,7 @@
 #include "src/ui/Nv1CreditsViewController.h"
 #include "src/ui/Nv1DialogView.h"
 #include "src/ui/Nv1GameServiceDashboardView.h"
+#include "src/ui/Nv1LocalAdvertView.h"
 #include "src/ui/Nv1PointerTipsView.h"
 #include "src/ui/Nv1LanguageSelectionView.h"
 #include "src/ui/Nv1MainMenuModalBackgroundLayout.h"
@@ -88,6 +89,7 @@ void Nv1GameComponents::Register() {
   ComponentRegistry::Register<Nv1RateViewController>();
   ComponentRegistry::Register<Nv1ReadyMessagePopupController>();
   ComponentRegistry::Register<Nv1GameServiceDashboardView>();
+  ComponentRegistry::Register<Nv1LocalAdvertView>();
   ComponentRegistry::Register<Nv1RefundRewardPopupController>();
   ComponentRegistry::Register<Nv1SocialViewController>();
   ComponentRegistry::Register<Nv1CreditsViewController>();

@@ -42,6 +42,7 @@ inline void ResetStartupStatics() {
   QxIapManager_QxGame::ResetForTests();
   QxReportManager_ForIapExchangeSuccess::ResetForTests();
   QxAdManager::ResetForTests();
+  QxAd_Corvo::ResetForTests();
   QxSNSGameCenter::ResetForTests();
   StoredSettings::ResetForTests();
   MusicManager::ResetForTests();

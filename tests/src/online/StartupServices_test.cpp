@@ -99,12 +99,14 @@ TEST_F(StartupServicesTest, AnEmptyCatalogueRegistersNothingWithTheStore) {
 }
 
 // An advertising service whose initialisation completes when the test says so.
-class FakeAdvertisingService final : public IQxAdvertisingService {
+class FakeAdvertisingService final : public AdvertService {
  public:
   void Initialize(std::function<void()> completed) override {
     ++starts;
     completion = std::move(completed);
   }
+  void LoadRewardedAd(const std::string&, LoadCompleted) override { ++loads; }
+  int loads = 0;
   int starts = 0;
   std::function<void()> completion;
 };
@@ -123,20 +125,29 @@ TEST_F(StartupServicesTest, TheAdvertisingManagerStartsItsNetworkOnceAndHearsBac
   EXPECT_EQ(MainThreadDispatcher::PendingCount(), 1u);
   StepFrames(1);
   EXPECT_EQ(MainThreadDispatcher::PendingCount(), 0u);
+  EXPECT_EQ(service->loads, 1) << "the network asks for its first advert once the service is up";
   EXPECT_FALSE(manager.IsAdReady(QX_CORVO_TYPE::AD_NONE));
 }
 
 TEST_F(StartupServicesTest, TheAdvertListKeepsEachNetworkOnceAndPlaysNothingWhenEmpty) {
   QxAdManager& manager = QxAdManager::Instance();
   bool played = false;
-  manager.PlayAd(QX_CORVO_TYPE::AD_GOLD, [&] { played = true; });
+  int notShown = 0;
+  manager.PlayAd(QX_CORVO_TYPE::AD_GOLD, [&] { played = true; }, [&](QxAdPlayEnd end) {
+    notShown += end == QxAdPlayEnd::NotShown;
+  });
   EXPECT_FALSE(played);
+  EXPECT_EQ(notShown, 1) << "the play ends at once rather than never";
   manager.AddIQxAd(manager.qxCorvo.get());
   manager.AddIQxAd(manager.qxCorvo.get());
   manager.AddIQxAd(nullptr);
   EXPECT_EQ(manager.qxAdList.size(), 1u);
-  EXPECT_TRUE(manager.IsAdReady(QX_CORVO_TYPE::AD_EQUIPMENT));
   manager.RemoveIQxAd(nullptr);
+  EXPECT_EQ(manager.qxAdList.size(), 1u);
+  // Listed without an advert it can show: not ready, and taken off the list.
+  EXPECT_FALSE(manager.IsAdReady(QX_CORVO_TYPE::AD_EQUIPMENT));
+  EXPECT_TRUE(manager.qxAdList.empty());
+  manager.AddIQxAd(manager.qxCorvo.get());
   manager.RemoveIQxAd(manager.qxCorvo.get());
   EXPECT_TRUE(manager.qxAdList.empty());
 }
