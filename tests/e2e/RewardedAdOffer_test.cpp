@@ -9,17 +9,13 @@
 
 #include <filesystem>
 #include <fstream>
-#include <functional>
 #include <string>
 #include <vector>
 
+#include "e2e/CityRunFixture.h"
 #include "e2e/CityScript.h"
 #include "e2e/Nv1Process.h"
-#include "src/startup/Nv1StartupKeys.h"
-#include "support/DemoPackageFixture.h"
 #include "support/GoldenImage.h"
-#include "support/SaveFile.h"
-#include "support/TempDirectory.h"
 
 namespace nv1 {
 namespace {
@@ -36,11 +32,10 @@ constexpr int kGangX = 122, kGangY = 694;
 constexpr const char* kEnergySeed = "4";
 constexpr const char* kItemSeed = "7";
 
-class RewardedAdOfferTest : public nv1::testing::DemoPackageFixture {
+class RewardedAdOfferTest : public nv1::testing::CityRunFixture {
  protected:
   void SetUp() override {
-    DemoPackageFixture::SetUp();
-    ASSERT_TRUE(game::Nv1StartupKeys::InstallFromSettings());
+    CityRunFixture::SetUp();
     // A first run makes the save; then it is past the first street's third stage, with both
     // tutorials of the bar done.
     ASSERT_EQ(Run("first", 60, {}, "EN").exitCode, 0);
@@ -52,9 +47,6 @@ class RewardedAdOfferTest : public nv1::testing::DemoPackageFixture {
       s["cp"] = 5;
     });
   }
-
-  fs::path Data() const { return scratch_ / "data"; }
-  fs::path SavePath() const { return Data() / "Nv1VireoSave" / "gunsaveslot"; }
 
   // Taps at the frames given, a screenshot of the last frame.
   Nv1Run Run(const std::string& name, int frames, const std::vector<std::pair<int, std::pair<int, int>>>& taps,
@@ -83,19 +75,6 @@ class RewardedAdOfferTest : public nv1::testing::DemoPackageFixture {
     nv1::testing::ExpectMatchesGolden(shot_.string(), golden);
   }
 
-  nlohmann::json ReadSave() {
-    std::string error;
-    nlohmann::json save = nv1::testing::ReadSaveDocument(SavePath(), error);
-    EXPECT_EQ(error, "");
-    return save;
-  }
-  void EditSave(const std::function<void(nlohmann::json&)>& edit) {
-    nlohmann::json save = ReadSave();
-    edit(save);
-    nv1::testing::WriteSaveDocument(SavePath(), save);
-  }
-
-  nv1::testing::TempDirectory scratch_;
   fs::path shot_;
 };
 
