@@ -137,11 +137,13 @@ int RunFrames(Driver& driver, nv1::RenderDevice& device, int maxFrames,
     throw nv1::InvalidDataError(std::string("the start-up scene \"") + nv1::game::Nv1GameModules::kStartupScene +
                                 "\" cannot be loaded");
   if (screenshot) screenshot->Schedule();
-  // Headless, nobody sees the splash: a failed start-up ends the run at once.
+  // Headless, nobody sees the failure's line: a failed start-up or run ends the run at once, or
+  // at the screenshot's frame when one is still to come (so the screen it left can be seen).
   const nv1::Engine::HookId stopOnFailure =
       nv1::Engine::AddFramePhaseHook(nv1::FramePhase::EndOfFrame, [stop = stopWhenStartupFails] {
-        if (stop && (MainController::StartupOutcome() == MainController::StartupState::Failed ||
-                     !MainController::RunFailure().empty()))
+        if (stop && !nv1::RenderPipeline::screenshotPending() &&
+            (MainController::StartupOutcome() == MainController::StartupState::Failed ||
+             !MainController::RunFailure().empty()))
           nv1::Application::Quit();
       });
   int frames = driver.Run(maxFrames);

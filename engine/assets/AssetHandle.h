@@ -18,6 +18,14 @@ namespace nv1 {
 
 class AssetHandle;
 
+// The reason at the bottom of a load error: a load that failed because one of its dependencies
+// did says so around that dependency's own error, level after level; this is the innermost one,
+// which names the file that is missing or damaged. An error without a failed dependency is its
+// own cause.
+std::string LoadErrorCause(const std::string& error);
+// What a failed dependency's error is wrapped in: "{dependent}: missing dependency {path} ({why})".
+inline constexpr const char* kMissingDependencyMarker = ": missing dependency ";
+
 struct AssetProvider {
   std::string path;
   const AssetTypeInfo* type = nullptr;

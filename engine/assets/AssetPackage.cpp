@@ -62,7 +62,7 @@ std::shared_ptr<void> AssetDependencies::Load(const AssetTypeInfo& type, std::st
   if (!handle.Succeeded()) {
     std::string why = handle.lastError();
     handle.Release();
-    throw InvalidDataError("[AssetPackage] " + dependentPath_ + ": missing dependency " + std::string(path) + " (" +
+    throw InvalidDataError("[AssetPackage] " + dependentPath_ + kMissingDependencyMarker + std::string(path) + " (" +
                            why + ")");
   }
   handles_.push_back(handle);

@@ -204,6 +204,10 @@ class QxChar : public QxFlashActor {
   // Registers the character's clip set once, from its animation id: the actions' clips, the
   // attack 2 and 3 flags, the body size from the stand template and the warning range.
   void InitAnimation();
+  // The first clip of the set of animation id aniId that the package lists but cannot load, as
+  // "{template path}: {why}"; empty when every listed clip loads. A battle refuses to start
+  // with a character for which this is not empty.
+  static std::string FindClipThatDoesNotLoad(int32_t aniId);
   void CleanAnimation() override;
   // The stand clip is the halo pose while the character owns halos; a crit swings ATTACK3 when
   // there is one, a normal swing ATTACK1 or ATTACK2 at even odds; ACTION_DEAD keeps the clip.

@@ -1,5 +1,7 @@
 // A character's clip set, the clip of each action it enters, its timeline's world questions and
 // its sounds.
+#include <vector>
+
 #include "engine/core/Log.h"
 #include "src/anim/Nv1FlashStateInfo.h"
 #include "src/data/MusicManager.h"
@@ -31,7 +33,26 @@ constexpr ClipAsset ClipAssets[] = {
     {STANDARD_ACTION::ACTION_DEAD_SWORD, "mov_dead_4_char"},   {STANDARD_ACTION::ACTION_WIN, "mov_win_char"},
 };
 
+std::string SkillClipName(int skill, const std::string& id) {
+  return "mov_skill_" + std::to_string(skill) + "_char" + id;
+}
+
 }  // namespace
+
+std::string QxChar::FindClipThatDoesNotLoad(int32_t aniId) {
+  const std::string id = std::to_string(aniId);
+  std::vector<std::string> names;
+  for (const ClipAsset& clip : ClipAssets) names.push_back(clip.prefix + id);
+  for (int skill = 1; skill <= MAX_SKILL_NUM; ++skill) names.push_back(SkillClipName(skill, id));
+  std::string failure;
+  for (const std::string& name : names) {
+    for (const std::string& variant : {name, name + "_r"}) {
+      LoadClipTemplate(variant, &failure);
+      if (!failure.empty()) return failure;
+    }
+  }
+  return failure;
+}
 
 void QxChar::InitAnimation() {
   if (isAnimationLoad) return;
@@ -45,8 +66,8 @@ void QxChar::InitAnimation() {
     }
   }
   for (int skill = 1; skill <= MAX_SKILL_NUM; ++skill) {
-    SetLeftRightStandardAni("mov_skill_" + std::to_string(skill) + "_char" + id,
-                            static_cast<STANDARD_ACTION>(GetSkillAction(skill - 1)), skinIndex);
+    SetLeftRightStandardAni(SkillClipName(skill, id), static_cast<STANDARD_ACTION>(GetSkillAction(skill - 1)),
+                            skinIndex);
   }
   const auto stand = elementList.find(GetAniNameByAction(STANDARD_ACTION::ACTION_STAND, DIR::DIR_LEFT));
   if (stand != elementList.end() && stand->second->Template()) {

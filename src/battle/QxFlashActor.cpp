@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "engine/assets/AssetHandle.h"
 #include "engine/core/Log.h"
 #include "engine/core/Transform.h"
 #include "src/anim/Nv1FlashAvatarRuntimeUtility.h"
@@ -48,29 +49,31 @@ QxActorFlashGoActionPtr QxFlashActor::CreateAction(const std::string& actionKey,
                                     MaxActionDurationSeconds, beforeFirstShow);
 }
 
-namespace {
-
 // A character's clip set names every action and skill slot; most characters have only some of
 // them, and a drawn left-facing "_r" variant only where its author made one. So a clip the
 // package does not list is simply absent (nv1-pack checks the clips the tables use, and any
 // "_r" variant by the same rules); a listed one that does not load is damage and says why.
-std::shared_ptr<Template> TryLoadClipTemplate(const std::string& elementName) {
+std::shared_ptr<Template> QxFlashActor::LoadClipTemplate(const std::string& elementName, std::string* failure) {
   const std::string path = QxUtility::QxBuildFlashGoPrefabPath(elementName);
   std::shared_ptr<Template> flashTemplate;
   if (QxUtility::QxTryLoadRes(path, flashTemplate) && flashTemplate) return flashTemplate;
-  if (QxUtility::QxIsListedRes(path)) Log::Warning("QxFlashActor 动画模板无法读取: " + path + ": " + QxUtility::QxLastLoadError());
+  if (!QxUtility::QxIsListedRes(path)) return nullptr;
+  const std::string error = QxUtility::QxLastLoadError();
+  if (failure) {
+    *failure = path + ": " + LoadErrorCause(error);
+  } else {
+    Log::Warning("QxFlashActor 动画模板无法读取: " + path + ": " + error);
+  }
   return nullptr;
 }
 
-}  // namespace
-
 void QxFlashActor::SetLeftRightStandardAni(const std::string& elementName, STANDARD_ACTION action, int skinIndex) {
   if (elementName.empty()) return;
-  const std::shared_ptr<Template> flashTemplate = TryLoadClipTemplate(elementName);
+  const std::shared_ptr<Template> flashTemplate = LoadClipTemplate(elementName);
   if (!flashTemplate) return;
   elementList[GetAniNameByAction(action, DIR::DIR_RIGHT)] = CreateAction(elementName, flashTemplate, skinIndex, false);
   const std::string mirroredName = elementName + "_r";
-  if (const std::shared_ptr<Template> mirrored = TryLoadClipTemplate(mirroredName)) {
+  if (const std::shared_ptr<Template> mirrored = LoadClipTemplate(mirroredName)) {
     elementList[GetAniNameByAction(action, DIR::DIR_LEFT)] = CreateAction(mirroredName, mirrored, skinIndex, true);
   } else {
     elementList[GetAniNameByAction(action, DIR::DIR_LEFT)] =

@@ -52,6 +52,10 @@ class QxFlashActor : public QxObject {
   // as it is, the left-facing one mirrored, from elementName + "_r" when that template exists.
   // Nothing for an empty name or a missing template.
   void SetLeftRightStandardAni(const std::string& elementName, STANDARD_ACTION action, int skinIndex);
+  // The template of a clip, or null: silently when the package does not list it (most
+  // characters have only some clips), else (damage) with a warning naming the path and why, or,
+  // when `failure` is given, with that said there instead.
+  static std::shared_ptr<Template> LoadClipTemplate(const std::string& elementName, std::string* failure = nullptr);
   // A looping action of the player whose first show mirrors the instance when isFlip and puts on
   // the avatar skin when skinIndex > 0.
   static QxActorFlashGoActionPtr CreateAction(const std::string& actionKey, std::shared_ptr<const Template> flashTemplate,

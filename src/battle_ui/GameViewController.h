@@ -265,6 +265,11 @@ class GameViewController : public Component, public Nv1BattleField {
   Task<> RunLoadingSequenceAsync(std::shared_ptr<CancellationTokenSource> source);
   void InitLoading();
   void ReturnToCityAfterLoadingFailure();
+  // Before the battle starts: every character it will field (the heroes with a summon, the
+  // tutorial's cast, every wave's enemies) has every clip its package lists. The first one that
+  // does not ends the run naming the character and the file (MainController::FailRun), and
+  // this throws, so the loading stops there.
+  void RefuseCharactersWhoseClipsDoNotLoad() const;
   static Task<> ReturnToCityAsync(Ref<GameViewController> self);
   void DrawBattle(bool isMarkerAllowed);
   void HandleTouchPress(Vector2 screenPoint);

@@ -2,7 +2,9 @@
 // data, background and music, the frame loop and the end of the scene.
 #include <algorithm>
 #include <exception>
+#include <set>
 #include <string>
+#include <vector>
 
 #include "engine/assets/Assets.h"
 #include "engine/core/Core.h"
@@ -123,6 +125,7 @@ Task<> GameViewController::RunLoadingSequenceAsync(std::shared_ptr<CancellationT
     co_await NextFrame(token);
     token.ThrowIfCancellationRequested();
     InitData();
+    RefuseCharactersWhoseClipsDoNotLoad();
     token.ThrowIfCancellationRequested();
     CreateBattleBackground();
     const double remaining = loadingStart + MIN_LOADING_TIME - Time::realtimeSinceStartupAsDouble();
@@ -141,8 +144,29 @@ Task<> GameViewController::RunLoadingSequenceAsync(std::shared_ptr<CancellationT
   if (loadingCancellation == source) loadingCancellation.reset();
   source->Dispose();
   // A battle that cannot be built would sit in its loading state with nothing on the screen:
-  // the player goes back to the city (the city's own return refuses while loading).
-  if (failed) ReturnToCityAfterLoadingFailure();
+  // the player goes back to the city (the city's own return refuses while loading), unless the
+  // run cannot go on at all.
+  if (failed && MainController::RunFailure().empty()) ReturnToCityAfterLoadingFailure();
+}
+
+void GameViewController::RefuseCharactersWhoseClipsDoNotLoad() const {
+  std::vector<const QxChar*> cast;
+  for (const auto& hero : battleHeroArray)
+    if (hero) cast.push_back(hero.get());
+  for (const auto& c : tutorialCharacterArray)
+    if (c) cast.push_back(c.get());
+  if (currentStage) currentStage->ForEachWaveEnemy([&cast](const QxEnemy& enemy) { cast.push_back(&enemy); });
+  std::set<int32_t> checked;
+  for (const QxChar* c : cast) {
+    if (!checked.insert(c->aniId).second) continue;
+    const std::string failure = QxChar::FindClipThatDoesNotLoad(c->aniId);
+    if (failure.empty()) continue;
+    const std::string reason = "the battle cannot start: the animations of " + c->name + " (character " +
+                               std::to_string(c->charId) + ") do not load: " + failure;
+    Log::Error("[GameViewController] " + reason, sceneObject());
+    MainController::FailRun(reason);
+    throw InvalidDataError(reason);
+  }
 }
 
 void GameViewController::InitLoading() {

@@ -129,7 +129,9 @@ void MainMenuViewController::Start() {
   MusicManager::ShareMusicManager();
   QxChar::PlaySoundFallDown();
   RefreshSoundButton(false);
-  if (!BindCrossingMenuView() || !BindRewardedAdView()) return DisableAfterFailedStart(true, true);
+  std::string crossingFailure;
+  if (!BindCrossingMenuView(crossingFailure)) return DisableAfterFailedStart(true, true, crossingFailure);
+  if (!BindRewardedAdView()) return DisableAfterFailedStart(true, true);
 
   SetNormalUiVisible(false);
   crossingMenuBar->SetActive(false);
@@ -142,12 +144,13 @@ void MainMenuViewController::Start() {
                                                                : MAINMENU_STATUE::MAINMENU_STATUE_SHOWING_LOGO);
 }
 
-void MainMenuViewController::DisableAfterFailedStart(bool unbindStatic, bool unbindTitle) {
+void MainMenuViewController::DisableAfterFailedStart(bool unbindStatic, bool unbindTitle, const std::string& what) {
   if (unbindTitle) UnbindTitleLanguageView();
   if (unbindStatic) UnbindStaticButtonActions();
   SetEnabled(false);
   // An empty city is a dead end: the player could do nothing in it.
-  MainController::FailRun("the city could not open; its screen lacks what the errors above name");
+  MainController::FailRun("the city could not open; " +
+                          (what.empty() ? std::string("its screen lacks what the errors above name") : what));
 }
 
 void MainMenuViewController::FindSceneRoots() {
@@ -582,7 +585,7 @@ void MainMenuViewController::OnDestroy() {
 
 // ---- the crossing bar and the advert offer -------------------------------------------------
 
-bool MainMenuViewController::BindCrossingMenuView() {
+bool MainMenuViewController::BindCrossingMenuView(std::string& failure) {
   if (!crossingMenuBar) {
     Log::Error(std::string(kTag) + "crossingMenuBar 未绑定，无法初始化顶部菜单。", sceneObject());
     return false;
@@ -594,6 +597,7 @@ bool MainMenuViewController::BindCrossingMenuView() {
   }
   crossingMenuView = Ref<Nv1CrossingMenuView>(view);
   if (!view->Initialize([this](Nv1CrossingMenuButton button) { OnCrossingMenuButtonClicked(button); })) {
+    failure = view->ImageFailure();
     crossingMenuView.reset();
     return false;
   }

@@ -320,7 +320,8 @@ class MainMenuViewController final : public Component {
   bool BindStaticButtonActions();
   void UnbindStaticButtonActions();
   void SetNormalUiVisible(bool visible);
-  void DisableAfterFailedStart(bool unbindStatic, bool unbindTitle);
+  // Ends the run (MainController::FailRun) with `what` failed, or the errors logged before.
+  void DisableAfterFailedStart(bool unbindStatic, bool unbindTitle, const std::string& what = {});
 
   // ---- states and the frame (MainMenuViewController.cpp) ----
   void EnterShowingLogo();
@@ -361,7 +362,8 @@ class MainMenuViewController final : public Component {
   void ReceiveResume();
 
   // ---- the crossing bar and the advert offer as far as the frame needs them ----
-  bool BindCrossingMenuView();
+  // False when the bar cannot serve; `failure` then names the image that did not load, if any.
+  bool BindCrossingMenuView(std::string& failure);
   void RefreshCrossingMenuButtons();
   void RefreshFameNewIndicator();
   bool BindRewardedAdView();

@@ -2,6 +2,7 @@
 
 #include <cmath>
 
+#include "engine/assets/AssetHandle.h"
 #include "engine/assets/Reflector.h"
 #include "engine/core/Log.h"
 #include "engine/core/RectTransform.h"
@@ -94,6 +95,13 @@ bool Nv1CrossingMenuView::Initialize(Clicked onClicked) {
   return true;
 }
 
+bool Nv1CrossingMenuView::LoadSprite(const std::string& name, std::shared_ptr<Sprite>& sprite) {
+  if (QxUtility::QxTryLoadUiSprite(name, sprite)) return true;
+  if (imageFailure.empty())
+    imageFailure = "the crossing bar's image " + name + " does not load: " + LoadErrorCause(QxUtility::QxLastLoadError());
+  return false;
+}
+
 bool Nv1CrossingMenuView::LoadButtonSprites(Nv1CrossingMenuButton kind) {
   Button* button = ButtonOf(kind);
   const std::string name = SpriteNameOf(kind);
@@ -103,11 +111,11 @@ bool Nv1CrossingMenuView::LoadButtonSprites(Nv1CrossingMenuButton kind) {
     return false;
   }
   std::shared_ptr<Sprite> normal, gray;
-  if (!QxUtility::QxTryLoadUiSprite(name, normal)) {
+  if (!LoadSprite(name, normal)) {
     Log::Error("[Nv1CrossingMenuView] 无法加载本地化按钮图：" + name + "。", sceneObject());
     return false;
   }
-  if (!QxUtility::QxTryLoadUiSprite(name + "_gray", gray)) {
+  if (!LoadSprite(name + "_gray", gray)) {
     Log::Error("[Nv1CrossingMenuView] 无法加载本地化灰度按钮图：" + name + "_gray" + "。", sceneObject());
     return false;
   }
@@ -125,7 +133,7 @@ bool Nv1CrossingMenuView::LoadFameNewSprite() {
     return false;
   }
   std::shared_ptr<Sprite> sprite;
-  if (!QxUtility::QxTryLoadUiSprite("icon_new", sprite)) {
+  if (!LoadSprite("icon_new", sprite)) {
     Log::Error("[Nv1CrossingMenuView] 无法加载本地化威名提示图：icon_new。", sceneObject());
     return false;
   }

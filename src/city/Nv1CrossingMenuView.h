@@ -51,6 +51,8 @@ class Nv1CrossingMenuView final : public Component {
   bool TryGetButtonRect(Nv1CrossingMenuButton kind, RectTransform*& rect) const;
   Button* ButtonOf(Nv1CrossingMenuButton kind) const;
   bool IsInitialized() const { return isInitialized; }
+  // After a failed Initialize: the first image that did not load and why (its file), or empty.
+  const std::string& ImageFailure() const { return imageFailure; }
 
   void Reflect(Reflector& r) override;
 
@@ -70,6 +72,8 @@ class Nv1CrossingMenuView final : public Component {
   void OnDestroy() override;
 
  private:
+  // A language's interface sprite; the first failure is kept in imageFailure.
+  bool LoadSprite(const std::string& name, std::shared_ptr<Sprite>& sprite);
   bool LoadButtonSprites(Nv1CrossingMenuButton kind);
   bool LoadFameNewSprite();
   void SetButtonEnabled(Nv1CrossingMenuButton kind, bool enabled);
@@ -88,6 +92,7 @@ class Nv1CrossingMenuView final : public Component {
 
   Clicked buttonClicked;
   bool isInitialized = false;
+  std::string imageFailure;
   Vector2 fameNewBaseSize;
   Vector2 fameNewBasePosition;
   std::shared_ptr<CancellationTokenSource> fameNewAnimationCancellation;

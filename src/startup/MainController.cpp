@@ -16,6 +16,7 @@
 #include "src/app/Nv1LanguageFontService.h"
 #include "src/app/Nv1LanguageSettings.h"
 #include "src/app/Nv1QuillboxService.h"
+#include "src/startup/Nv1RunFailureView.h"
 #include "src/startup/Nv1StartupView.h"
 #include "src/startup/QxMainController.h"
 #include "src/app/QxCSharpSingleton.h"
@@ -175,8 +176,18 @@ bool MainController::TryPurchaseExtraHeroSlot() {
   return true;
 }
 
+bool MainController::CanSaveOnItsOwn() {
+  // After a failed start-up nothing was played, and after a run failure the screen that failed
+  // may have left its work half done: a save would only push the backup out.
+  return startupState != StartupState::Failed && runFailure.empty();
+}
+
 void MainController::FailRun(const std::string& reason) {
-  if (runFailure.empty()) runFailure = reason;
+  if (!runFailure.empty()) return;
+  runFailure = reason;
+  if (controller && controller->runFailureView)
+    controller->runFailureView->Show("The game cannot go on: " + reason + "\n\nClose the window to quit.",
+                                     FailureFont());
 }
 
 void MainController::ResetForTests() {
@@ -316,12 +327,14 @@ void MainController::RemoveStartupView() {
   view->Close();
 }
 
-void MainController::ShowStartupFailure(const std::string& message) {
-  if (!startupView) return;
+std::shared_ptr<TextMeasurer> MainController::FailureFont() {
   std::shared_ptr<TextMeasurer> font = Nv1LanguageFontService::currentFont();
   // A package broken enough to fail start-up may hold no font at all: the system's serve then.
-  if (!font) font = Nv1StartupView::SystemFallbackFont();
-  startupView->ShowFailure("Start-up failed: " + message, font);
+  return font ? font : Nv1StartupView::SystemFallbackFont();
+}
+
+void MainController::ShowStartupFailure(const std::string& message) {
+  if (startupView) startupView->ShowFailure("Start-up failed: " + message, FailureFont());
 }
 
 // ---- pause, resume and quit -----------------------------------------------------------------
@@ -337,7 +350,7 @@ void MainController::OnApplicationPause(bool paused) {
 void MainController::PauseApplication() {
   if (isPause) return;
   isPause = true;
-  SaveGameData();
+  if (CanSaveOnItsOwn()) SaveGameData();
   if (MusicManager* music = MusicManager::ExistingMusicManager()) music->StopBGM();
 }
 
@@ -350,13 +363,13 @@ void MainController::ResumeApplication() {
 void MainController::OnApplicationQuit() {
   if (controller.get() != this) return;
   QxSNSGameCenter::Shutdown();
-  // After a failed start-up nothing was played: a save would only push the backup out.
-  if (startupState != StartupState::Failed) SaveGameData();
+  if (CanSaveOnItsOwn()) SaveGameData();
   if (quillboxService) quillboxService->Dispose();
 }
 
 void MainController::Reflect(Reflector& r) {
   r.Field("startupView", startupView);
+  r.Field("runFailureView", runFailureView);
   r.Field("quillboxPlayMode", quillboxPlayMode);
   r.Field("editorLanguageOverride", editorLanguageOverride);
 }

@@ -4,7 +4,7 @@
 // one fixed order, owns the one player state and the asset service for the run, switches
 // between the city ("MainScene") and the battle ("GameScene") one transition at a time, hands
 // the chosen stage to the battle scene, and saves when the application goes to the background
-// or quits.
+// or quits (not after a failed start-up or a run that cannot go on).
 //
 // Start-up, in this order (Start):
 //    1. a second controller destroys its own object and nothing else runs
@@ -48,10 +48,15 @@
 #include "engine/core/Task.h"
 #include "src/app/QxCallback.h"
 
+namespace nv1 {
+class TextMeasurer;
+}
+
 namespace nv1::game {
 
 class GameData;
 class Nv1QuillboxService;
+class Nv1RunFailureView;
 class Nv1StartupView;
 
 class MainController final : public Component {
@@ -104,8 +109,9 @@ class MainController final : public Component {
   // The reason of a failed start-up (steps 6, 7 and 11), empty otherwise.
   static const std::string& StartupFailure() { return startupFailure; }
   // A screen that cannot open without something it needs (a template, an image, a table) ends
-  // the run here, after logging its own error: the reason is kept (the first one), and the
-  // program ends the run with it (exit 1; headless at once).
+  // the run here, after logging its own error: the reason is kept (the first one), shown on
+  // the screen over everything (the controller's failure cover, when it has one), and the
+  // program ends the run with it (exit 1; headless at once, in a window once it is closed).
   static void FailRun(const std::string& reason);
   static const std::string& RunFailure() { return runFailure; }
 
@@ -139,6 +145,7 @@ class MainController final : public Component {
   static inline Ref<MainController> controller;
   std::shared_ptr<game::GameData> gameData;
   Ref<Nv1StartupView> startupView;
+  Ref<Nv1RunFailureView> runFailureView;  // optional
   int32_t quillboxPlayMode = kUnsetPlayModeDefault;  // 1 editor-simulated, 2 offline
   std::shared_ptr<Nv1QuillboxService> quillboxService;
   bool isPause = false;
@@ -156,7 +163,11 @@ class MainController final : public Component {
   static void RaiseApplicationResumed();
   Task<> RunStartGame();
   void ShowStartupFailure(const std::string& message);
+  // The language's font, else the system's: a failure line is never left without one it can have.
+  static std::shared_ptr<TextMeasurer> FailureFont();
   static void RecordStartupFailure(const std::string& reason);
+  // Whether the saves of going to the background and of quitting are written.
+  static bool CanSaveOnItsOwn();
 
   static inline StartupState startupState = StartupState::NotBegun;
   static inline std::string startupFailure;

@@ -10,6 +10,7 @@
 #include "src/anim/QxFlashNodeState.h"
 #include "src/startup/MainController.h"
 #include "src/app/Nv1ArabicTextAdapter.h"
+#include "src/startup/Nv1RunFailureView.h"
 #include "src/startup/Nv1StartupView.h"
 #include "src/battle_ui/GameViewController.h"
 #include "src/battle/Nv1FlashActorDemo.h"
@@ -73,6 +74,7 @@ namespace nv1::game {
 void Nv1GameComponents::Register() {
   ComponentRegistry::Register<MainController>();
   ComponentRegistry::Register<Nv1StartupView>();
+  ComponentRegistry::Register<Nv1RunFailureView>();
   ComponentRegistry::Register<Nv1ArabicTextAdapter>();
   ComponentRegistry::Register<QxNetworkManagerHelperV2>();
   ComponentRegistry::Register<QxFlashNodeState>();

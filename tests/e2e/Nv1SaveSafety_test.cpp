@@ -1,7 +1,8 @@
-// A player's save (and its backup) meets a run that cannot go on: a damaged table or city
-// template, a key that is missing, malformed or wrong, a changed built-in settings file. Each run stops with exit 1 and
-// a message that says what is wrong, and every file of the save folder is still there, byte for
-// byte; the next run with the damage undone loads the same progress.
+// A player's save (and its backup) meets a run that cannot go on: a damaged table, city
+// template or image, a character's damaged sprite met when the first stage starts, a key that
+// is missing, malformed or wrong, a changed built-in settings file. Each run stops with exit 1
+// and a message that names what is wrong, and every file of the save folder is still there,
+// byte for byte; the next run with the damage undone loads the same progress.
 #include <gtest/gtest.h>
 #include <signal.h>
 
@@ -14,7 +15,9 @@
 #include <thread>
 #include <vector>
 
+#include "e2e/CityScript.h"
 #include "e2e/Nv1Process.h"
+#include "support/GoldenImage.h"
 #include "support/TempDirectory.h"
 
 namespace nv1 {
@@ -86,6 +89,7 @@ TEST_F(Nv1SaveSafetyTest, ARunThatCannotGoOnStopsAndKeepsEverySaveFile) {
     std::function<void(const fs::path& package)> damage;  // undone by restoring the package
     Nv1Process::Environment environment;
     std::string message;
+    bool startFirstStage = false;  // the run taps through to the map and starts the first stage
   };
   const Case cases[] = {
       {"damaged hero table", [](const fs::path& p) { FlipByte(p / kTables / "EN/role.dat.bytes", 40); }, {},
@@ -97,6 +101,17 @@ TEST_F(Nv1SaveSafetyTest, ARunThatCannotGoOnStopsAndKeepsEverySaveFile) {
       {"damaged city HUD template",
        [](const fs::path& p) { FlipByte(p / "files/Assets/QxRes/Prefabs/Nv1/Nv1MainMenuHud.prefab", 10); }, {},
        "Nv1 启动阶段加载 MainScene 失败：场景为空"},
+      {"damaged crossing-bar image",
+       [](const fs::path& p) { FlipByte(p / "files/Assets/QxRes/UIImage/EN/bt_char_gray.png", 100); }, {},
+       "the run cannot go on: the city could not open; the crossing bar's image bt_char_gray does not load: "
+       "[AssetPackage] Assets/QxRes/UIImage/EN/bt_char_gray.png: the file's bytes do not match"},
+      {"damaged sprite of the boxer, refused before the battle",
+       [](const fs::path& p) { FlipByte(p / "files/Assets/QxRes/FlashRuntime_nv1/sprite/char1/char1_arm.png", 100); },
+       {},
+       "the run cannot go on: the battle cannot start: the animations of Rocco (character 1) do not load: "
+       "Assets/QxRes/FlashGO_nv1/mov_stand_char1.prefab: [AssetPackage] "
+       "Assets/QxRes/FlashRuntime_nv1/sprite/char1/char1_arm.png: the file's bytes do not match",
+       true},
       {"malformed save key", nullptr, {{"NV1_SAVE_AUTHENTICATION_KEY", "not-a-key"}}, "NV1_SAVE_AUTHENTICATION_KEY"},
       {"malformed table key", nullptr, {{"NV1_TABLE_ENCRYPTION_MASTER_KEY", "x"}}, "NV1_TABLE_ENCRYPTION_MASTER_KEY"},
       {"wrong authentication key", nullptr, {{"NV1_SAVE_AUTHENTICATION_KEY", kOtherKey}},
@@ -114,7 +129,10 @@ TEST_F(Nv1SaveSafetyTest, ARunThatCannotGoOnStopsAndKeepsEverySaveFile) {
     LinkPackage(damaged);
     if (c.damage) c.damage(damaged);
 
-    const Nv1Run run = Nv1Process::Run(Args(data_, damaged), c.environment);
+    std::vector<std::string> args = Args(data_, damaged, c.startFirstStage ? testing::kBattleFrom + 300 : 60);
+    if (c.startFirstStage)
+      args.insert(args.end(), {"--input", testing::WriteCityScript(scratch_ / "first-stage.json", true, false)});
+    const Nv1Run run = Nv1Process::Run(args, c.environment);
     EXPECT_EQ(run.exitCode, 1) << run.err;
     EXPECT_TRUE(Says(run, c.message)) << run.err;
     EXPECT_TRUE(SaveFolder(data_) == saved_) << "a save file changed";
@@ -124,6 +142,27 @@ TEST_F(Nv1SaveSafetyTest, ARunThatCannotGoOnStopsAndKeepsEverySaveFile) {
   EXPECT_EQ(repaired.exitCode, 0) << repaired.err;
   EXPECT_FALSE(Says(repaired, "读档候选失败")) << repaired.err;
   EXPECT_TRUE(Nv1Process::ReadAll(data_ / "Nv1VireoSave/gunsaveslot.bak") == first) << "the save before is the backup";
+}
+
+// The screen a run that cannot go on leaves, in English and Arabic: the city's crossing bar
+// lacks the language's own image, and a cover over everything says so, naming the file. Headless
+// with a screenshot still to come, the run goes on to that frame and then ends with exit 1.
+TEST_F(Nv1SaveSafetyTest, ARunThatCannotGoOnCoversTheScreenWithItsReason) {
+  for (const std::string language : {"EN", "AR"}) {
+    SCOPED_TRACE(language);
+    const fs::path damaged = scratch_ / "damaged";
+    fs::remove_all(damaged);
+    LinkPackage(damaged);
+    FlipByte(damaged / "files/Assets/QxRes/UIImage" / language / "bt_char_gray.png", 100);
+    const fs::path shot = scratch_ / ("run-failure-" + language + ".png");
+    std::vector<std::string> args = Args(data_, damaged, 30);
+    args.insert(args.end(), {"--lang", language, "--screenshot", shot.string()});
+    const Nv1Run run = Nv1Process::Run(args);
+    EXPECT_EQ(run.exitCode, 1) << run.err;
+    EXPECT_TRUE(Says(run, "UIImage/" + language + "/bt_char_gray.png")) << run.err;
+    EXPECT_TRUE(SaveFolder(data_) == saved_) << "a save file changed";
+    nv1::testing::ExpectMatchesGolden(shot.string(), "e2e/run_failure_" + language + ".png");
+  }
 }
 
 // A save far beyond any real one is refused by its size, not read into memory; the backup loads.

@@ -376,6 +376,34 @@ TEST_F(AssetPackageTest, SpritesTakeTheirRectPivotAndBordersFromTheImportSetting
   EXPECT_NE(bad.lastError().find("[Sprite] Assets/QxRes/UIImage/EN/bad.png"), std::string::npos) << bad.lastError();
 }
 
+// A sprite whose image is damaged fails through its texture; the cause of its error is the
+// image's own, which names the file.
+TEST_F(AssetPackageTest, TheCauseOfAFailedLoadIsTheInnermostDependencysError) {
+  AssetEntry entry;
+  entry.path = "Assets/QxRes/UIImage/EN/plain.png";
+  entry.kind = "texture";
+  entry.file = "files/" + entry.path;
+  entry.size = kRedPng.size();
+  entry.hash = AssetManifest::HashBytes(kRedPng);
+  AddEntry(entry);
+  std::string damaged(kRedPng);
+  damaged[damaged.size() / 2] ^= 0x5a;
+  folder_.Write(entry.file, damaged);
+  WritePackage();
+  ASSERT_EQ(BringUp(), "");
+  LogCapture log;
+  AssetHandle sprite = Package().LoadAssetSync<Sprite>(entry.path);
+  ASSERT_FALSE(sprite.Succeeded());
+  EXPECT_NE(sprite.lastError().find(kMissingDependencyMarker), std::string::npos) << sprite.lastError();
+  const std::string own = "[AssetPackage] " + entry.path + ": the file's bytes do not match the manifest's hash";
+  EXPECT_EQ(LoadErrorCause(sprite.lastError()), own);
+  // Deeper nesting, reasons with brackets of their own, and an error that is its own cause.
+  EXPECT_EQ(LoadErrorCause("[T] a: b names an asset that does not load: [P] a: missing dependency b ([P] b: missing "
+                           "dependency c ([P] c: bad (size 3))) (more)"),
+            "[P] c: bad (size 3)");
+  EXPECT_EQ(LoadErrorCause(own), own);
+}
+
 }  // namespace
 }  // namespace nv1
 

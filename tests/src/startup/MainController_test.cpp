@@ -25,6 +25,7 @@
 #include "src/app/Nv1LanguageFontService.h"
 #include "src/app/Nv1LanguageSettings.h"
 #include "src/app/Nv1QuillboxService.h"
+#include "src/startup/Nv1RunFailureView.h"
 #include "src/startup/Nv1StartupView.h"
 #include "src/app/QxDefine.h"
 #include "src/startup/QxMainController.h"
@@ -122,7 +123,7 @@ class MainControllerTest : public nv1::testing::PackageFixtureOn<nv1::testing::E
  protected:
 
   // The start-up scene as the package holds it: the controller, and under it the splash view
-  // (inactive until it shows) with its image and failure line.
+  // (inactive until it shows) with its image and failure line, and the run's failure cover.
   MainController* MakeController(bool withView = true, bool completeView = true) {
     SceneObject* root = SceneObject::Create("MainController");
     SceneObject* canvas = SceneObject::Create("StartupCanvas", root, TransformKind::Rect);
@@ -136,6 +137,11 @@ class MainControllerTest : public nv1::testing::PackageFixtureOn<nv1::testing::E
     if (completeView) view->tabletSprite = Sprite::Create(std::make_shared<Texture>(4, 3, Color32{4, 5, 6, 255}));
     auto* controller = root->AddComponent<MainController>();
     if (withView) controller->startupView = view;
+    SceneObject* cover = SceneObject::Create("RunFailureCanvas", root, TransformKind::Rect);
+    cover->SetActive(false);
+    controller->runFailureView = cover->AddComponent<Nv1RunFailureView>();
+    controller->runFailureView->messageText =
+        SceneObject::Create("Message", cover, TransformKind::Rect)->AddComponent<Text>();
     controller->quillboxPlayMode = static_cast<int32_t>(PackagePlayMode::Offline);
     return controller;
   }
@@ -349,6 +355,29 @@ TEST_F(MainControllerTest, QuitAfterStartUpSaves) {
   Application::DeliverQuit();
   EXPECT_EQ(SavesOnDisk(), 1);
   EXPECT_FALSE(controller->QuillboxService()->IsInitialized());
+}
+
+// A screen ends the run: its reason shows over everything, the first one stays, and neither
+// going to the background nor quitting saves what the failed screen may have left half done.
+TEST_F(MainControllerTest, ARunThatCannotGoOnShowsItsReasonAndSavesNoMore) {
+  WriteGoodPackage();
+  MainController* controller = MakeController();
+  RunStartup();
+  ASSERT_NE(MainController::GameData(), nullptr);
+  Nv1RunFailureView* cover = controller->runFailureView.get();
+  EXPECT_FALSE(cover->sceneObject()->activeSelf());
+  MainController::FailRun("the screen lacks its picture a.png");
+  MainController::FailRun("a later failure");
+  EXPECT_EQ(MainController::RunFailure(), "the screen lacks its picture a.png");
+  EXPECT_TRUE(cover->sceneObject()->activeSelf());
+  EXPECT_EQ(cover->messageText->text().rfind("The game cannot go on: the screen lacks its picture a.png", 0), 0u)
+      << cover->messageText->text();
+  EXPECT_NE(cover->messageText->font(), nullptr) << "the language's font";
+  Application::SetPaused(true);
+  controller->PauseApplication();
+  Application::SetPaused(false);
+  Application::DeliverQuit();
+  EXPECT_EQ(SavesOnDisk(), 0);
 }
 
 TEST_F(MainControllerTest, TheExtraHeroSlotIsPaidOnceFromMoney) {
