@@ -67,6 +67,9 @@ class PackContext {
 
   void Report(std::string line) { report_.push_back(std::move(line)); }
   const std::vector<std::string>& report() const { return report_; }
+  // Something the package can be built with but that looks wrong on screen.
+  void Warn(std::string line) { warnings_.push_back(std::move(line)); }
+  const std::vector<std::string>& warnings() const { return warnings_; }
 
   static std::string ReadFile(const std::filesystem::path& path);
   static void WriteFile(const std::filesystem::path& path, std::string_view bytes);
@@ -81,6 +84,7 @@ class PackContext {
   std::map<std::string, std::string> sharedFiles_;  // size and hash -> stored file
   AssetManifest builtin_{std::string(AssetManifest::kBuiltinFormat)};
   std::vector<std::string> report_;
+  std::vector<std::string> warnings_;
 };
 
 }  // namespace nv1::pack

@@ -123,6 +123,7 @@ PackResult PackPipeline::Run(const PackOptions& options, const std::vector<std::
   }
   result.ok = true;
   result.report = context.report();
+  result.warnings = context.warnings();
   return result;
 }
 

@@ -15,6 +15,7 @@ struct PackResult {
   bool ok = false;
   std::string error;                 // the first failure, naming its source
   std::vector<std::string> report;   // what was written
+  std::vector<std::string> warnings;  // what was written but looks wrong (printed even when quiet)
 };
 
 class PackPipeline {

@@ -63,5 +63,6 @@ int main(int argc, char** argv) {
   }
   if (!quiet)
     for (const std::string& line : result.report) std::printf("nv1-pack: %s\n", line.c_str());
+  for (const std::string& line : result.warnings) std::fprintf(stderr, "nv1-pack: warning: %s\n", line.c_str());
   return 0;
 }

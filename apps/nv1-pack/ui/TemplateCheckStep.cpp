@@ -1,11 +1,63 @@
 #include "apps/nv1-pack/ui/TemplateCheckStep.h"
 
+#include <array>
+#include <cmath>
+#include <map>
+#include <string>
+#include <vector>
+
 #include "apps/nv1-pack/PackContext.h"
 #include "apps/nv1-pack/StagedPackage.h"
 #include "engine/assets/Instantiate.h"
 #include "engine/core/Log.h"
+#include "engine/core/RectTransform.h"
+#include "engine/core/SceneObject.h"
+#include "engine/render/Sprite.h"
+#include "engine/ui/Image.h"
 
 namespace nv1::pack {
+
+namespace {
+
+std::string PathOf(const SceneObject* object) {
+  std::string path = object->name();
+  for (const Transform* t = object->transform()->parent(); t; t = t->parent())
+    path = t->sceneObject()->name() + "/" + path;
+  return path;
+}
+
+// An image shown larger than it was drawn looks blurred: a simple (not sliced or filled) image
+// whose box, with its scale within the template, is more than a pixel wider or taller than its
+// picture.
+// Images alike (the same sizes) are one warning naming the first and counting the rest.
+void WarnOfStretchedImages(PackContext& context, const std::string& templatePath, const SceneObject& copy) {
+  std::map<std::array<int, 4>, std::pair<std::string, int>> alike;
+  std::vector<std::array<int, 4>> order;
+  for (const Image* image : copy.GetComponentsInChildren<Image>(true)) {
+    if (!image->sprite() || image->type() != ImageType::Simple) continue;
+    const RectTransform* box = image->rectTransform();
+    if (!box) continue;
+    // Its scale within the template: a root the game fits to the screen does not count.
+    const Vector3 scale = image->transform()->lossyScale(), rootScale = copy.transform()->lossyScale();
+    const float shownW = box->rect().width * std::abs(scale.x / rootScale.x);
+    const float shownH = box->rect().height * std::abs(scale.y / rootScale.y);
+    const Vector2 drawn = image->NativeSize();
+    if (shownW <= drawn.x + 1 && shownH <= drawn.y + 1) continue;
+    const std::array<int, 4> sizes{int(std::lround(shownW)), int(std::lround(shownH)), int(std::lround(drawn.x)),
+                                   int(std::lround(drawn.y))};
+    auto [at, added] = alike.try_emplace(sizes, PathOf(image->sceneObject()), 0);
+    if (added) order.push_back(sizes);
+    ++at->second.second;
+  }
+  for (const auto& sizes : order) {
+    const auto& [path, count] = alike[sizes];
+    context.Warn(templatePath + ": " + path + (count > 1 ? " (and " + std::to_string(count - 1) + " more alike)" : "") +
+                 " shows its image at " + std::to_string(sizes[0]) + " x " + std::to_string(sizes[1]) +
+                 ", larger than it is drawn (" + std::to_string(sizes[2]) + " x " + std::to_string(sizes[3]) + ")");
+  }
+}
+
+}  // namespace
 
 void TemplateCheckStep::Run(PackContext& context) {
   StagedPackage staged(context);
@@ -25,6 +77,7 @@ void TemplateCheckStep::Run(PackContext& context) {
     } catch (const std::exception& e) {
       throw PackError(entry.path + ": the template does not instantiate: " + e.what());
     }
+    if (copy) WarnOfStretchedImages(context, entry.path, *copy);
     Object::DestroyImmediate(copy);
     handle.Release();
     if (std::vector<std::string> errors = log.Messages(LogLevel::Error); !errors.empty())

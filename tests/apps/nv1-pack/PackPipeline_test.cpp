@@ -66,6 +66,30 @@ TEST_F(PackPipelineTest, OfflinePackageHoldsEveryCollectedGeneratedAndFontAsset)
   EXPECT_TRUE(Leftovers().empty());
 }
 
+// A template that shows a simple image larger than it is drawn (the 8 x 8 dot in a 40 x 40 box,
+// or scaled up twice) packs, with a warning naming the template, the node and both sizes; the
+// dot at its own size, smaller, or sliced over a larger box is no warning.
+TEST_F(PackPipelineTest, AnImageShownLargerThanItIsDrawnIsAWarning) {
+  auto image = [](const char* name, int w, int h, const char* type, float scale = 1) {
+    return std::string(R"({ "name": ")") + name + R"(", "rectTransform": { "sizeDelta": [)" + std::to_string(w) + ", " +
+           std::to_string(h) + R"(], "scale": [)" + std::to_string(scale) + ", " +
+           std::to_string(scale) + R"(, 1] }, "components": [ { "type": "Image", "fields": { "sprite": "Assets/QxRes/UIImage/EN/dot.png", "type": ")" +
+           type + R"(" } } ] })";
+  };
+  content_.Write("templates/ui/Badges.json",
+                 std::string(R"({ "format": "nv1-template", "formatVersion": 1, "root": { "name": "Badges", "rectTransform": { "sizeDelta": [200, 200] }, "children": [)") +
+                         image("Stretched", 40, 40, "Simple") + ", " + image("Scaled", 8, 8, "Simple", 2) + ", " +
+                         image("Own", 8, 8, "Simple") + ", " + image("Small", 6, 4, "Simple") + ", " +
+                         image("Sliced", 40, 40, "Sliced") + "] } }");
+  const PackResult result = Pack();
+  ASSERT_TRUE(result.ok) << result.error;
+  std::string all;
+  for (const std::string& w : result.warnings) all += w + "\n";
+  EXPECT_NE(all.find("Badges/Stretched shows its image at 40 x 40, larger than it is drawn (8 x 8)"), std::string::npos) << all;
+  EXPECT_NE(all.find("Badges/Scaled shows its image at 16 x 16"), std::string::npos) << all;
+  for (const char* fine : {"Own", "Small", "Sliced"}) EXPECT_EQ(all.find(std::string("Badges/") + fine + " "), std::string::npos) << all;
+}
+
 TEST_F(PackPipelineTest, SameContentGivesTheSameVersionAndAChangeGivesANewOne) {
   ASSERT_TRUE(Pack().ok);
   const std::string first = testing::ReadText(out_.path() / "package/DefaultPackage.version");
