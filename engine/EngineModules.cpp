@@ -3,7 +3,6 @@
 #include "engine/anim/AnimComponents.h"
 #include "engine/anim/Animator.h"
 #include "engine/assets/BuiltinResources.h"
-#include "engine/audio/MixerLibrary.h"
 #include "engine/core/Engine.h"
 #include "engine/render/RenderComponents.h"
 #include "engine/render/RenderPipeline.h"
@@ -12,8 +11,6 @@
 namespace nv1 {
 
 void EngineModules::Install() {
-  // First, so that the sound library is open by the time anything plays.
-  MixerLibrary::StartLoading();
   RegisterRenderComponents();
   RegisterAnimComponents();
   UISystem::RegisterComponents();

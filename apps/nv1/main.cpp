@@ -19,6 +19,7 @@
 #include "engine/assets/PackageManager.h"
 #include "engine/assets/PackagePlayMode.h"
 #include "engine/audio/AudioMixer.h"
+#include "engine/audio/MixerLibrary.h"
 #include "engine/audio/SdlAudioMixer.h"
 #include "engine/core/Application.h"
 #include "engine/core/Engine.h"
@@ -227,6 +228,9 @@ int main(int argc, char** argv) {
   std::string dataFolder;
   try {
     if (cl.seed) nv1::Random::Seed(*cl.seed);
+    // Only a window plays sound: the sound library starts loading now, beside the start-up, so
+    // that it is open by the time anything plays. A headless run never opens it.
+    if (!cl.headless && nv1::CommandLine::DisplayAvailable()) nv1::MixerLibrary::StartLoading();
     nv1::EngineModules::Install();
     dataFolder = nv1::DataDirectory::Create(cl.dataDir);
   } catch (const std::exception& e) {

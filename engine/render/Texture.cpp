@@ -14,6 +14,7 @@
 
 #include "engine/core/Errors.h"
 #include "engine/core/FileDescriptor.h"
+#include "engine/core/Log.h"
 #include "engine/render/RenderDevice.h"
 
 namespace nv1 {
@@ -183,9 +184,10 @@ std::shared_ptr<Texture> Texture::LoadFile(const std::string& path) {
   return LoadFromMemory(bytes.span(), path);
 }
 
-std::shared_ptr<Texture> Texture::LoadFromMemory(std::span<const uint8_t> bytes, const std::string& sourceName) {
-  PngDecoder decoder(bytes);
-  uint32_t width = 0, height = 0;
+namespace {
+
+// The image's size from its header, checked; InvalidDataError naming the source otherwise.
+void ReadSize(PngDecoder& decoder, const std::string& sourceName, uint32_t& width, uint32_t& height) {
   if (!decoder.ReadHeader(&width, &height)) {
     throw InvalidDataError("[Texture] cannot decode image: " + sourceName + ": " + decoder.error());
   }
@@ -193,11 +195,23 @@ std::shared_ptr<Texture> Texture::LoadFromMemory(std::span<const uint8_t> bytes,
     throw InvalidDataError("[Texture] cannot decode image: " + sourceName + ": image too large (" +
                            std::to_string(width) + "x" + std::to_string(height) + ")");
   }
-  auto texture = std::make_shared<Texture>(int(width), int(height));
-  uint8_t* pixels = texture->mutablePixels().data();
+}
+
+// Every row into `pixels` (width x height x 4 bytes) once the header is read.
+bool ReadRows(PngDecoder& decoder, uint8_t* pixels, uint32_t width, uint32_t height) {
   std::vector<png_bytep> rows(height);
   for (uint32_t y = 0; y < height; ++y) rows[y] = pixels + size_t(y) * width * 4;
-  if (!decoder.ReadRows(rows.data())) {
+  return decoder.ReadRows(rows.data());
+}
+
+}  // namespace
+
+std::shared_ptr<Texture> Texture::LoadFromMemory(std::span<const uint8_t> bytes, const std::string& sourceName) {
+  PngDecoder decoder(bytes);
+  uint32_t width = 0, height = 0;
+  ReadSize(decoder, sourceName, width, height);
+  auto texture = std::make_shared<Texture>(int(width), int(height));
+  if (!ReadRows(decoder, texture->mutablePixels().data(), width, height)) {
     throw InvalidDataError("[Texture] cannot decode image: " + sourceName + ": " + decoder.error());
   }
   texture->set_name(std::filesystem::path(sourceName).stem().string());
@@ -205,7 +219,38 @@ std::shared_ptr<Texture> Texture::LoadFromMemory(std::span<const uint8_t> bytes,
   return texture;
 }
 
+std::shared_ptr<Texture> Texture::LoadFromCheckedMemory(std::span<const uint8_t> bytes,
+                                                        const std::string& sourceName) {
+  PngDecoder decoder(bytes);
+  uint32_t width = 0, height = 0;
+  ReadSize(decoder, sourceName, width, height);
+  std::shared_ptr<Texture> texture(new Texture(Undecoded{}, int(width), int(height)));
+  texture->encoded_.assign(bytes.begin(), bytes.end());
+  texture->source_ = sourceName;
+  texture->set_name(std::filesystem::path(sourceName).stem().string());
+  return texture;
+}
+
+Texture::Texture(Undecoded, int width, int height) : id_(nextTextureId++) {
+  width_ = width;
+  height_ = height;
+}
+
+void Texture::DecodeRows() const {
+  std::vector<uint8_t> encoded = std::move(encoded_);
+  encoded_.clear();
+  pixels_.assign(size_t(width_) * height_ * 4, 0);
+  PngDecoder decoder(encoded);
+  uint32_t width = 0, height = 0;
+  if (!decoder.ReadHeader(&width, &height) || int(width) != width_ || int(height) != height_ ||
+      !ReadRows(decoder, pixels_.data(), width, height)) {
+    pixels_.assign(pixels_.size(), 0);
+    Log::Error("[Texture] cannot decode image: " + source_ + ": " + decoder.error());
+  }
+}
+
 void Texture::SavePng(const std::string& path) const {
+  if (!encoded_.empty()) DecodeRows();
   if (pixels_.empty()) throw InvalidOperationError("[Texture] a render texture has no pixels to save; read it first: " + name_);
   std::FILE* file = std::fopen(path.c_str(), "wb");
   if (!file) throw IOError("[Texture] cannot write image: " + path + ": " + std::strerror(errno));
@@ -226,6 +271,7 @@ void Texture::SavePng(const std::string& path) const {
 }
 
 Color32 Texture::GetPixel(int x, int y) const {
+  if (!encoded_.empty()) DecodeRows();
   if (pixels_.empty()) return {};
   x = std::clamp(x, 0, width_ - 1);
   y = std::clamp(y, 0, height_ - 1);
@@ -234,6 +280,7 @@ Color32 Texture::GetPixel(int x, int y) const {
 }
 
 void Texture::SetPixel(int x, int y, Color32 c) {
+  if (!encoded_.empty()) DecodeRows();
   if (pixels_.empty() || x < 0 || y < 0 || x >= width_ || y >= height_) return;
   uint8_t* p = pixels_.data() + (size_t(y) * width_ + x) * 4;
   p[0] = c.r;
@@ -244,6 +291,10 @@ void Texture::SetPixel(int x, int y, Color32 c) {
 }
 
 void Texture::Fill(Color32 c) {
+  if (!encoded_.empty()) {  // every pixel is replaced: nothing to decode
+    encoded_.clear();
+    pixels_.assign(size_t(width_) * height_ * 4, 0);
+  }
   // A pixel at a time, four bytes a step (a loop the compiler turns into wide stores).
   const uint8_t pixel[4] = {c.r, c.g, c.b, c.a};
   uint8_t* p = pixels_.data();

@@ -37,6 +37,12 @@ class Texture {
   // source.
   static std::shared_ptr<Texture> LoadFile(const std::string& path);
   static std::shared_ptr<Texture> LoadFromMemory(std::span<const uint8_t> bytes, const std::string& sourceName);
+  // PNG bytes whose integrity the caller has checked (a package file that matched its
+  // manifest's hash): the header is read now, the rows at the first use of the pixels, so an
+  // image nobody reads (a headless run draws nothing) is never decoded. A damaged header is an
+  // InvalidDataError now; rows that fail to decode later are logged with the source's name and
+  // left clear.
+  static std::shared_ptr<Texture> LoadFromCheckedMemory(std::span<const uint8_t> bytes, const std::string& sourceName);
   // Writes a PNG; an IOError names the path when it cannot be written.
   void SavePng(const std::string& path) const;
 
@@ -60,9 +66,17 @@ class Texture {
   Color32 GetPixel(int x, int y) const;  // (0, 0) is the top-left pixel; clamped to the edges
   void SetPixel(int x, int y, Color32 c);
   void Fill(Color32 c);
-  const std::vector<uint8_t>& pixels() const { return pixels_; }
+  const std::vector<uint8_t>& pixels() const {
+    if (!encoded_.empty()) DecodeRows();
+    return pixels_;
+  }
   // Direct access; call Touch() after changing the bytes.
-  std::vector<uint8_t>& mutablePixels() { return pixels_; }
+  std::vector<uint8_t>& mutablePixels() {
+    if (!encoded_.empty()) DecodeRows();
+    return pixels_;
+  }
+  // Whether the rows of a lazily loaded image are still undecoded.
+  bool undecoded() const { return !encoded_.empty(); }
   void Touch() { ++version_; }
 
   // Unique for the process; devices key their uploads by it.
@@ -76,9 +90,16 @@ class Texture {
   void Resize(int width, int height);
 
  private:
+  struct Undecoded {};
+  Texture(Undecoded, int width, int height);
+  void DecodeRows() const;
+
   int width_ = 0;
   int height_ = 0;
-  std::vector<uint8_t> pixels_;
+  // The pixels, decoded from encoded_ (then emptied) at their first use when loaded lazily.
+  mutable std::vector<uint8_t> pixels_;
+  mutable std::vector<uint8_t> encoded_;
+  std::string source_;
   std::string name_;
   bool premultiplied_ = false;
   FilterMode filter_ = FilterMode::Bilinear;

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "engine/core/Errors.h"
+#include "engine/core/Log.h"
 
 namespace nv1 {
 namespace {
@@ -219,6 +220,38 @@ TEST(TextureTest, DamagedBytesAreAnInvalidDataErrorNamingTheSource) {
   ExpectDecodeError(data, "image data checksum");
   const uint8_t junk[] = {1, 2, 3, 4, 5, 6, 7, 8};
   ExpectDecodeError({std::begin(junk), std::end(junk)}, "junk");
+}
+
+// Bytes the package has checked are decoded at the first use of their pixels, to the same
+// pixels; a damaged header still fails at once, damaged rows later leave the image clear.
+TEST(TextureTest, CheckedBytesAreDecodedAtTheFirstUseOfTheirPixels) {
+  const std::vector<uint8_t> good = NoisyRgba(16, 9);
+  const std::shared_ptr<Texture> eager = Texture::LoadFromMemory(good, "a/good.png");
+  const std::shared_ptr<Texture> lazy = Texture::LoadFromCheckedMemory(good, "a/good.png");
+  EXPECT_TRUE(lazy->undecoded());
+  EXPECT_EQ(lazy->width(), 16);
+  EXPECT_EQ(lazy->height(), 9);
+  EXPECT_EQ(lazy->name(), "good");
+  EXPECT_EQ(lazy->GetPixel(3, 4), eager->GetPixel(3, 4));
+  EXPECT_FALSE(lazy->undecoded());
+  EXPECT_EQ(lazy->pixels(), eager->pixels());
+
+  const std::shared_ptr<Texture> filled = Texture::LoadFromCheckedMemory(good, "a/good.png");
+  filled->Fill({1, 2, 3, 4});
+  EXPECT_FALSE(filled->undecoded());
+  EXPECT_EQ(filled->GetPixel(15, 8), (Color32{1, 2, 3, 4}));
+
+  std::vector<uint8_t> header = good;
+  header[16 + 3] ^= 0x01;
+  EXPECT_THROW(Texture::LoadFromCheckedMemory(header, "a/header.png"), InvalidDataError);
+
+  std::vector<uint8_t> rows = good;
+  rows[rows.size() - 12 - 20] ^= 0x40;
+  LogCapture log;
+  const std::shared_ptr<Texture> damaged = Texture::LoadFromCheckedMemory(rows, "a/rows.png");
+  EXPECT_EQ(damaged->pixels().size(), size_t(16 * 9 * 4));
+  EXPECT_EQ(damaged->GetPixel(5, 5), Color32{});
+  EXPECT_TRUE(log.Contains(LogLevel::Error, "[Texture] cannot decode image: a/rows.png"));
 }
 
 // Every cut through the image data or before it fails cleanly (the sanitizer build sees any leak
