@@ -232,6 +232,7 @@ TEST_F(BankScreenTest, ClosingWhileAPurchaseWaitsCancelsItAndShowsNothing) {
     iap_->resultOnCancel = c.arrivingResult;
     TapRow(202);
     ASSERT_TRUE(iap_->HasPendingPurchase());
+    Nv1IapUiBridge::ShowLoading("");  // the mask holds every tap but the back button's
     log_->Clear();
     if (c.byBackButton)
       TapButton(bank_->backButton);
