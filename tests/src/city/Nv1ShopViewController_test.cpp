@@ -209,6 +209,18 @@ TEST_F(ShopScreenTest, EachDropBuysSellsMovesOrIsRefusedAsItsPairOfPlacesSays) {
          EXPECT_EQ(Save().money(), startMoney - 380);
          EXPECT_EQ(Save().totalBuyMoneyNum, 380);
        }},
+      {"stock onto a worn ring with a full warehouse: the warehouse-full notice before any confirmation", {331102},
+       [fullWarehouse](GameData& save) {
+         fullWarehouse(save);
+         save.GetHeroById(1)->SetItemForPos(EQUIP_POS::EQUIP_POS_RING, Owned(331101));
+       },
+       false, [&] { return std::pair{StockSlot(0), HeroSlot(0, EQUIP_POS::EQUIP_POS_RING)}; },
+       [] { return Text("CV_STORAGE_FULL_VIEW_DETAILS"); },
+       [&] {
+         EXPECT_EQ(IdOf(Hero(1)->GetItemByPos(EQUIP_POS::EQUIP_POS_RING)), 331101);
+         EXPECT_EQ(IdOf(Save().shopItemInfoList[0]), 331102);
+         EXPECT_EQ(Save().money(), startMoney);
+       }},
       {"an item for another hero onto Rocco: refused without a word", {313102}, nullptr, false,
        [&] { return std::pair{StockSlot(0), HeroSlot(0, EQUIP_POS::EQUIP_POS_HAND)}; }, nullptr,
        [&] {
