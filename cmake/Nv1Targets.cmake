@@ -43,17 +43,23 @@ function(nv1_add_benchmark)
   set_property(GLOBAL APPEND PROPERTY NV1_BENCHMARKS ${B_NAME})
 endfunction()
 
-# The battle soak program, from the test build or the benchmark build, whichever comes first:
-# scripts/soak.sh runs it at length, scripts/battle-replay-check.sh compares its hashes between
-# a Debug and a Release build.
-function(nv1_add_battle_soak)
-  if(TARGET battle_soak)
+# The headless programs on the built package that the scripts run at length, from the test
+# build or the benchmark build, whichever comes first: the battle soak (scripts/soak.sh; its
+# hashes compared between a Debug and a Release build by scripts/battle-replay-check.sh) and the
+# whole game's play-through (scripts/playthrough.sh).
+function(nv1_add_package_program NAME SOURCE)
+  if(TARGET ${NAME})
     return()
   endif()
-  add_executable(battle_soak ${PROJECT_SOURCE_DIR}/bench/battle_soak.cpp)
-  nv1_apply_warnings(battle_soak)
-  target_link_libraries(battle_soak PRIVATE nv1_game nv1_engine)
-  target_include_directories(battle_soak PRIVATE ${PROJECT_SOURCE_DIR})
-  add_dependencies(battle_soak nv1_package)
-  target_compile_definitions(battle_soak PRIVATE NV1_DEMO_PACKAGE="${CMAKE_BINARY_DIR}/apps/nv1/package")
+  add_executable(${NAME} ${PROJECT_SOURCE_DIR}/bench/${SOURCE})
+  nv1_apply_warnings(${NAME})
+  target_link_libraries(${NAME} PRIVATE nv1_game nv1_engine)
+  target_include_directories(${NAME} PRIVATE ${PROJECT_SOURCE_DIR})
+  add_dependencies(${NAME} nv1_package)
+  target_compile_definitions(${NAME} PRIVATE NV1_DEMO_PACKAGE="${CMAKE_BINARY_DIR}/apps/nv1/package")
+endfunction()
+
+function(nv1_add_battle_soak)
+  nv1_add_package_program(battle_soak battle_soak.cpp)
+  nv1_add_package_program(playthrough playthrough.cpp)
 endfunction()

@@ -159,6 +159,11 @@ class BattleDriver {
   // waits for the loading to end; the running battle's controller, or null (lastError).
   GameViewController* OpenStage(int stageId, DemoTeam team, uint64_t seed, bool isTutorial = false) {
     if (!UseProgress(team)) return nullptr;
+    return OpenStageWithCurrentProgress(stageId, seed, isTutorial);
+  }
+
+  // The same with the player state as it stands (a play-through carries it from stage to stage).
+  GameViewController* OpenStageWithCurrentProgress(int stageId, uint64_t seed, bool isTutorial = false) {
     Random::Seed(seed);
     Task<bool> switched = MainController::SwitchToGameSceneAsync(stageId, isTutorial);
     for (int i = 0; i < 60 && !switched.IsCompleted(); ++i) Frame();
