@@ -84,6 +84,17 @@ bool Nv1LanguageFontService::ApplyLanguageSelectionOptionFont(Text* text, Qx_Lan
   return true;
 }
 
+bool Nv1LanguageFontService::ApplyLanguageFont(Text* text, Qx_Language_Type language) {
+  const std::string path = GetFontAssetPath(language);
+  std::shared_ptr<Font> font = text && text->IsAlive() ? QxUtility::QxLoadRes<Font>(path) : nullptr;
+  if (!font) {
+    Log::Error("[Nv1Font] 无法应用字体：language=" + MemberName(language) + ", path=" + path + "。");
+    return false;
+  }
+  if (text->font() != font) text->SetFont(std::move(font));
+  return true;
+}
+
 void Nv1LanguageFontService::ResetRuntimeState() {
   currentFont_.reset();
   currentFontAssetPath_.clear();

@@ -38,6 +38,9 @@ class Nv1LanguageFontService {
   // adapter, whatever the display language) and every other row the Latin font. False (with an
   // error) without a text or when that font does not load.
   static bool ApplyLanguageSelectionOptionFont(Text* text, Qx_Language_Type optionLanguage);
+  // Puts that language's main font on one text, whatever the display language (the developer
+  // menu's Chinese texts). False (with an error) without a text or when the font does not load.
+  static bool ApplyLanguageFont(Text* text, Qx_Language_Type language);
   // Forgets the font: none, empty path, English.
   static void ResetRuntimeState();
 

@@ -132,6 +132,7 @@ void MainMenuViewController::Start() {
   std::string crossingFailure;
   if (!BindCrossingMenuView(crossingFailure)) return DisableAfterFailedStart(true, true, crossingFailure);
   if (!BindRewardedAdView()) return DisableAfterFailedStart(true, true);
+  BindDebugMenuButton();
 
   SetNormalUiVisible(false);
   crossingMenuBar->SetActive(false);
@@ -376,6 +377,7 @@ void MainMenuViewController::EnterShowingMenu() {
 void MainMenuViewController::EnterNormal() {
   BuildStreetView();
   SetNormalUiVisible(true);
+  if (debugMenuButton) debugMenuButton->sceneObject()->SetActive(true);
   RefreshStreetName();
   RefreshLeftRightButton();
   RefreshFameNewIndicator();
@@ -568,6 +570,7 @@ void MainMenuViewController::OnDisable() {
 
 void MainMenuViewController::OnDestroy() {
   DisposeRewardedAdService();
+  UnbindDebugMenuButton();
   UnbindStaticButtonActions();
   UnbindTitleLanguageView();
   CancelShowingMenuSequence();

@@ -62,6 +62,7 @@ namespace nv1::game {
 
 class INv1IapService;
 class Nv1BattleTrophyViewController;
+class Nv1DebugMenuViewController;
 class QxItemInfo;
 class Nv1CreditsViewController;
 class Nv1CrossingMenuView;
@@ -141,6 +142,8 @@ class MainMenuViewController final : public Component {
   static constexpr int MaxRewardedAdCount = 2;
   static constexpr int RewardedAdUnlockStageId = 103;
   static constexpr float RewardedAdRetryDelay = 3;
+  // The developer setting that puts the developer menu's button on the map ("1" on; off unless set).
+  static constexpr std::string_view DebugMenuSetting = "NV1_DEBUG_MENU";
   // The crossing bar's routes.
   static constexpr int MUSIC_MAINMENU_BUTTON = 903;
   static constexpr float MainMenuPointerHorizontalOffset = 22;
@@ -272,6 +275,13 @@ class MainMenuViewController final : public Component {
   void HandleRewardedAdAvailabilityChanged(bool ready);
   void HandleRewardedAdButtonClicked(Nv1RewardedAdRewardType kind);
 
+  // ---- the developer menu (MainMenuViewController_Debug.cpp) ----
+  static bool IsDebugMenuEnabled();
+  // Opens the menu over the map (nothing while a screen or popup is open or it is open already).
+  void ShowDebugMenu();
+  Nv1DebugMenuViewController* ActiveDebugMenu() const { return activeDebugMenu.get(); }
+  Button* DebugMenuButton() const { return debugMenuButton.get(); }
+
   // ---- tutorial pointers (MainMenuViewController_Guidance.cpp) ----
   // The primary pointer: the start button's before the first stage is passed, then the gang
   // button's until the gang tutorial is learned.
@@ -379,6 +389,12 @@ class MainMenuViewController final : public Component {
   void HandleRewardedAdCompleted(Nv1RewardedAdRewardType kind);
   void ShowRewardedAdEquipmentTrophy(std::shared_ptr<QxItemInfo> itemInfo);
   void HandleRewardedAdTrophyClosed();
+
+  // ---- the developer menu (MainMenuViewController_Debug.cpp) ----
+  void BindDebugMenuButton();
+  void UnbindDebugMenuButton();
+  void HandleDebugMenuClosed();
+  bool TryShowRatePreview(bool threeButtons);
   void HandleRateViewClosed();
 
   // ---- routes (MainMenuViewController_Screens.cpp) ----
@@ -523,6 +539,8 @@ class MainMenuViewController final : public Component {
   bool isRewardedAdDisplayAllowed = false;
   bool wasRewardedAdCovered = false;
   Ref<Nv1BattleTrophyViewController> activeRewardedAdTrophyView;
+  Ref<Button> debugMenuButton;
+  Ref<Nv1DebugMenuViewController> activeDebugMenu;
 };
 
 }  // namespace nv1::game

@@ -19,6 +19,7 @@
 #include "src/battle/QxChar.h"
 #include "src/city/MainMenuViewController.h"
 
+#include "src/city/Nv1DebugMenuViewController.h"
 #include "src/ui/Nv1BattleTrophyViewController.h"
 #include "src/city/Nv1CityScreenRegistry.h"
 #include "src/city/Nv1CrossingMenuView.h"
@@ -105,7 +106,8 @@ bool MainMenuViewController::HasReadyViewBlockingModal() const {
 }
 
 bool MainMenuViewController::HasMainMenuModal() const {
-  return HasReadyViewBlockingModal() || activeRateView || activeTalentView.IsOpen() || activeGangView.IsOpen();
+  return HasReadyViewBlockingModal() || activeRateView || activeTalentView.IsOpen() || activeGangView.IsOpen() ||
+         activeDebugMenu;
 }
 
 // ---- opening the screens -------------------------------------------------------------------

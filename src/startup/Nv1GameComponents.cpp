@@ -56,6 +56,8 @@
 #include "src/ui/Nv1DialogView.h"
 #include "src/ui/Nv1GameServiceDashboardView.h"
 #include "src/ui/Nv1LocalAdvertView.h"
+#include "src/ui/Nv1AutoDismissTipView.h"
+#include "src/city/Nv1DebugMenuViewController.h"
 #include "src/ui/Nv1PointerTipsView.h"
 #include "src/ui/Nv1LanguageSelectionView.h"
 #include "src/ui/Nv1MainMenuModalBackgroundLayout.h"
@@ -92,6 +94,8 @@ void Nv1GameComponents::Register() {
   ComponentRegistry::Register<Nv1ReadyMessagePopupController>();
   ComponentRegistry::Register<Nv1GameServiceDashboardView>();
   ComponentRegistry::Register<Nv1LocalAdvertView>();
+  ComponentRegistry::Register<Nv1AutoDismissTipView>();
+  ComponentRegistry::Register<Nv1DebugMenuViewController>();
   ComponentRegistry::Register<Nv1RefundRewardPopupController>();
   ComponentRegistry::Register<Nv1SocialViewController>();
   ComponentRegistry::Register<Nv1CreditsViewController>();

@@ -107,6 +107,15 @@ Nv1RateViewController* CloudReview::ReviewFor(SceneObject* uiLayer, RectTransfor
   return view;
 }
 
+Nv1RateViewController* CloudReview::Preview(SceneObject* uiLayer, RectTransform* safeViewportRect, bool threeButtons,
+                                            std::function<void()> ownerOnClosed) {
+  if (!uiLayer || !safeViewportRect) {
+    Log::Error("[CloudReview] 主菜单设计挂载层或安全视口为空。");
+    return nullptr;
+  }
+  return CreateRateView(uiLayer, safeViewportRect, threeButtons, std::move(ownerOnClosed));
+}
+
 void CloudReview::Initialize() {
   isInitialized = true;
   isCanRate = StoredSettings::GetInt(std::string(CanRateKey), 0) != 0;

@@ -44,6 +44,11 @@ class CloudReview {
   static Nv1RateViewController* ReviewFor(SceneObject* uiLayer, RectTransform* safeViewportRect,
                                           std::function<void()> ownerOnClosed);
 
+  // The developer menu's preview: the rate popup with two buttons or three, whatever the stored
+  // answers say (its answers are kept as usual). Null when it cannot be made.
+  static Nv1RateViewController* Preview(SceneObject* uiLayer, RectTransform* safeViewportRect, bool threeButtons,
+                                        std::function<void()> ownerOnClosed);
+
   static void ResetForTests();
 };
 
