@@ -501,24 +501,81 @@ void Interface(Effect& fx, const std::string& kind, const Json& p, const std::st
         return Fade(q, f < 14 ? 0 : 1); }));  // unseen until it starts to grow, not a speck in the middle
   } else if (kind == "mapopen") {
     // The sheet is drawn about its centre, so it unrolls from the middle of the 960 x 640 stage.
-    // Drawn at a quarter of the stage and stretched by 1136 / 960 on the map, so one city block
-    // lies under each of the map's 8 x 3 cells (110 x 100 from (0, 130)), the river above them
-    // right of the street's name and the compass right of the grid.
+    // It is drawn at the map's own 1136 x 640 pixels and squeezed to the stage's width, so the
+    // map's stretch of 1136 / 960 shows it pixel for pixel. In map pixels (y up): a city block
+    // of buildings under each of the map's 8 x 3 cells (110 x 100 from (0, 130)) with the streets
+    // between them, a park, a market square and a tower among them, the river above them right
+    // of the street's name with a bridge, the harbour's piers and a compass right of the grid.
     fx.Element("sheet", named("sheet", "mov_ui_map_sheet"), [&](Sketch& k) {
-      constexpr float kStretch = 1136.0f / 960.0f;
-      auto toX = [](float mapX) { return (mapX / kStretch - 480) / 4; };
-      auto toY = [](float mapY) { return (mapY - 320) / 4; };
-      k.Rect(-120, -80, 120, 80, 4, "#e8d8a8", "#8a6a3a", 2);
-      k.Line({{toX(430), toY(478)}, {toX(600), toY(462)}, {toX(760), toY(486)}, {toX(930), toY(466)}, {toX(1136), toY(480)}}, 5, "#7ab0d8");
-      for (int i = 0; i < 24; ++i) {
-        const float cx = 55 + 110 * float(i % 8), cy = 180 + 100 * float(i / 8);
-        k.Rect(toX(cx - 46), toY(cy - 40), toX(cx + 46), toY(cy + 40), 2, "#d8c498");
+      auto X = [](float mapX) { return mapX - 568; };
+      auto Y = [](float mapY) { return mapY - 320; };
+      k.Rect(-568, -320, 568, 320, 6, "#e8d8a8", "#8a6a3a", 3);
+      // Streets: the avenues between the rows and columns of blocks, with kerb lines.
+      for (int row = 0; row <= 3; ++row) {
+        const float y = Y(130 + 100 * float(row));
+        k.Line({{X(0), y}, {X(880), y}}, 16, "#cbb88c");
+        k.Line({{X(0), y}, {X(880), y}}, 2, "#e8dcb8");
       }
-      const float cx = toX(1010), cy = toY(330);
-      k.Ellipse(cx, cy, 12, 14, "#00000000", "#8a3a2a", 2);
-      k.Line({{cx, cy - 16}, {cx, cy + 16}}, 2, "#8a3a2a");
-      k.Line({{cx - 16, cy}, {cx + 16, cy}}, 2, "#8a3a2a"); }, fx.Frames([&](int, float t) {
-        Pose q; q.x = 480; q.y = 320; q.sx = 4 * std::max(0.04f, Ease(Clamp01(t * 1.15f))); q.sy = 4; return q; }));
+      for (int col = 0; col <= 8; ++col) {
+        const float x = X(110 * float(col));
+        k.Line({{x, Y(130)}, {x, Y(430)}}, 16, "#cbb88c");
+      }
+      // The river along the top, a bridge where the middle avenue meets it.
+      k.Line({{X(430), Y(478)}, {X(600), Y(462)}, {X(760), Y(486)}, {X(930), Y(466)}, {X(1136), Y(480)}}, 22, "#8cbcdc");
+      k.Line({{X(430), Y(478)}, {X(600), Y(462)}, {X(760), Y(486)}, {X(930), Y(466)}, {X(1136), Y(480)}}, 3, "#b8d8ec");
+      k.Rect(X(654), Y(452), X(686), Y(496), 3, "#b89c6a", "#7a5a2a", 2);
+      // Blocks: each with its own few buildings, roofs darker than walls; three are landmarks.
+      for (int i = 0; i < 24; ++i) {
+        const int col = i % 8, row = i / 8;
+        const float x0 = 110 * float(col) + 10, y0 = 130 + 100 * float(row) + 10, x1 = x0 + 90, y1 = y0 + 80;
+        if (i == 10) {  // the park: lawn, a path and trees
+          k.Rect(X(x0), Y(y0), X(x1), Y(y1), 8, "#b8cc88", "#8aa060", 2);
+          k.Line({{X(x0 + 6), Y(y0 + 12)}, {X(x1 - 6), Y(y1 - 12)}}, 5, "#e0d0a0");
+          for (int t = 0; t < 5; ++t)
+            k.Ellipse(X(x0 + 16 + float((t * 37) % 60)), Y(y0 + 18 + float((t * 23) % 46)), 9, 9, "#7a9a50", "#5a7a38", 1.5f);
+          continue;
+        }
+        if (i == 13) {  // the market square: cobbles, stalls round a fountain
+          k.Rect(X(x0), Y(y0), X(x1), Y(y1), 4, "#d8c8a0", "#a08a60", 2);
+          k.Ellipse(X(x0 + 45), Y(y0 + 40), 16, 16, "#a8c8dc", "#6a8aa0", 2);
+          for (int t = 0; t < 4; ++t) {
+            const float sx = x0 + 8 + float(t) * 20;
+            k.Rect(X(sx), Y(y1 - 16), X(sx + 14), Y(y1 - 6), 2, t % 2 ? "#c05a40" : "#d8a040");
+          }
+          continue;
+        }
+        k.Rect(X(x0), Y(y0), X(x1), Y(y1), 4, "#dccaa0", "#b09868", 1.5f);
+        // Roofs seen from above: two rows of houses of a few widths, each roof with its ridge.
+        const int houses = 2 + (i * 5) % 2;
+        for (int band = 0; band < 2; ++band)
+          for (int h = 0; h < houses; ++h) {
+            const float w = 84.0f / float(houses), hx = x0 + 3 + w * float(h);
+            const float by0 = y0 + 5 + 36 * float(band) + float((i + h + band) % 3), by1 = by0 + 30 - float((i * 3 + h) % 2) * 4;
+            const char* roof = (i + h + band) % 3 == 0 ? "#a0583c" : (i + h + band) % 3 == 1 ? "#b4694a" : "#8a7a6a";
+            k.Rect(X(hx + 2), Y(by0), X(hx + w - 2), Y(by1), 2, roof, "#6a4a2a", 1.2f);
+            k.Line({{X(hx + 4), Y((by0 + by1) / 2)}, {X(hx + w - 4), Y((by0 + by1) / 2)}}, 1.5f, "#5a3a22");
+          }
+        if (i == 22) {  // the clock tower
+          k.Rect(X(x0 + 36), Y(y0 + 4), X(x0 + 54), Y(y1 + 4), 2, "#b09060", "#6a4a1a", 2);
+          k.Polygon({{X(x0 + 32), Y(y1 + 4)}, {X(x0 + 45), Y(y1 + 22)}, {X(x0 + 58), Y(y1 + 4)}}, "#7a4030", "#4a2a1a", 1.5f);
+          k.Ellipse(X(x0 + 45), Y(y1 - 10), 5, 5, "#f4ead0", "#6a4a1a", 1.2f);
+        }
+      }
+      // The harbour right of the grid: the water's edge and three piers.
+      k.Rect(X(1060), Y(130), X(1130), Y(430), 4, "#9cc4dc", "#6a8aa0", 2);
+      for (int pier = 0; pier < 3; ++pier) {
+        const float y = 170 + 100 * float(pier);
+        k.Rect(X(1030), Y(y), X(1100), Y(y + 14), 2, "#a88a5a", "#6a4a1a", 1.5f);
+      }
+      // A compass rose beside the grid, its north point red.
+      const float cx = X(970), cy = Y(330);
+      k.Ellipse(cx, cy, 34, 34, "#efe2bc", "#8a6a3a", 2);
+      k.Polygon({{cx, cy + 30}, {cx + 7, cy}, {cx - 7, cy}}, "#a83a2a");
+      k.Polygon({{cx, cy - 30}, {cx + 7, cy}, {cx - 7, cy}}, "#6a5a4a");
+      k.Polygon({{cx + 30, cy}, {cx, cy + 6}, {cx, cy - 6}}, "#8a7a64");
+      k.Polygon({{cx - 30, cy}, {cx, cy + 6}, {cx, cy - 6}}, "#8a7a64");
+      k.Ellipse(cx, cy, 4, 4, "#efe2bc", "#6a4a1a", 1.5f); }, fx.Frames([&](int, float t) {
+        Pose q; q.x = 480; q.y = 320; q.sx = 960.0f / 1136.0f * std::max(0.04f, Ease(Clamp01(t * 1.15f))); q.sy = 1; return q; }));
     for (int side = -1; side <= 1; side += 2)
       fx.Element(side < 0 ? "rollLeft" : "rollRight", named("roll", "mov_ui_map_roll"), [&](Sketch& k) {
         k.Rect(-12, -330, 12, 330, 10, "#c8a868", "#6a4a1a", 3);
