@@ -166,9 +166,11 @@ int RunHeadless(const nv1::CommandLine& cl) {
                         " has no resume before the last frame (" + std::to_string(maxFrames) +
                         "); the run steps no frame after it");
   }
-  // Pixels are only drawn for the frame a screenshot asks for: the frames before it go to the
-  // null device, so a long scripted run with a screenshot at its end is as fast as one without.
+  // Only the frame a screenshot asks for is drawn: the frames before it go to the null device,
+  // which draws nothing, so a long scripted run with a screenshot at its end is as fast as one
+  // without.
   auto device = std::make_unique<nv1::NullRenderDevice>(cl.screen.width, cl.screen.height);
+  device->set_drawsFrames(false);
   std::unique_ptr<nv1::RenderDevice> software;
   nv1::Engine::HookId drawFrame = 0;
   if (cl.screenshot) {

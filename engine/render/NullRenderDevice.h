@@ -28,12 +28,17 @@ class NullRenderDevice final : public RenderDevice {
   void ForgetTexture(uint64_t) override {}
 
   int clears() const { return clears_; }
+  // Off for a run nobody sees (the game headless): RenderPipeline then skips its frames. On by
+  // default, so tests and benchmarks still walk the whole render path.
+  bool drawsFrames() const override { return drawsFrames_; }
+  void set_drawsFrames(bool draws) { drawsFrames_ = draws; }
 
  private:
   RectInt screen_;
   RenderTexture* target_ = nullptr;
   std::optional<RectInt> clip_;
   int clears_ = 0;
+  bool drawsFrames_ = true;
 };
 
 }  // namespace nv1

@@ -66,6 +66,9 @@ class RenderDevice {
   virtual std::shared_ptr<Texture> ReadPixels(RenderTexture* source) = 0;
   // Shows the frame (windows) and starts counting a new frame's stats.
   virtual void Present() = 0;
+  // False for a device nobody looks at, whose frames the pipeline need not draw (a headless
+  // run's null device): the frame is counted and presented, nothing is walked or drawn.
+  virtual bool drawsFrames() const { return true; }
 
   // Device surfaces of a render texture (RenderTexture::Create / Release call these).
   virtual bool CreateRenderTarget(RenderTexture& texture) = 0;

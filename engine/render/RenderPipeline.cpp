@@ -202,6 +202,11 @@ void RenderPipeline::RenderFrame() {
   RenderDevice* device = RenderDevice::Current();
   if (!device) return;
   State& state = TheState();
+  if (!device->drawsFrames()) {
+    ++state.renderedFrames;
+    device->Present();
+    return;
+  }
   device->SetRenderTarget(nullptr);
   device->SetClipRect(std::nullopt);
   device->Clear(Color::Black());

@@ -13,6 +13,7 @@
 #include "engine/render/Camera.h"
 #include "engine/render/ImageCompare.h"
 #include "engine/render/LineRenderer.h"
+#include "engine/render/NullRenderDevice.h"
 #include "engine/render/RenderPipeline.h"
 #include "engine/render/SoftwareRenderDevice.h"
 #include "engine/render/SortingGroup.h"
@@ -189,6 +190,27 @@ TEST_F(SceneRenderingTest, LineRendererInLocalSpaceFollowsItsObject) {
   EXPECT_EQ(b.max(), (Vector3{110, 52, 0}));
   line->SetUseWorldSpace(true);
   EXPECT_EQ(line->BuildWorldMesh().positions[0], (Vector2{0, 2}));
+}
+
+// A device nobody looks at gets its frames counted and presented but nothing drawn: the game's
+// headless run spends no time on pictures it never shows.
+TEST_F(SceneRenderingTest, ADeviceThatDrawsNoFramesIsWalkedForNone) {
+  SceneObject* eye = SceneObject::Create("Main Camera");
+  eye->transform()->SetLocalPosition({0, 0, -10});
+  eye->AddComponent<Camera>()->SetOrthographicSize(50);
+  AddSprite("A", nullptr, 0);
+  AddSprite("B", nullptr, 1);
+  NullRenderDevice device(100, 100);
+  RenderDevice::SetCurrent(&device);
+  RenderPipeline::RenderFrame();
+  EXPECT_EQ(device.lastFrameStats().drawCalls, 2);
+  EXPECT_EQ(RenderPipeline::renderedFrames(), 1);
+
+  device.set_drawsFrames(false);
+  RenderPipeline::RenderFrame();
+  EXPECT_EQ(device.lastFrameStats().drawCalls, 0);
+  EXPECT_EQ(device.clears(), 2) << "the clears of the drawn frame alone";
+  EXPECT_EQ(RenderPipeline::renderedFrames(), 2);
 }
 
 TEST_F(SceneRenderingTest, CameraScreenAndWorldRoundTrip) {
