@@ -247,9 +247,12 @@ void BM_NvsN(benchmark::State& state) {
 }
 BENCHMARK(BM_NvsN)->Arg(12)->Arg(50)->Arg(100)->Arg(200)->Unit(benchmark::kMicrosecond)->UseManualTime()->Iterations(600);
 
-// A whole stage as fast as the machine plays it headless.
+// A whole stage as fast as the machine plays it headless: as the game's headless run, on a null
+// device that is not walked.
 void BM_HeadlessStage(benchmark::State& state) {
   BattleDriver& driver = Driver();
+  auto* device = static_cast<nv1::NullRenderDevice*>(driver.renderDevice());
+  device->set_drawsFrames(false);
   const int stageId = static_cast<int>(state.range(0));
   int frames = 0;
   double seconds = 0;
@@ -273,6 +276,7 @@ void BM_HeadlessStage(benchmark::State& state) {
   state.counters["frames"] = static_cast<double>(frames) / static_cast<double>(std::max<int64_t>(1, state.iterations()));
   state.counters["frames_per_second"] = fps;
   state.counters["times_real_time"] = fps / 60;
+  device->set_drawsFrames(true);
 }
 BENCHMARK(BM_HeadlessStage)->Arg(101)->Arg(803)->Unit(benchmark::kMillisecond)->Iterations(2);
 
