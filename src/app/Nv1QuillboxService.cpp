@@ -1,5 +1,6 @@
 #include "src/app/Nv1QuillboxService.h"
 
+#include <algorithm>
 #include <charconv>
 
 #include "engine/assets/AssetOperation.h"
@@ -178,6 +179,21 @@ std::vector<std::string> Nv1QuillboxService::LoadedAssetPaths() const {
   for (const auto& [path, handle] : loadedAssetHandleDic_) paths.push_back(path);
   for (const auto& [path, handle] : loadedSubAssetsHandleDic_) paths.push_back(path);
   return paths;
+}
+
+std::vector<std::string> Nv1QuillboxService::AvailableAssetPathsStartingWith(std::string_view prefix) const {
+  std::vector<std::string> paths;
+  for (const std::string& path : availableAssetPathSet_)
+    if (path.starts_with(prefix)) paths.push_back(path);
+  std::sort(paths.begin(), paths.end());
+  return paths;
+}
+
+size_t Nv1QuillboxService::AssetPathsHeldByScope(std::string_view scopeName) const {
+  const std::string owner = std::string(AssetScopeOwnerPrefix) + std::string(scopeName);
+  size_t held = 0;
+  for (const auto& [path, keys] : loadedAssetOwnerDic_) held += keys.contains(owner) ? 1 : 0;
+  return held;
 }
 
 bool Nv1QuillboxService::IsUnloadedSceneOwner(std::string_view ownerKey) {

@@ -124,6 +124,10 @@ class Nv1QuillboxService {
   // Every path a handle is held for: assets, then sub-assets, each in path order.
   std::vector<std::string> LoadedAssetPaths() const;
   bool IsAssetPathAvailable(std::string_view assetPath) const { return availableAssetPathSet_.contains(assetPath); }
+  // The listed paths that start with the prefix, in path order.
+  std::vector<std::string> AvailableAssetPathsStartingWith(std::string_view prefix) const;
+  // How many loaded paths the scope holds (alone or with other owners).
+  size_t AssetPathsHeldByScope(std::string_view scopeName) const;
   // Why the last load of a listed path failed (the package's message), empty after a success.
   const std::string& LastLoadError() const { return lastLoadError_; }
 

@@ -208,6 +208,12 @@ class QxChar : public QxFlashActor {
   // "{template path}: {why}"; empty when every listed clip loads. A battle refuses to start
   // with a character for which this is not empty.
   static std::string FindClipThatDoesNotLoad(int32_t aniId);
+  // The clip templates a set may register, in registration order, without their "_r" variants.
+  static std::vector<std::string> ClipTemplateNames(int32_t aniId);
+  // The sounds the character's hits, death and skills (with their upgrades) may play, above 0.
+  std::vector<int32_t> SoundIds() const;
+  // "sound_{id}".
+  static std::string SoundName(int32_t soundId);
   void CleanAnimation() override;
   // The stand clip is the halo pose while the character owns halos; a crit swings ATTACK3 when
   // there is one, a normal swing ATTACK1 or ATTACK2 at even odds; ACTION_DEAD keeps the clip.

@@ -39,13 +39,33 @@ std::string SkillClipName(int skill, const std::string& id) {
 
 }  // namespace
 
-std::string QxChar::FindClipThatDoesNotLoad(int32_t aniId) {
+std::vector<std::string> QxChar::ClipTemplateNames(int32_t aniId) {
   const std::string id = std::to_string(aniId);
   std::vector<std::string> names;
   for (const ClipAsset& clip : ClipAssets) names.push_back(clip.prefix + id);
   for (int skill = 1; skill <= MAX_SKILL_NUM; ++skill) names.push_back(SkillClipName(skill, id));
+  return names;
+}
+
+std::vector<int32_t> QxChar::SoundIds() const {
+  std::vector<int32_t> ids = {hitSoundId, hitSoundId2, criHitSoundId, deadSoundId, doHitSoundId};
+  const auto addSkill = [&ids](const QxSkill* skill) {
+    if (skill) ids.insert(ids.end(), {skill->activeSoundId, skill->hitSoundId, skill->castSoundId});
+  };
+  for (const auto& info : skillInfoArray) {
+    if (!info) continue;
+    addSkill(info->skill.get());
+    for (const auto& belong : info->belongSkillArray) addSkill(belong.get());
+  }
+  std::erase_if(ids, [](int32_t id) { return id <= 0; });
+  return ids;
+}
+
+std::string QxChar::SoundName(int32_t soundId) { return "sound_" + std::to_string(soundId); }
+
+std::string QxChar::FindClipThatDoesNotLoad(int32_t aniId) {
   std::string failure;
-  for (const std::string& name : names) {
+  for (const std::string& name : ClipTemplateNames(aniId)) {
     for (const std::string& variant : {name, name + "_r"}) {
       LoadClipTemplate(variant, &failure);
       if (!failure.empty()) return failure;
@@ -135,7 +155,7 @@ bool QxChar::IsLetWorldShake() {
 // The music manager itself stays silent while the player state's sound switch is off.
 void QxChar::PlaySound(int soundId) {
   if (soundId <= 0) return;
-  if (MusicManager* music = MusicManager::ExistingMusicManager()) music->PlaySound("sound_" + std::to_string(soundId), 0);
+  if (MusicManager* music = MusicManager::ExistingMusicManager()) music->PlaySound(SoundName(soundId), 0);
 }
 
 void QxChar::PlaySoundFallDown() {

@@ -261,7 +261,6 @@ class GameViewController : public Component, public Nv1BattleField {
   // the player's.
   void ReleaseBattleAnimations();
   void AddDogSummonToBattleHeroArray(const GameData* state);
-  void PreloadSkillEffects();
   Task<> RunLoadingSequenceAsync(std::shared_ptr<CancellationTokenSource> source);
   void InitLoading();
   void ReturnToCityAfterLoadingFailure();

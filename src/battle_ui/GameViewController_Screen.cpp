@@ -24,6 +24,7 @@
 #include "src/battle/QxSkillInfo.h"
 #include "src/data/QxStage.h"
 #include "src/battle_ui/Nv1BattleHudController.h"
+#include "src/battle_ui/Nv1BattleAssetCache.h"
 #include "src/battle_ui/Nv1BattleLoadingViewController.h"
 #include "src/data/GameData.h"
 #include "src/data/QxAchievement.h"
@@ -126,6 +127,8 @@ Task<> GameViewController::RunLoadingSequenceAsync(std::shared_ptr<CancellationT
     token.ThrowIfCancellationRequested();
     InitData();
     RefuseCharactersWhoseClipsDoNotLoad();
+    token.ThrowIfCancellationRequested();
+    co_await Nv1BattleAssetCache::LoadAsync(Nv1BattleAssetCache::Collect(currentStage.get(), battleHeroArray));
     token.ThrowIfCancellationRequested();
     CreateBattleBackground();
     const double remaining = loadingStart + MIN_LOADING_TIME - Time::realtimeSinceStartupAsDouble();
@@ -267,7 +270,6 @@ void GameViewController::InitData() {
   if (state->currentAchievement) state->currentAchievement->AddEnemyValue(*currentStage);
   battleHeroArray = state->GetBattleHeroArray();
   AddDogSummonToBattleHeroArray(state.get());
-  PreloadSkillEffects();
 
   int slot = 0;
   for (const std::shared_ptr<QxHero>& hero : battleHeroArray) {
@@ -318,15 +320,6 @@ void GameViewController::AddDogSummonToBattleHeroArray(const GameData* state) {
     battleHeroArray.push_back(dog);
     return;
   }
-}
-
-void GameViewController::PreloadSkillEffects() {
-  const bool hasTamer = std::any_of(battleHeroArray.begin(), battleHeroArray.end(), [](const auto& hero) {
-    return hero && hero->charId == 6 && !hero->IsDead();
-  });
-  if (!hasTamer) return;
-  QxUtility::QxLoadFlashGoPrefab("mov_eff_42");
-  QxUtility::QxLoadFlashGoPrefab("mov_eff_43");
 }
 
 // ---- background and music -------------------------------------------------------------------

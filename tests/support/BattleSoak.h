@@ -6,8 +6,8 @@
 // final state hash, the resident memory when it started and ended, the errors logged while it
 // ran; between battles (back in the city) the battle's controller and world must be gone, the
 // loaded scenes must hold as many objects as after the first return, and the asset service what
-// it held then (besides what it keeps for the whole run), nothing of the battle scene or its
-// loading scope.
+// it held then (besides what it keeps for the whole run and the battle cache's bounded set),
+// nothing of the battle scene or its loading scope.
 #include <unistd.h>
 
 #include <cstdint>
@@ -22,6 +22,7 @@
 #include "engine/core/SceneManager.h"
 #include "engine/core/Transform.h"
 #include "src/app/Nv1QuillboxService.h"
+#include "src/battle_ui/Nv1BattleAssetCache.h"
 #include "src/startup/MainController.h"
 #include "tests/support/BattleDriver.h"
 #include "tests/support/BattleInvariants.h"
@@ -74,12 +75,14 @@ struct SoakReport {
 };
 
 // What the asset service holds besides what it keeps for the whole run (fonts, sounds, tables:
-// those stay by design once a battle has used them), and the package's cache without those.
-// Fills problems with paths still held for a scene that is gone or for the battle's loading
-// scope.
-inline std::set<std::string> HeldSceneAssets(size_t& cached, std::vector<std::string>& problems) {
+// those stay by design once a battle has used them) and what the battle cache keeps for the
+// next battle (into cacheHeld), and the package's cache without the run's own. Fills problems
+// with paths still held for a scene that is gone or for the battle's loading scope.
+inline std::set<std::string> HeldSceneAssets(size_t& cached, std::set<std::string>& cacheHeld,
+                                             std::vector<std::string>& problems) {
   std::set<std::string> held;
   cached = 0;
+  cacheHeld.clear();
   MainController* root = MainController::Controller();
   const Nv1QuillboxService* service = root ? root->QuillboxService().get() : nullptr;
   if (!service) {
@@ -89,6 +92,8 @@ inline std::set<std::string> HeldSceneAssets(size_t& cached, std::vector<std::st
   size_t persistent = 0;
   const std::string loadingScope =
       std::string(Nv1QuillboxService::AssetScopeOwnerPrefix) + GameViewController::LoadingAssetScopeName;
+  const std::string cacheScope =
+      std::string(Nv1QuillboxService::AssetScopeOwnerPrefix) + std::string(Nv1BattleAssetCache::ScopeName);
   for (const std::string& path : service->LoadedAssetPaths()) {
     std::set<std::string> owners = service->AssetOwnersOf(path);
     if (owners.empty()) owners = service->SubAssetsOwnersOf(path);
@@ -96,7 +101,9 @@ inline std::set<std::string> HeldSceneAssets(size_t& cached, std::vector<std::st
       ++persistent;
       continue;
     }
-    held.insert(path);
+    if (owners.contains(cacheScope)) cacheHeld.insert(path);
+    else
+      held.insert(path);
     for (const std::string& owner : owners) {
       if (Nv1QuillboxService::IsUnloadedSceneOwner(owner) || owner == loadingScope)
         problems.push_back(path + " is still held for " + owner);
@@ -152,6 +159,7 @@ inline SoakReport RunBattleSoak(BattleDriver& driver, const SoakOptions& options
   SoakReport report;
   std::set<std::string> baseline;
   size_t baselineCached = 0, baselineObjects = 0;
+  std::set<std::string> baselineCacheHeld;  // what the battle cache kept at the baseline
   bool haveBaseline = false;  // the city after the first return
   size_t errorsBefore = driver.log().Count(LogLevel::Error);
   for (int i = 0; i < options.battles; ++i) {
@@ -194,13 +202,17 @@ inline SoakReport RunBattleSoak(BattleDriver& driver, const SoakOptions& options
     b.residentAtEnd = ResidentBytes();
     if (GameViewController::ShareGameViewController()) b.problems.push_back("a battle controller outlives its scene");
     size_t cached = 0;
-    const std::set<std::string> held = HeldSceneAssets(cached, b.problems);
+    std::set<std::string> cacheHeld;
+    const std::set<std::string> held = HeldSceneAssets(cached, cacheHeld, b.problems);
     const size_t objects = SceneObjectCount();
+    if (cacheHeld.size() > Nv1BattleAssetCache::MaxHeldTemplates)
+      b.problems.push_back("the battle cache holds " + std::to_string(cacheHeld.size()) + " templates, over its bound");
     if (!haveBaseline) {
       haveBaseline = true;
       baseline = held;
       baselineCached = cached;
       baselineObjects = objects;
+      baselineCacheHeld = cacheHeld;
     } else {
       if (objects != baselineObjects)
         b.problems.push_back("the city has " + std::to_string(objects) + " scene objects, " +
@@ -208,9 +220,14 @@ inline SoakReport RunBattleSoak(BattleDriver& driver, const SoakOptions& options
       for (const auto& path : held) {
         if (!baseline.contains(path)) b.problems.push_back(path + " is held in the city, not after the first return");
       }
-      if (cached > baselineCached)
+      // The package's cache may grow with what the battle cache keeps, and with nothing else.
+      if (cached > baselineCached && cacheHeld == baselineCacheHeld)
         b.problems.push_back("the package caches " + std::to_string(cached) + " assets beside the run's own, " +
                              std::to_string(baselineCached) + " after the first return");
+      if (cacheHeld != baselineCacheHeld) {
+        baselineCached = cached;
+        baselineCacheHeld = cacheHeld;
+      }
     }
     FinishBattle(b, driver, errorsBefore, options);
     report.battles.push_back(std::move(b));
