@@ -99,6 +99,11 @@ Nv1LegacySaveMigrationResult Service::PrepareMigrationInternal(const std::string
   }
   const std::string& description = source->Description;
   if (attempt > MaxImportAttempts) {
+    // The last start may have been stopped after the import's save was in place: then the
+    // import is done and only its completion is left to record.
+    std::string currentPath;
+    if (TryFindValidCurrentSave(currentSavePath, currentPath) == CurrentSave::Readable && currentPath == currentSavePath)
+      return Nv1LegacySaveMigrationResult::Prepared(description);
     return RecordMigrationFailure(currentSavePath, description, "interrupted",
                                   "旧档迁移已被中断 " + std::to_string(attempts) + " 次，不再重试。原始旧档仍保留在 " +
                                       source->Path + "。");

@@ -89,9 +89,10 @@ TEST(Nv1LegacySaveImportTest, KillsDuringTheImportEndWithItDoneOnce) {
     fs::create_directories(data / "legacy");
     fs::copy_file(legacySource, data / "legacy" / "nvsd.json");
     const std::vector<std::string> args{"--headless", "--frames", "30", "--data-dir", data.string()};
-    // Up to three killed starts: each waits for the import to begin (its state file), then a
-    // random moment, often inside the import's few milliseconds.
-    const int kills = 1 + static_cast<int>(random() % 3);
+    // Up to two killed starts, so that the import's third and last try can end it: each waits
+    // for the import to begin (its state file), then a random moment, often inside the import's
+    // few milliseconds.
+    const int kills = 1 + static_cast<int>(random() % 2);
     for (int kill = 0; kill < kills; ++kill) {
       fs::remove(scratch / "err");
       const pid_t pid = Nv1Process::Start(args, {}, scratch / "out", scratch / "err");

@@ -351,6 +351,8 @@ TEST_F(Nv1LegacySaveMigrationServiceTest, AnInterruptedImportIsResumedAndFinishe
        false},
       {"interrupted in every start allowed", {{kState, state(attempting + "|attempt=3")}}, 0,
        "failed|phase=interrupted|", false},
+      {"the last start allowed killed after the save was in place",
+       {{kState, state(attempting + "|attempt=3")}, {kSave, convertedSave}}, 700, "completed|", false},
       {"a decided import's leftover", {{kState, state("completed|source=Android Cocos/JS nvsd.json")},
                                        {kSave, convertedSave}, {temporary, convertedSave}}, 700, "completed|", false},
   };
