@@ -26,12 +26,6 @@ namespace fs = std::filesystem;
 using testing::Nv1Process;
 using testing::Nv1Run;
 
-// Screen pixels (y up) of the default screen: the bar's bank button, and on the bank (slid in)
-// its two tabs and its back button.
-constexpr int kBankButtonX = 1201, kBankButtonY = 694;
-constexpr int kCpTabX = 843, kCpTabY = 595;
-constexpr int kBackX = 81, kBackY = 697;
-constexpr int kFirstBuyX = 176, kFirstBuyY = 117;
 // The bank opens once the map is live; the products are listed once the store has answered
 // (a minute of waiting while no store initialises, at once with one).
 constexpr int kBankFrame = testing::kMapLiveFrame + 40;
@@ -55,19 +49,12 @@ class BankTest : public nv1::testing::CityRunFixture {
   // listing, with `buyFrame` a tap on the first money pack's buy button then, and with `leave`
   // the back button at the end.
   std::string WriteBankScript(const std::string& name, bool cpTab, bool leave, int lastFrame, int buyFrame = 0) {
-    nlohmann::json events = nlohmann::json::array();
-    auto tap = [&](int frame, int x, int y) {
-      events.push_back({{"frame", frame}, {"kind", "down"}, {"x", x}, {"y", y}});
-      events.push_back({{"frame", frame + 1}, {"kind", "up"}, {"x", x}, {"y", y}});
-    };
-    for (int frame : {240, 300, 360}) tap(frame, testing::kEmptyCellX, testing::kEmptyCellY);
-    tap(kBankFrame, kBankButtonX, kBankButtonY);
-    if (cpTab) tap(kListedFrame, kCpTabX, kCpTabY);
-    if (buyFrame > 0) tap(buyFrame, kFirstBuyX, kFirstBuyY);
-    if (leave) tap(lastFrame - 20, kBackX, kBackY);
-    const fs::path file = scratch_ / (name + ".json");
-    std::ofstream(file) << events.dump();
-    return file.string();
+    testing::CityInput input = testing::CityInput::FromTheTitle();
+    input.Tap(kBankFrame, testing::kBankButtonX, testing::kBankButtonY);
+    if (cpTab) input.Tap(kListedFrame, testing::kCpTabX, testing::kCpTabY);
+    if (buyFrame > 0) input.Tap(buyFrame, testing::kFirstBuyX, testing::kFirstBuyY);
+    if (leave) input.Tap(lastFrame - 20, testing::kBackX, testing::kBackY);
+    return input.Write(scratch_ / (name + ".json"));
   }
   Nv1Run RunGame(const std::string& name, int frames, const std::string& script, const fs::path& shot) {
     std::vector<std::string> args = {"--headless", "--seed", "7", "--frames", std::to_string(frames), "--data-dir",
@@ -118,7 +105,7 @@ TEST_F(BankTest, AMoneyPackBoughtInTheBankIsCreditedWithItsFirstPurchaseDoubleAn
   nv1::testing::LocalPayServer server;  // the game's pay addresses point at it while it lives
   PrepareSaveWithTheWholeBar();
   // The store answers at once: the rows are up as soon as the bank has slid in.
-  const int buyFrame = kBankFrame + 90;
+  const int buyFrame = kBankFrame + testing::kBankOpenFrames;
   const int frames = buyFrame + 600;
   const fs::path shot = scratch_ / "bought.png";
   const Nv1Run run = RunGame("buy", frames, WriteBankScript("buy", false, false, frames, buyFrame), shot);

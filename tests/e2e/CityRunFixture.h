@@ -9,6 +9,7 @@
 #include <functional>
 #include <string>
 
+#include "e2e/Nv1Process.h"
 #include "src/startup/Nv1StartupKeys.h"
 #include "support/DemoPackageFixture.h"
 #include "support/SaveFile.h"
@@ -21,6 +22,14 @@ class CityRunFixture : public DemoPackageFixture {
   void SetUp() override {
     DemoPackageFixture::SetUp();
     ASSERT_TRUE(game::Nv1StartupKeys::InstallFromSettings());
+  }
+
+  // The run's log, after checking that it ended well and logged no error.
+  static std::string CleanRun(const Nv1Run& run) {
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    const std::string log = run.err + run.out;
+    EXPECT_EQ(log.find("[error]"), std::string::npos) << log;
+    return log;
   }
 
   std::filesystem::path Data() const { return scratch_ / "data"; }

@@ -24,13 +24,6 @@ namespace fs = std::filesystem;
 using testing::Nv1Process;
 using testing::Nv1Run;
 
-// Screen pixels (y up) of the default screen: the crossing bar's fame button, the first row of
-// the fame list (a title's plate) and the screen's back button.
-constexpr int kFameButtonX = 770, kFameButtonY = 694;
-constexpr int kFirstRowX = 644, kFirstRowY = 565;
-constexpr int kBackX = 82, kBackY = 697;
-constexpr int kMiddleX = 667, kMiddleY = 375;
-
 class FameScreenE2eTest : public nv1::testing::CityRunFixture {
  protected:
   Nv1Run Play(const std::string& name, int frames, const nlohmann::json& events, const fs::path& screenshot = {}) {
@@ -57,16 +50,9 @@ TEST_F(FameScreenE2eTest, AFirstTitleIsWornFromTheMapAndSavedWhenTheScreenCloses
   save["isAleadyNoticeToShop"] = true;
   nv1::testing::WriteSaveDocument(SavePath(), save);
 
-  nlohmann::json events = nlohmann::json::array();
-  auto tap = [&](int frame, int x, int y) {
-    events.push_back({{"frame", frame}, {"kind", "down"}, {"x", x}, {"y", y}});
-    events.push_back({{"frame", frame + 1}, {"kind", "up"}, {"x", x}, {"y", y}});
-  };
-  for (int frame : {240, 300, 360}) tap(frame, testing::kEmptyCellX, testing::kEmptyCellY);  // logo and title
-  tap(testing::kMapLiveFrame + 60, kFameButtonX, kFameButtonY);
-  tap(testing::kMapLiveFrame + 120, kFirstRowX, kFirstRowY);  // wear it
-  tap(testing::kMapLiveFrame + 160, kMiddleX, kMiddleY);      // the tutorial's message
-  tap(testing::kMapLiveFrame + 200, kBackX, kBackY);
+  testing::CityInput road = testing::CityInput::FromTheTitle();
+  road.WearTitle(testing::kMapLiveFrame);
+  const nlohmann::json& events = road.events;
   // The screen as it opens: a hand on the opened title, nothing worn. The run ends there, and
   // its quit save keeps the state as it was.
   const fs::path opened = scratch_ / "opened.png";

@@ -24,9 +24,11 @@ namespace fs = std::filesystem;
 using testing::Nv1Process;
 using testing::Nv1Run;
 
-// Screen pixels (y up) of the offer's two buttons at the right edge of the map (combat points
-// above, the item below), and of the crossing bar's gang button.
-constexpr int kOfferX = 1174, kEnergyY = 446, kItemY = 376;
+using testing::kEnergyY;
+using testing::kItemY;
+using testing::kOfferTap;
+using testing::kOfferX;
+// The crossing bar's gang button.
 constexpr int kGangX = 122, kGangY = 694;
 // Seeds whose visit draws the combat-point advert first, and the item advert first.
 constexpr const char* kEnergySeed = "4";
@@ -77,8 +79,6 @@ class RewardedAdOfferTest : public nv1::testing::CityRunFixture {
 
   fs::path shot_;
 };
-
-constexpr int kOfferTap = testing::kMapLiveFrame + 60;
 
 TEST_F(RewardedAdOfferTest, AWatchedAdvertFromTheMapPaysTenCombatPointsWithANoticeAndSavesThem) {
   // The live map offers the advert.

@@ -23,14 +23,6 @@ namespace fs = std::filesystem;
 using testing::Nv1Process;
 using testing::Nv1Run;
 
-// Screen pixels (y up) of the default screen: the crossing bar's shop button; on the shop, the
-// first stock place, the transaction button, the confirmation's yes and the back button.
-constexpr int kShopButtonX = 339, kShopButtonY = 694;
-constexpr int kFirstStockX = 201, kFirstStockY = 502;
-constexpr int kTransactionX = 1121, kTransactionY = 49;
-constexpr int kYesX = 947, kYesY = 179;
-constexpr int kBackX = 82, kBackY = 697;
-
 class ShopScreenE2eTest : public nv1::testing::CityRunFixture {
  protected:
   static void ExpectCleanRun(const Nv1Run& run) {
@@ -58,22 +50,12 @@ TEST_F(ShopScreenE2eTest, AStockItemIsBoughtIntoTheWarehouseAndTheSaveAgrees) {
   save["totalBuyMoneyNum"] = 0;
   nv1::testing::WriteSaveDocument(SavePath(), save);
 
-  nlohmann::json events = nlohmann::json::array();
-  auto tap = [&](int frame, int x, int y) {
-    events.push_back({{"frame", frame}, {"kind", "down"}, {"x", x}, {"y", y}});
-    events.push_back({{"frame", frame + 1}, {"kind", "up"}, {"x", x}, {"y", y}});
-  };
-  for (int frame : {240, 300, 360}) tap(frame, testing::kEmptyCellX, testing::kEmptyCellY);  // logo and title
+  testing::CityInput buy = testing::CityInput::FromTheTitle();
   const int at = testing::kMapLiveFrame;
-  tap(at + 60, kShopButtonX, kShopButtonY);
-  tap(at + 120, kFirstStockX, kFirstStockY);
-  tap(at + 150, kTransactionX, kTransactionY);
-  tap(at + 190, kYesX, kYesY);
-  tap(at + 230, kBackX, kBackY);
-  const fs::path script = scratch_ / "buy.json";
-  std::ofstream(script) << events.dump();
+  buy.BuyFirstStock(at);
+  const std::string script = buy.Write(scratch_ / "buy.json");
   ExpectCleanRun(Nv1Process::Run({"--headless", "--seed", "7", "--frames", std::to_string(at + 290), "--data-dir",
-                                  Data().string(), "--input", script.string()}));
+                                  Data().string(), "--input", script}));
 
   save = ReadSave();
   EXPECT_FALSE(save.value("shop", nlohmann::json::object()).contains("0")) << "the stock place is empty";

@@ -25,56 +25,9 @@ namespace fs = std::filesystem;
 using testing::Nv1Process;
 using testing::Nv1Run;
 
-// Screen pixels (y up) of the default 1334 x 750 screen. The crossing bar's gang button; on the
-// gang screen the first warehouse place, the hero panel, the barmaid's portrait, her training
-// button and back; on the training screen the barmaid's first talent, Confirm, the notice's OK
-// and back (where the gang's is); an empty spot for the tap that takes a hint away.
-constexpr int kGangButtonX = 123, kGangButtonY = 694;
-constexpr int kFirstSlotX = 658, kFirstSlotY = 543;
-constexpr int kHeroPanelX = 364, kHeroPanelY = 377;
-constexpr int kBarmaidX = 413, kBarmaidY = 673;
-constexpr int kTrainX = 417, kTrainY = 195;
-constexpr int kFirstTalentX = 119, kFirstTalentY = 334;
-constexpr int kConfirmX = 1204, kConfirmY = 138;
-constexpr int kNoticeOkX = 783, kNoticeOkY = 221;
-constexpr int kBackX = 82, kBackY = 697;
-constexpr int kAnywhereX = 667, kAnywhereY = 420;
 constexpr int kBarmaid = 3, kFirstTalentPrice = 10;
 
-class TrainingRoadTest : public nv1::testing::CityRunFixture {
- protected:
-  static std::string CleanRun(const Nv1Run& run) {
-    EXPECT_EQ(run.exitCode, 0) << run.err;
-    const std::string log = run.err + run.out;
-    EXPECT_EQ(log.find("[error]"), std::string::npos) << log;
-    return log;
-  }
-  struct Script {
-    nlohmann::json events = nlohmann::json::array();
-    void Add(int frame, const char* kind, int x, int y) {
-      events.push_back({{"frame", frame}, {"kind", kind}, {"x", x}, {"y", y}});
-    }
-    void Tap(int frame, int x, int y) {
-      Add(frame, "down", x, y);
-      Add(frame + 1, "up", x, y);
-    }
-    void Drag(int frame, int x0, int y0, int x1, int y1, int steps = 8) {
-      Add(frame, "down", x0, y0);
-      for (int i = 1; i <= steps; ++i) Add(frame + i, "move", x0 + (x1 - x0) * i / steps, y0 + (y1 - y0) * i / steps);
-      Add(frame + steps + 1, "up", x1, y1);
-    }
-    std::string Write(const fs::path& file) const {
-      std::ofstream(file) << events.dump();
-      return file.string();
-    }
-  };
-  // The logo and the title tapped through; the map is live from kMapLiveFrame.
-  static Script FromTheTitle() {
-    Script script;
-    for (int frame : {240, 300, 360}) script.Tap(frame, testing::kEmptyCellX, testing::kEmptyCellY);
-    return script;
-  }
-};
+class TrainingRoadTest : public nv1::testing::CityRunFixture {};
 
 TEST_F(TrainingRoadTest, FromTheFirstWinThroughTheGangAndTheTrainingToTheSecondStage) {
   CleanRun(Nv1Process::Run({"--headless", "--seed", "7", "--frames", std::to_string(testing::kFirstStageRunFrames),
@@ -91,19 +44,9 @@ TEST_F(TrainingRoadTest, FromTheFirstWinThroughTheGangAndTheTrainingToTheSecondS
   ASSERT_GE(cpAfterWin, kFirstTalentPrice);
 
   // The gang tutorial, then the training tutorial, then back to the map.
-  Script road = FromTheTitle();
+  testing::CityInput road = testing::CityInput::FromTheTitle();
   const int at = testing::kMapLiveFrame;
-  road.Tap(at + 60, kGangButtonX, kGangButtonY);
-  road.Drag(at + 120, kFirstSlotX, kFirstSlotY, kHeroPanelX, kHeroPanelY);
-  road.Tap(at + 180, kBarmaidX, kBarmaidY);
-  road.Tap(at + 230, kTrainX, kTrainY);
-  road.Tap(at + 300, kAnywhereX, kAnywhereY);        // the CP hint
-  road.Tap(at + 340, kFirstTalentX, kFirstTalentY);  // previewed
-  road.Tap(at + 370, kFirstTalentX, kFirstTalentY);  // chosen
-  road.Tap(at + 410, kConfirmX, kConfirmY);
-  road.Tap(at + 460, kNoticeOkX, kNoticeOkY);
-  road.Tap(at + 500, kBackX, kBackY);  // the training screen
-  road.Tap(at + 560, kBackX, kBackY);  // the gang screen
+  road.GangAndTrainingTutorials(at);
   const std::string log = CleanRun(Nv1Process::Run({"--headless", "--seed", "7", "--frames", std::to_string(at + 620),
                                                      "--data-dir", Data().string(), "--input",
                                                      road.Write(scratch_ / "gang-and-training.json")}));
@@ -120,9 +63,8 @@ TEST_F(TrainingRoadTest, FromTheFirstWinThroughTheGangAndTheTrainingToTheSecondS
   EXPECT_EQ(trained.value("lastTpHeroId", 0), kBarmaid);
 
   // The map starts the second stage, and it is fought to its end.
-  Script second = FromTheTitle();
-  second.Tap(at + 60, testing::kStartButtonX, testing::kStartButtonY);
-  for (int frame = at + 600; frame < 7400; frame += 30) second.Tap(frame, testing::kTopX, testing::kTopY);
+  testing::CityInput second = testing::CityInput::FromTheTitle();
+  second.StartAndFight(at, 7400);
   const std::string battle = CleanRun(Nv1Process::Run({"--headless", "--seed", "7", "--frames", "7800", "--data-dir",
                                                         Data().string(), "--input",
                                                         second.Write(scratch_ / "second-stage.json")}));
