@@ -1,13 +1,14 @@
 // A new player's first hour on the built game and package, by scripted input in one fresh data
 // folder, with the local pay server, store, advert and game services running: the title and
 // the battle tutorial, the gang and training tutorials, stages 102 to 104 started from the map,
-// which ends street 1 and opens the first title; the fame screen wearing it, the shop buying its
-// first stock, the bank buying the first money pack (checked by the pay server, credited once
-// with its first-purchase double, the credit reported), the map's advert watched for its item,
-// the second street and its arena, the first. Every step is a run of its own that starts from
-// the save the one before left, and the save on disk is read after each (the tests' own reading
-// of the file); three runs are killed (SIGKILL, no quit save) the moment their step is on disk,
-// and the next start goes on from there with nothing lost.
+// which ends street 1 and opens the first title; the fame screen wearing it; the shop buying its
+// first stock into the warehouse and a ring onto the barmaid, then selling that ring; the bank
+// buying the first money pack (checked by the pay server, credited once with its first-purchase
+// double, the credit reported); the map's advert watched for its item; the second street and
+// its arena, the first. Every step is a run of its own that starts from the save the one before
+// left, and the save on disk is read after each (the tests' own reading of the file); three runs
+// are killed (SIGKILL, no quit save) the moment their step is on disk, and the next start goes on
+// from there with nothing lost.
 #include <gtest/gtest.h>
 #include <signal.h>
 
@@ -16,6 +17,7 @@
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
+#include <fstream>
 #include <functional>
 #include <string>
 #include <thread>
@@ -44,6 +46,11 @@ constexpr int kHiredGun = 4, kHiredGunRowY = 223;
 constexpr int kStreetBackX = 229, kStreetBackY = 212;
 constexpr int kArenaX = 581, kArenaY = 456;
 constexpr int kArenaRunFrames = 16000;
+// The shop: its stock places (the first one's centre and the step between places, four to a
+// row), and the barmaid's ring place on the team tab (pixels, y up).
+constexpr int kStockX = 201, kStockY = 502, kStockStep = 103;
+constexpr int kBarmaidRingX = 1117, kBarmaidRingY = 438;
+constexpr int kRingPlace = 3;
 // The pay server's message types: a receipt checked, a credit reported.
 constexpr int kReceiptCheck = 20001, kCreditReported = 20002;
 
@@ -55,6 +62,21 @@ json Child(const json& parent, const std::string& key) {
 
 bool Passed(const json& save, int stageId) {
   return save.value("pass_stage_result", json::object()).contains(std::to_string(stageId));
+}
+
+// The first stock place holding a ring the barmaid may wear (by the item table), or -1.
+int FirstStockRingForTheBarmaid(const json& save) {
+  std::ifstream in(fs::path(NV1_SOURCE_DIR) / "content" / "tables" / "EN" / "i.json");
+  const json table = json::parse(in, nullptr, false);
+  const json stock = Child(save, "shop");
+  for (int place = 0; place < 20; ++place) {
+    const int id = Child(stock, std::to_string(place)).value("itemId", 0);
+    for (const json& row : table.is_array() ? table : json::array())
+      if (row.value("itemId", -1) == id && row.value("equipPos", 0) == kRingPlace &&
+          (row.value("heroId", 0) == 0 || row.value("heroId", 0) == kBarmaid))
+        return place;
+  }
+  return -1;
 }
 
 int Items(const json& save) {
@@ -201,6 +223,36 @@ TEST_F(FirstHourTest, FromTheTitleThroughEveryCityScreenToTheFirstArenaWithKills
   EXPECT_GT(price, 0);
   EXPECT_EQ(bought.value("money", 0), titled.value("money", 0) - price);
 
+  // A ring from the stock dragged onto the barmaid's ring place and bought there (yes), worn.
+  const int ring = FirstStockRingForTheBarmaid(bought);
+  ASSERT_GE(ring, 0) << "the stock holds a ring: " << Child(bought, "shop").dump();
+  const int ringId = Child(Child(bought, "shop"), std::to_string(ring)).value("itemId", 0);
+  CityInput equip = CityInput::FromTheTitle();
+  const int shopAt = testing::kMapLiveFrame;
+  equip.Tap(shopAt + 60, testing::kShopButtonX, testing::kShopButtonY);
+  equip.Drag(shopAt + 140, kStockX + ring % 4 * kStockStep, kStockY - ring / 4 * kStockStep, kBarmaidRingX, kBarmaidRingY, 20);
+  equip.Tap(shopAt + 220, testing::kYesX, testing::kYesY);
+  equip.Tap(shopAt + 280, testing::kBackX, testing::kBackY);
+  const json worn = Play(shopAt + 340, equip.Write(scratch_ / "equip.json"));
+  ExpectKept(bought, worn);
+  EXPECT_EQ(Child(Child(worn, "hero"), std::to_string(kBarmaid)).value("ringItem", 0), ringId);
+  const int ringPrice = worn.value("totalBuyMoneyNum", 0) - bought.value("totalBuyMoneyNum", 0);
+  EXPECT_GT(ringPrice, 0);
+  EXPECT_EQ(worn.value("money", 0), bought.value("money", 0) - ringPrice);
+
+  // The worn ring chosen and sold (the transaction button, yes): a quarter of its price back.
+  CityInput sell = CityInput::FromTheTitle();
+  sell.Tap(shopAt + 60, testing::kShopButtonX, testing::kShopButtonY);
+  sell.Tap(shopAt + 140, kBarmaidRingX, kBarmaidRingY);
+  sell.Tap(shopAt + 180, testing::kTransactionX, testing::kTransactionY);
+  sell.Tap(shopAt + 220, testing::kYesX, testing::kYesY);
+  sell.Tap(shopAt + 280, testing::kBackX, testing::kBackY);
+  const json sold = Play(shopAt + 340, sell.Write(scratch_ / "sell.json"));
+  ExpectKept(bought, sold);
+  EXPECT_EQ(Child(Child(sold, "hero"), std::to_string(kBarmaid)).value("ringItem", 0), 0);
+  EXPECT_EQ(sold.value("totalSellMoneyNum", 0) - worn.value("totalSellMoneyNum", 0), ringPrice / 4);
+  EXPECT_EQ(sold.value("money", 0), worn.value("money", 0) + ringPrice / 4);
+
   // The bank: the first money pack bought through the local store, verified by the pay server,
   // credited once with its first-purchase double; the next start credits nothing more.
   CityInput bank = CityInput::FromTheTitle();
@@ -208,7 +260,7 @@ TEST_F(FirstHourTest, FromTheTitleThroughEveryCityScreenToTheFirstArenaWithKills
   bank.Tap(bankAt, testing::kBankButtonX, testing::kBankButtonY);
   bank.Tap(bankAt + testing::kBankOpenFrames, testing::kFirstBuyX, testing::kFirstBuyY);
   const json paid = Play(bankAt + testing::kBankOpenFrames + 600, bank.Write(scratch_ / "bank.json"));
-  EXPECT_EQ(paid.value("money", 0), bought.value("money", 0) + 5000 + 5000);
+  EXPECT_EQ(paid.value("money", 0), sold.value("money", 0) + 5000 + 5000);
   EXPECT_EQ(Child(paid, "iapPayRecordList").size(), 1u);
   EXPECT_EQ(paid.value("firstPurchaseDoubleConsumedIapIds", json::array()), json::array({201}));
   auto requests = [&payServer](int type) {
