@@ -77,6 +77,30 @@ void QxActorFlashGo::Dispose() {
   topObject.reset();
 }
 
+void QxActorFlashGo::Park() {
+  if (isDisposed) return;
+  SetPlaybackPausedBySourceRule(false);
+  SetBattlePlaybackSpeedBySourceRule(1);
+  StopSequence();
+  for (auto& [key, cached] : cachedActions) cached.SourceSpeedScale = 1;
+  currentActionPlaybackSpeedBySourceRule = 1;
+  currentActionElapsedSeconds = 0;
+  flashSoundCallback = nullptr;
+  if (SceneObject* top = topObject.get()) top->SetActive(false);
+}
+
+bool QxActorFlashGo::Reuse(Vector3 localPosition, Vector3 localScale) {
+  SceneObject* top = topObject.get();
+  if (isDisposed || !top) return false;
+  Transform* t = top->transform();
+  t->SetLocalPosition(localPosition);
+  t->SetLocalRotation(0);
+  t->SetLocalScale(localScale);
+  t->SetAsLastSibling();
+  top->SetActive(true);
+  return true;
+}
+
 void QxActorFlashGo::NotifyMonitorDestroyed(QxActorFlashGoMonitor* destroyed) {
   if (monitor.get() == destroyed || !monitor) monitor.reset();
 }

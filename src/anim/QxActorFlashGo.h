@@ -98,6 +98,13 @@ class QxActorFlashGo {
   bool ReplayCurrentSingleActionBySourceRule();
   void ClearCachedActions();
   void Dispose();
+  // ---- Reuse ----
+  // Stops, lifts the battle's pause, speed and action speed scales and the sound callback, and
+  // hides the top object: with its instances kept, the player waits to be shown again as if new.
+  void Park();
+  // Shows a parked player again at that local position and scale, last among its siblings
+  // (where a new player would be made). False once disposed or without its top object.
+  bool Reuse(Vector3 localPosition, Vector3 localScale);
   void SetFlashSoundCallback(SoundCallback soundCallback) { flashSoundCallback = std::move(soundCallback); }
 
   // ---- Pacing ----

@@ -19,6 +19,7 @@
 #include "engine/core/Core.h"
 #include "engine/core/Math.h"
 #include "src/battle/ATTACK_POS.h"
+#include "src/battle/Nv1EffectActorPool.h"
 #include "src/battle/QxWorld.h"
 #include "src/data/BATTLE_RESULT.h"
 
@@ -59,6 +60,8 @@ class Nv1BattleField {
   static void ResetForTests() { shared_ = nullptr; }
 
   // ---- Battle state ----
+  // Before the world: the world's objects may still give their players back while it goes.
+  Nv1EffectActorPool effectActorPool;
   QxWorld world;
   std::shared_ptr<QxStage> currentStage;  // the copy being fought; its enemy list is the live one
   std::vector<std::shared_ptr<QxHero>> battleHeroArray;  // formation order, a summon last

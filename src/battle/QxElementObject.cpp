@@ -19,8 +19,9 @@ QxElementObject::QxElementObject(std::string elementName_, int loopNum, Vector2 
   Nv1BattleField* controller = Nv1BattleField::Shared();
   Transform* parent = controller ? controller->BattleFlashRoot() : nullptr;
   const Vector3 localScale = isFlipX ? Vector3{-scale, scale, 1} : Vector3{scale, scale, 1};
-  flashGo = std::make_unique<QxActorFlashGo>(parent, elementName, Vector3{pos.x, pos.y, 0}, localScale,
-                                             EffectSortingOrderOffset, true);
+  const Vector3 at{pos.x, pos.y, 0};
+  flashGo = controller ? controller->effectActorPool.Take(elementName, parent, at, localScale, EffectSortingOrderOffset)
+                       : std::make_unique<QxActorFlashGo>(parent, elementName, at, localScale, EffectSortingOrderOffset, true);
   const auto action =
       QxActorFlashGoAction::Make(elementName, flashTemplate, isLoop, FallbackDurationSeconds, MaxDurationSeconds);
   if (isLoop) {
@@ -32,6 +33,13 @@ QxElementObject::QxElementObject(std::string elementName_, int loopNum, Vector2 
 }
 
 QxElementObject::~QxElementObject() { Dispose(); }
+
+void QxElementObject::OnRemovedFromWorld() {
+  onCollision = nullptr;
+  Nv1BattleField* controller = Nv1BattleField::Shared();
+  if (controller && flashGo) controller->effectActorPool.Give(elementName, std::move(flashGo));
+  Dispose();
+}
 
 void QxElementObject::SyncRenderWithOwnerVisibility(bool isOwnerVisible) {
   if (!flashGo) return;

@@ -42,7 +42,8 @@ class QxElementObject : public QxObject {
   // Consumes at most one pending collision frame per step.
   void DoLogic(GameData* gameData, float delta, QxWorld& world) override;
   bool IsNeedRemove() override;
-  void OnRemovedFromWorld() override { Dispose(); }
+  // The player goes back to the battle field's pool for the next effect of the same template.
+  void OnRemovedFromWorld() override;
   void SyncRender() override { SyncRenderWithOwnerVisibility(true); }
   void SyncWorldSortingOrder(int sortingOrder) override;
 };

@@ -377,6 +377,8 @@ void GameViewController::RestartGame() {
   CleanTutorialPresentation();
   ReleaseBattleAnimations();
   world.ClearAllObjects();
+  // The fight starts over with nothing of the last one under the battle's root.
+  effectActorPool.Clear();
   InitData();
   ChangeSelectedHero(nullptr);
   if (selectPoint) selectPoint->ChangeToDisappearState();

@@ -52,6 +52,39 @@ TEST_F(QxElementObjectTest, AStopRangeThatRunsToTheLastFrameStopsTheWorldOnlyUnt
   EXPECT_EQ(held->logicSteps, before + 3);  // the world runs again
 }
 
+TEST_F(QxElementObjectTest, AnEffectAfterAnotherOfItsTemplateReusesItsPlayerAndPlaysAsIfNew) {
+  // Each play of the stop effect, with an effect of another template beside it.
+  struct Play {
+    const SceneObject* top = nullptr;
+    int stoppedSteps = 0, collisions = 0, steps = 0;
+  };
+  auto play = [&](Vector2 at) {
+    Play p;
+    auto effect = std::make_shared<QxElementObject>("mov_eff_stop", 0, at, false, 1.0f);
+    auto other = std::make_shared<QxElementObject>("mov_eff_5", 0, at, false, 1.0f);
+    p.top = effect->flashGo->TopObject();
+    effect->SetCollisionCallback([&p] { ++p.collisions; });
+    world_.AddObjectToWorld(effect);
+    world_.AddObjectToWorld(other);
+    for (; p.steps < 90 && Holds(effect); ++p.steps) {
+      Frame();
+      p.stoppedSteps += world_.stopFrameObject == effect ? 1 : 0;
+    }
+    Frames(30);  // the other one leaves too
+    return p;
+  };
+  const Play first = play({300, 200});
+  EXPECT_EQ(controller_.effectActorPool.IdleCount("mov_eff_stop"), 1u);
+  const Play second = play({500, 100});
+  EXPECT_EQ(second.top, first.top) << "the second effect copied the template again";
+  EXPECT_EQ(second.top->transform()->localPosition().x, 500);
+  EXPECT_EQ(second.stoppedSteps, first.stoppedSteps);
+  EXPECT_EQ(second.collisions, 1);
+  EXPECT_EQ(second.steps, first.steps);
+  EXPECT_EQ(controller_.effectActorPool.IdleCount("mov_eff_stop"), 1u);
+  EXPECT_EQ(controller_.effectActorPool.IdleCount("mov_eff_5"), 1u);
+}
+
 TEST_F(QxElementObjectTest, ALoopingEffectStaysAndShakesWhileAOneShotLeavesAfterItsClip) {
   auto loop = std::make_shared<QxElementObject>("mov_eff_loop", -1, Vector2(100, 100), true, 2.0f);
   auto once = std::make_shared<QxElementObject>("mov_eff_5", 0, Vector2(120, 100), false, 1.0f);
