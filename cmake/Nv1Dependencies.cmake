@@ -10,6 +10,8 @@ find_package(ZLIB REQUIRED)
 find_package(CURL REQUIRED)
 find_package(nlohmann_json 3 REQUIRED CONFIG)
 pkg_check_modules(FRIBIDI REQUIRED IMPORTED_TARGET fribidi)
+# The JSON parser of the package manifest (Debian's libsimdjson-dev).
+pkg_check_modules(SIMDJSON REQUIRED IMPORTED_TARGET simdjson)
 # nv1-pack cuts the CJK fonts down to the characters the game's texts use.
 pkg_check_modules(HARFBUZZ_SUBSET REQUIRED IMPORTED_TARGET harfbuzz-subset)
 # The local pay server's HTTP listeners (and the HTTP client's tests); flags from its pkg-config file.

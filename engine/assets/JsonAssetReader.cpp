@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "engine/core/Errors.h"
+#include "engine/platform/SimdJson.h"
 
 namespace nv1 {
 namespace {
@@ -19,7 +20,8 @@ std::string Tag(std::string_view typeName) {
 JsonAssetReader::JsonAssetReader(const AssetLoadRequest& request, std::string_view typeName,
                                  std::initializer_list<std::string_view> keys)
     : tag_(Tag(typeName)), path_(request.entry.path) {
-  doc_ = nlohmann::json::parse(request.bytes.begin(), request.bytes.end(), nullptr, false);
+  doc_ = ParseJsonDocument<nlohmann::json>(
+      std::string_view(reinterpret_cast<const char*>(request.bytes.data()), request.bytes.size()));
   if (doc_.is_discarded() || !doc_.is_object()) Fail("not a JSON object");
   for (auto it = doc_.begin(); it != doc_.end(); ++it)
     if (std::find(keys.begin(), keys.end(), it.key()) == keys.end()) Fail("unknown key \"" + it.key() + "\"");

@@ -10,6 +10,7 @@
 #include "engine/assets/TemplateCloner.h"
 #include "engine/assets/TextAsset.h"
 #include "engine/core/Errors.h"
+#include "engine/platform/SimdJson.h"
 
 namespace nv1 {
 
@@ -453,7 +454,7 @@ Template::~Template() = default;
 
 std::shared_ptr<Template> Template::Parse(std::string_view json, const std::string& sourceName,
                                           AssetDependencies& dependencies) {
-  Json doc = Json::parse(json.begin(), json.end(), nullptr, false);
+  Json doc = ParseJsonDocument<Json>(json);
   if (doc.is_discarded() || !doc.is_object()) throw InvalidDataError("[Template] " + sourceName + ": not a JSON object");
   for (auto it = doc.begin(); it != doc.end(); ++it)
     if (it.key() != "format" && it.key() != "formatVersion" && it.key() != "root" && it.key() != "roots")

@@ -6,28 +6,14 @@
 #include <string>
 #include <vector>
 
+#include "tests/engine/platform/JsonTextVariants.h"
+
 namespace nv1 {
 namespace {
 
 using Json = nlohmann::ordered_json;
 
-// Same values, same number types (nlohmann's == calls 1 and 1u equal), same member order.
-bool SameDocument(const Json& a, const Json& b) {
-  if (a.type() != b.type()) return false;
-  if (a.is_object()) {
-    if (a.size() != b.size()) return false;
-    for (auto i = a.begin(), j = b.begin(); i != a.end(); ++i, ++j)
-      if (i.key() != j.key() || !SameDocument(*i, *j)) return false;
-    return true;
-  }
-  if (a.is_array()) {
-    if (a.size() != b.size()) return false;
-    for (size_t i = 0; i < a.size(); ++i)
-      if (!SameDocument(a[i], b[i])) return false;
-    return true;
-  }
-  return a == b;
-}
+using test::SameDocument;
 
 // What the reader makes of a whole text: the document, or nothing when it refuses it.
 std::optional<Json> Read(std::string_view text) {
@@ -53,18 +39,9 @@ const std::vector<std::string> kSeeds = {
 // Every prefix of the seeds and every byte of them changed to one that matters to a JSON
 // reader: the reader must accept exactly the texts nlohmann accepts, and read them alike.
 TEST(JsonReaderTest, AcceptsAndReadsExactlyWhatADocumentParseDoes) {
-  const std::string bytes = "\"\\,:{}[]0-.eEu+ \x01\x7f\x80\xBF\xC0\xC2\xE0\xED\xF0\xF4\xF5";
   size_t accepted = 0, refused = 0;
   for (const std::string& seed : kSeeds) {
-    std::vector<std::string> texts;
-    for (size_t n = 0; n <= seed.size(); ++n) texts.push_back(seed.substr(0, n));
-    for (size_t at = 0; at < seed.size(); ++at)
-      for (char b : bytes) {
-        std::string changed = seed;
-        changed[at] = b;
-        texts.push_back(changed);
-      }
-    for (const std::string& text : texts) {
+    for (const std::string& text : test::TextsNear(seed)) {
       const Json expected = Json::parse(text, nullptr, /*allow_exceptions=*/false);
       const std::optional<Json> read = Read(text);
       ASSERT_EQ(read.has_value(), !expected.is_discarded()) << text;
