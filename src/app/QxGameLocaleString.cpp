@@ -1,6 +1,7 @@
 #include "src/app/QxGameLocaleString.h"
 
 #include "engine/assets/TextAsset.h"
+#include "engine/core/Errors.h"
 #include "engine/core/Log.h"
 #include "engine/platform/Utf8.h"
 #include "src/app/Nv1LanguageSettings.h"
@@ -69,6 +70,16 @@ std::shared_ptr<const QxGameLocaleString::StringTable> QxGameLocaleString::LoadS
                "，path=" + path);
   }
   return table;
+}
+
+void QxGameLocaleString::CheckStringTables() {
+  for (Qx_Language_Type language : Nv1LanguageSettings::LocalizationResourceLanguages()) {
+    const std::string path = std::string(TableAssetDirectory) + "/" + Nv1LanguageSettings::GetLanguageDirectory(language) +
+                             "/" + std::string(TableAssetName);
+    std::shared_ptr<TextAsset> asset;
+    if (QxUtility::QxTryLoadRes<TextAsset>(path, asset) || !QxUtility::QxIsListedRes(path)) continue;
+    throw InvalidDataError("[Nv1LocalizedText] 文本表已损坏，无法读取，path=" + path + "：" + QxUtility::QxLastLoadError());
+  }
 }
 
 void QxGameLocaleString::EnsureLoaded() {

@@ -45,6 +45,10 @@ class QxGameLocaleString {
   static void EnsureLoaded();
   // The table of a folder code, read through the asset service; empty when it is missing.
   static std::shared_ptr<const StringTable> LoadStringsForLanguage(std::string_view code);
+  // Reads the table of every language the package lists one for: one that does not load is
+  // damage, and this throws naming its file (start-up stops there, rather than a screen showing
+  // keys for every text, now or after the player picks that language).
+  static void CheckStringTables();
   // One entry per line: a key, "=", a value, ";", with optional white space between and around;
   // empty lines, "{", "}" and lines starting with "//" are skipped, lines of any other shape are
   // ignored, and a key that comes again replaces the earlier value. A byte-order mark before the

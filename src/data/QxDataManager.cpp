@@ -62,9 +62,11 @@ void QxDataManager::InitAllData() {
   if (auto rows = Nv1DataFile::LoadInfoList<QxSummonHero>("summon")) {
     for (auto& row : *rows) summonDic.Set(row->charId, row);
   }
-  // Read afresh by the loading screens; checked here, so a damaged one stops start-up by its
-  // name instead of leaving a loading screen that never ends.
+  // Read afresh by the loading screens and by an arena battle's result; checked here, so a
+  // damaged one stops start-up by its name instead of leaving a loading screen, or an arena
+  // battle's end, that never goes on.
   (void)Nv1DataFile::LoadInfoList<TipsInfo>("tips");
+  for (int arena : {1, 2}) (void)Nv1DataFile::LoadInfoList<QxArenaRewardInfo>("ar" + std::to_string(arena));
 }
 
 void QxDataManager::InitItemGroups(const std::vector<std::shared_ptr<QxItemGroupDataRow>>& rows) {

@@ -21,6 +21,7 @@
 #include "src/startup/QxMainController.h"
 #include "src/app/QxCSharpSingleton.h"
 #include "src/app/QxDefine.h"
+#include "src/app/QxGameLocaleString.h"
 #include "src/app/QxUtility.h"
 #include "src/battle/Nv1BattleTargetingSettings.h"
 #include "src/data/GameData.h"
@@ -314,6 +315,7 @@ std::string_view MainController::FirstSceneName() {
 }
 
 void MainController::InitData() {
+  QxGameLocaleString::CheckStringTables();
   QxDataManager::ShareDataManager()->InitAllData();
   CloudReview::Initialize();
   gameData = game::GameData::LoadGameData();

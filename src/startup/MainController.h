@@ -22,8 +22,8 @@
 //    1. the two stored battle settings       2. the display language
 //    3. the asset service's play mode        4. the asset service, awaited
 //    5. the service published to the loaders 6. the language's main font (failure ends start-up)
-//    7. the avatar anchor catalogue          8. InitData: the static tables, the rate prompt's
-//       state, the player state, every hero's stats
+//    7. the avatar anchor catalogue          8. InitData: every language's text table checked,
+//       the static tables, the rate prompt's state, the player state, every hero's stats
 //    9. the claim on the scene transition   10. "MainScene", awaited (the animation tryout's
 //       scene instead while the developer setting NV1_FLASH_ACTOR_DEMO is "1")
 //   11. the splash removed                  12. one frame

@@ -148,7 +148,8 @@ TEST_F(QxDataManagerPackageTest, LocalizedTablesComeFromTheLanguageFolderOrFallB
       "Assets/QxRes/GameData/Common/battle.dat.bytes", "Assets/QxRes/GameData/Common/iap.dat.bytes",
       "Assets/QxRes/GameData/FR/ac.dat.bytes",         "Assets/QxRes/GameData/EN/ac.dat.bytes",
       "Assets/QxRes/GameData/FR/summon.dat.bytes",     "Assets/QxRes/GameData/EN/summon.dat.bytes",
-      "Assets/QxRes/GameData/FR/tips.dat.bytes",       "Assets/QxRes/GameData/EN/tips.dat.bytes"};
+      "Assets/QxRes/GameData/FR/tips.dat.bytes",       "Assets/QxRes/GameData/EN/tips.dat.bytes",
+      "Assets/QxRes/GameData/Common/ar1.dat.bytes",    "Assets/QxRes/GameData/Common/ar2.dat.bytes"};
   EXPECT_EQ(requested, expected);
 }
 
