@@ -98,23 +98,16 @@ Nv1LegacySaveMigrationResult Service::PrepareMigrationInternal(const std::string
     return RecordMigrationFailure(currentSavePath, std::string(UnknownSourceDescription), "locate", error);
   }
   const std::string& description = source->Description;
-  if (attempt > MaxImportAttempts) {
-    // The last start may have been stopped after the import's save was in place: then the
-    // import is done and only its completion is left to record.
-    std::string currentPath;
-    if (TryFindValidCurrentSave(currentSavePath, currentPath) == CurrentSave::Readable && currentPath == currentSavePath)
-      return Nv1LegacySaveMigrationResult::Prepared(description);
-    return RecordMigrationFailure(currentSavePath, description, "interrupted",
-                                  "旧档迁移已被中断 " + std::to_string(attempts) + " 次，不再重试。原始旧档仍保留在 " +
-                                      source->Path + "。");
-  }
-  if (attempt > 1) {
+  // Once every try was cut short, no conversion starts again; what an interrupted one already
+  // finished (its save in place, or its complete conversion) is still taken below.
+  const bool triesUsed = attempt > MaxImportAttempts;
+  if (attempt > 1 && !triesUsed) {
     Log::Warning(std::string(kLogPrefix) + "上次旧档迁移未完成，重新尝试：attempt=" + std::to_string(attempt) +
                  ", legacy=" + source->Path);
   }
   const std::string attempting =
       "attempting|source=" + description + (attempt > 1 ? "|attempt=" + std::to_string(attempt) : std::string());
-  if (!TryWriteMigrationState(currentSavePath, attempting, error)) {
+  if (!triesUsed && !TryWriteMigrationState(currentSavePath, attempting, error)) {
     const std::string message = "无法记录旧档迁移尝试状态：" + error;
     Log::Error(std::string(kLogPrefix) + message);
     return Nv1LegacySaveMigrationResult::Failed(description, message);
@@ -147,6 +140,10 @@ Nv1LegacySaveMigrationResult Service::PrepareMigrationInternal(const std::string
   if (std::optional<std::string> converted = attempt > 1 ? TryReadCompleteConversion(currentSavePath) : std::nullopt) {
     withOrigin = std::move(*converted);  // the interrupted import's own conversion, complete
     if (!TryCommitMigratedSave(currentSavePath, withOrigin, error)) phase = "write-current";
+  } else if (triesUsed) {
+    return RecordMigrationFailure(currentSavePath, description, "interrupted",
+                                  "旧档迁移已被中断 " + std::to_string(attempts) + " 次，不再重试。原始旧档仍保留在 " +
+                                      source->Path + "。");
   } else if (!TryConvertLegacySource(*source, currentJson, error, isReadFailure)) {
     if (isReadFailure) {
       Log::Error(std::string(kLogPrefix) + "暂时无法读取旧档，旧档迁移推迟到下次启动：" + error);
@@ -404,6 +401,9 @@ Nv1LegacySaveMigrationResult Service::RecordMigrationFailure(const std::string& 
   std::string error;
   if (!TryWriteMigrationState(currentSavePath, "failed|phase=" + failurePhase + "|source=" + sourceDescription, error)) {
     message += "；失败状态写入失败：" + error;
+  } else {
+    // Decided for good: nothing will take up what a cut-short try left.
+    DeleteFileIfExists(GetMigrationTemporaryPath(currentSavePath));
   }
   Log::Error(std::string(kLogPrefix) + "旧档迁移失败，原档保持不变且该设备以后安装新版本也不再自动重试：phase=" +
              failurePhase + ", source=" + sourceDescription + ", error=" + message);

@@ -320,7 +320,9 @@ TEST_F(Nv1LegacySaveMigrationServiceTest, TheFolderOfTheEarlierFileAndTheIosCand
 // in every mode; then two more starts. Nothing is lost (the earlier file and the damaged save
 // keep their bytes), the import is committed at most once, and the third start is quiet.
 // A start that ended while the import was under way (the state file says so) is followed by
-// one that finishes it, using a complete conversion it left, within a bound of starts.
+// one that finishes it, using a complete conversion it left, within a bound of starts; once the
+// bound is reached, what the last start finished (a complete conversion, its save in place) is
+// still taken, and nothing is converted again.
 TEST_F(Nv1LegacySaveMigrationServiceTest, AnInterruptedImportIsResumedAndFinishedOnce) {
   const std::string temporary = "/mem/Nv1VireoSave/" + std::string(Service::MigrationTemporaryFileName);
   auto state = [](const std::string& outcome) {
@@ -351,7 +353,12 @@ TEST_F(Nv1LegacySaveMigrationServiceTest, AnInterruptedImportIsResumedAndFinishe
        false},
       {"interrupted in every start allowed", {{kState, state(attempting + "|attempt=3")}}, 0,
        "failed|phase=interrupted|", false},
-      {"the last start allowed killed after the save was in place",
+      {"interrupted in every start allowed, with a torn temporary file",
+       {{kState, state(attempting + "|attempt=3")}, {temporary, Bytes("NV1SAVE torn")}}, 0,
+       "failed|phase=interrupted|", false},
+      {"interrupted in every start allowed, the last one after its conversion was complete",
+       {{kState, state(attempting + "|attempt=3")}, {temporary, convertedSave}}, 700, "completed|", true},
+      {"interrupted in every start allowed, the last one after its save was in place",
        {{kState, state(attempting + "|attempt=3")}, {kSave, convertedSave}}, 700, "completed|", false},
       {"a decided import's leftover", {{kState, state("completed|source=Android Cocos/JS nvsd.json")},
                                        {kSave, convertedSave}, {temporary, convertedSave}}, 700, "completed|", false},
