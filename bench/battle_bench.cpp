@@ -7,6 +7,10 @@
 //                        the end of the layout pass) as median, p99 and maximum in microseconds,
 //                        the whole frame's median (the step and the drawing walk on the null
 //                        device), and the heap allocations per step after the first 120 frames.
+//                        Both battle figures also give the step over frames the world runs and
+//                        over frames a stop frame freezes it apart (running_*, frozen_*), and the
+//                        largest step with its frame (largest_step_us, largest_step_frame: from
+//                        the battle's first frame, the largest of all its runs).
 //   BM_NvsN/N            N demo heroes against N demo enemies on an open field (the battle host
 //                        over the driver's city): the step's median and p99 over 10 s of fighting,
 //                        which shows how the target searches grow with the field.
@@ -110,14 +114,22 @@ class FrameTimer {
   FrameTimer(const FrameTimer&) = delete;
   FrameTimer& operator=(const FrameTimer&) = delete;
 
+  // frozen: a stop frame held the world when the frame began. frameNumber names the frame in the
+  // report of the largest step.
   template <class F>
-  void Measure(F frame, bool counted) {
+  void Measure(F frame, bool counted, bool frozen, int frameNumber) {
     const long long allocBegin = allocationCount.load();
     const auto begin = Clock::now();
     frame();
     const auto end = Clock::now();
     if (!counted) return;
-    step.push_back(std::chrono::duration<double, std::micro>(stepEnd_ - begin).count());
+    const double stepMicros = std::chrono::duration<double, std::micro>(stepEnd_ - begin).count();
+    step.push_back(stepMicros);
+    (frozen ? stepFrozen : stepRunning).push_back(stepMicros);
+    if (stepMicros > largestStep) {
+      largestStep = stepMicros;
+      largestStepFrame = frameNumber;
+    }
     whole.push_back(std::chrono::duration<double, std::micro>(end - begin).count());
     stepAllocations.push_back(static_cast<double>(stepAllocEnd_ - allocBegin));
   }
@@ -128,6 +140,9 @@ class FrameTimer {
   }
 
   std::vector<double> step, whole;  // microseconds per frame
+  std::vector<double> stepRunning, stepFrozen;  // the steps of frames the world ran or stood in
+  double largestStep = 0;
+  int largestStepFrame = -1;  // counted from the battle's first frame
   std::vector<double> stepAllocations;
 
  private:
@@ -141,6 +156,18 @@ double Percentile(std::vector<double> values, double p) {
   std::sort(values.begin(), values.end());
   const size_t at = std::min(values.size() - 1, static_cast<size_t>(p * static_cast<double>(values.size() - 1) + 0.5));
   return values[at];
+}
+
+// The step over running and over frozen frames apart, and the largest step with its frame.
+void ReportSplitSteps(benchmark::State& state, const FrameTimer& timer) {
+  state.counters["running_frames"] = static_cast<double>(timer.stepRunning.size());
+  state.counters["running_median_us"] = Percentile(timer.stepRunning, 0.5);
+  state.counters["running_p99_us"] = Percentile(timer.stepRunning, 0.99);
+  state.counters["frozen_frames"] = static_cast<double>(timer.stepFrozen.size());
+  state.counters["frozen_median_us"] = Percentile(timer.stepFrozen, 0.5);
+  state.counters["frozen_p99_us"] = Percentile(timer.stepFrozen, 0.99);
+  state.counters["largest_step_us"] = timer.largestStep;
+  state.counters["largest_step_frame"] = timer.largestStepFrame;
 }
 
 constexpr int kWarmUpFrames = 120;
@@ -160,7 +187,7 @@ void BM_Stage803(benchmark::State& state) {
     }
     int frame = 0;
     while (c->battleResut == BATTLE_RESULT::BATTLE_RESULT_NONE && frame < 60 * 60 * 10) {
-      timer.Measure([&] { driver.Frame(); }, frame >= kWarmUpFrames);
+      timer.Measure([&] { driver.Frame(); }, frame >= kWarmUpFrames, c->world.stopFrameObject != nullptr, frame);
       mostEnemies = std::max(mostEnemies, static_cast<int>(c->LiveEnemyArray().size()));
       ++frame;
     }
@@ -179,6 +206,7 @@ void BM_Stage803(benchmark::State& state) {
   state.counters["step_p99_us"] = Percentile(timer.step, 0.99);
   state.counters["step_max_us"] = Percentile(timer.step, 1.0);
   state.counters["frame_median_us"] = Percentile(timer.whole, 0.5);
+  ReportSplitSteps(state, timer);
   // The mean carries the steps that build a wave's or an effect's animations; the median is a
   // step in which nothing new appears.
   state.counters["allocs_per_step"] = timer.AllocationsPerStep();
@@ -230,7 +258,8 @@ void BM_NvsN(benchmark::State& state) {
   for (int i = 0; i < kWarmUpFrames; ++i) host->Frame();
   int frame = 0;
   for (auto _ : state) {
-    timer.Measure([&] { host->Frame(); }, true);
+    timer.Measure([&] { host->Frame(); }, true, host->controller().world.stopFrameObject != nullptr,
+                  kWarmUpFrames + frame);
     state.SetIterationTime(timer.step.back() * 1e-6);
     ++frame;
   }
@@ -241,6 +270,7 @@ void BM_NvsN(benchmark::State& state) {
   state.counters["living_at_end"] = living;
   state.counters["step_median_us"] = Percentile(timer.step, 0.5);
   state.counters["step_p99_us"] = Percentile(timer.step, 0.99);
+  ReportSplitSteps(state, timer);
   state.counters["allocs_per_step"] = timer.AllocationsPerStep();
   state.counters["allocs_step_median"] = Percentile(timer.stepAllocations, 0.5);
   host.reset();
