@@ -2,9 +2,9 @@
 // folder: a player past the first stage and both tutorials taps the crossing bar's bank button
 // on the map, sees the money packs, taps the combat-point tab and sees those, and leaves by the
 // back button, which saves; each tab is a screenshot compared with a golden image. With the
-// local store and the local pay server, a tap on the first money pack's buy button is paid,
-// verified, credited with its first-purchase double and saved by the purchase flow, whose success
-// tip shows in the bank.
+// local store and the local pay server, a tap on the first money pack's buy button is announced,
+// paid, verified, credited once with its first-purchase double, saved, confirmed and reported by
+// the purchase flow, whose success tip shows in the bank.
 #include <gtest/gtest.h>
 
 #include <nlohmann/json.hpp>
@@ -16,6 +16,7 @@
 #include "e2e/CityRunFixture.h"
 #include "e2e/CityScript.h"
 #include "e2e/Nv1Process.h"
+#include "engine/platform/LocalStore.h"
 #include "support/LocalPayServer.h"
 #include "support/GoldenImage.h"
 
@@ -104,7 +105,10 @@ TEST_F(BankTest, TheBankOpensFromTheMapWithBothTabsAndLeavesTheSaveWhole) {
 TEST_F(BankTest, AMoneyPackBoughtInTheBankIsCreditedWithItsFirstPurchaseDoubleAndSaved) {
   nv1::testing::LocalPayServer server;  // the game's pay addresses point at it while it lives
   PrepareSaveWithTheWholeBar();
-  // The store answers at once: the rows are up as soon as the bank has slid in.
+  server->ClearRequestLog();
+  // The store answers at once: the rows are up as soon as the bank has slid in. The run lasts
+  // for the verification, the confirmation a second later and the report's first tick, and ends
+  // on the bank with the success notice over it.
   const int buyFrame = kBankFrame + testing::kBankOpenFrames;
   const int frames = buyFrame + 600;
   const fs::path shot = scratch_ / "bought.png";
@@ -113,11 +117,28 @@ TEST_F(BankTest, AMoneyPackBoughtInTheBankIsCreditedWithItsFirstPurchaseDoubleAn
   ExpectNoError(run);
   // The purchase flow's success tip in the bank's dialog, over the refreshed header and rows.
   nv1::testing::ExpectMatchesGolden(shot.string(), "e2e/bank_bought_en.png");
+  // Announced, logged, verified, reported: the heartbeats left out.
+  std::vector<int> messages;
+  for (const auto& entry : server->RequestLog())
+    if (entry.value("type", -1) != 1006) messages.push_back(entry.value("type", -1));
+  EXPECT_EQ(messages, (std::vector<int>{20101, 99, 20001, 20002}));
   const nlohmann::json save = ReadSave();
   EXPECT_EQ(save.value("money", -1), 48250 + 5000 + 5000) << run.err;
   EXPECT_EQ(save.value("firstPurchaseDoubleConsumedIapIds", nlohmann::json::array()), nlohmann::json::array({201}));
   ASSERT_TRUE(save.contains("iapPayRecordList"));
-  EXPECT_EQ(save["iapPayRecordList"].size(), 1u);
+  ASSERT_EQ(save["iapPayRecordList"].size(), 1u);
+  EXPECT_EQ(save["iapPayRecordList"][0].value("iapId", 0), 201);
+  EXPECT_EQ(save["iapPayRecordList"][0].value("payType", 0), 2);
+  EXPECT_TRUE(save.value("buyIapOrderInfoList", nlohmann::json::array()).empty()) << "no started purchase left";
+  EXPECT_TRUE(save.value("googlePay_purchaseDataList", nlohmann::json::array()).empty()) << "reported, no longer kept";
+  EXPECT_TRUE(LocalStore(Data(), {}).PendingPurchases().empty()) << "the store purchase is confirmed";
+
+  // The next start credits nothing again and sends nothing of the purchase.
+  server->ClearRequestLog();
+  const Nv1Run again = RunGame("again", testing::kMapLiveFrame + 400, WriteBankScript("again", false, false, 0), {});
+  ASSERT_EQ(again.exitCode, 0) << again.err;
+  EXPECT_EQ(ReadSave().value("money", -1), 48250 + 5000 + 5000);
+  for (const auto& entry : server->RequestLog()) EXPECT_EQ(entry.value("type", -1), 1006);
 }
 
 }  // namespace
