@@ -110,12 +110,13 @@ bool Nv1BattleWinViewController::Initialize(float battleTime, int teamHurt, int 
   ApplySourceSprite(resultTitleImage.get(), "result_win", 1);
   battleTimeTitleText->SetText(QxGameLocaleString::GetLocaleString("BWV_BATTLE_TIME"));
   battleTimeValueText->SetText(FormatBattleTime(battleTime));
-  ApplySourceSprite(battleTimeRankImage.get(), ResolveRankSpriteName(timeLevel), 1);
+  // The rank badges keep the template's sizes: their pictures are drawn larger than shown.
+  ApplySprite(battleTimeRankImage.get(), ResolveRankSpriteName(timeLevel));
   teamHurtTitleText->SetText(QxGameLocaleString::GetLocaleString("BWV_TEAM_HURT"));
   teamHurtValueText->SetText(std::to_string(teamHurt));
-  ApplySourceSprite(teamHurtRankImage.get(), ResolveRankSpriteName(hurtLevel), 1);
+  ApplySprite(teamHurtRankImage.get(), ResolveRankSpriteName(hurtLevel));
   totalResultTitleText->SetText(QxGameLocaleString::GetLocaleString("BWV_TOTAL_RESULT"));
-  ApplySourceSprite(totalResultRankImage.get(), ResolveRankSpriteName(totalLevel), TotalRankScale);
+  ApplySprite(totalResultRankImage.get(), ResolveRankSpriteName(totalLevel));
 
   cpRewardGroup->SetActive(rewardCP > 0);
   moneyRewardGroup->SetActive(rewardMoney > 0);

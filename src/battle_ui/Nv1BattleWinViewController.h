@@ -34,7 +34,6 @@ class Nv1BattleWinViewController final : public Nv1BattleModalViewController {
   static constexpr float RevealDuration = 0.2f;
   static constexpr float ShakeDuration = 0.1f;
   static constexpr float RootTargetAlpha = 0.7f;
-  static constexpr float TotalRankScale = 3;
   static constexpr int RevealGroupCount = 4;
 
   // The levels are BATTLE_RESULT_LEVEL values. False, with an error, when the template is

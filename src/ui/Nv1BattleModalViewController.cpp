@@ -144,12 +144,17 @@ void Nv1BattleModalViewController::ApplyContentScale(RectTransform* contentRoot)
   contentRoot->SetLocalScale({s, s, 1});
 }
 
-void Nv1BattleModalViewController::ApplySourceSprite(Image* image, const std::string& spriteName, float scale) {
-  if (!image) return;
+bool Nv1BattleModalViewController::ApplySprite(Image* image, const std::string& spriteName) {
+  if (!image) return false;
   std::shared_ptr<Sprite> sprite;
-  if (!QxUtility::QxTryLoadUiSprite(spriteName, sprite) || !sprite) return;
+  if (!QxUtility::QxTryLoadUiSprite(spriteName, sprite) || !sprite) return false;
   image->SetSprite(sprite);
-  image->rectTransform()->SetSizeDelta(sprite->rect().size() * (SourceSpriteToDesignScale * scale));
+  return true;
+}
+
+void Nv1BattleModalViewController::ApplySourceSprite(Image* image, const std::string& spriteName, float scale) {
+  if (!ApplySprite(image, spriteName)) return;
+  image->rectTransform()->SetSizeDelta(image->sprite()->rect().size() * (SourceSpriteToDesignScale * scale));
 }
 
 void Nv1BattleModalViewController::FitTextToPreferredSize(Text* text) {

@@ -80,6 +80,10 @@ class Nv1BattleModalViewController : public Component {
   // The interface image of that name on the image, sized to its pixels x 1.1742958 (the earlier
   // art's scale) x scale; a sprite that does not load leaves the template's sprite and size.
   static void ApplySourceSprite(Image* image, const std::string& spriteName, float scale);
+  // The interface image of that name on the image, which keeps the template's size (so a picture
+  // drawn larger than it is shown is shown sharp); false, leaving the template's sprite, when it
+  // does not load.
+  static bool ApplySprite(Image* image, const std::string& spriteName);
   // The text's rectangle sized to what it holds: the preferred width first, so that the height
   // is measured at it.
   static void FitTextToPreferredSize(Text* text);

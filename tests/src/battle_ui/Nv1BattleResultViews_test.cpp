@@ -52,9 +52,16 @@ TEST_F(Nv1BattleResultViewsTest, TheVictoryShowsItsTextsRanksAndOnlyTheRewardsAb
   EXPECT_EQ(SpriteOf(win, "TimeRank"), "result_s");
   EXPECT_EQ(SpriteOf(win, "HurtRank"), "result_b");
   EXPECT_EQ(SpriteOf(win, "TotalRank"), "result_c");
-  // Rank letters at 40 px: rows at 1.1742958, the total rank three times that.
-  EXPECT_NEAR(Find(win, "TimeRank")->rectTransform()->sizeDelta().x, 40 * 1.1742958f, 1e-3);
-  EXPECT_NEAR(Find(win, "TotalRank")->rectTransform()->sizeDelta().x, 120 * 1.1742958f, 1e-3);
+  // The rank badges keep the template's sizes (rows 47, the total 141), and their pictures are
+  // drawn at least that large, so none is shown scaled up.
+  for (const auto& [name, size] : {std::pair{"TimeRank", 47.0f}, {"HurtRank", 47.0f}, {"TotalRank", 141.0f}}) {
+    auto* rank = Find(win, name);
+    EXPECT_EQ(rank->rectTransform()->sizeDelta(), (Vector2{size, size})) << name;
+    const auto& sprite = rank->GetComponent<Image>()->sprite();
+    ASSERT_TRUE(sprite) << name;
+    EXPECT_GE(sprite->rect().width, size) << name;
+    EXPECT_GE(sprite->rect().height, size) << name;
+  }
   EXPECT_FALSE(Find(win, "CpGroup")->activeSelf());
   ASSERT_TRUE(Find(win, "MoneyGroup")->activeSelf());
   EXPECT_EQ(TextOf(win, "MoneyValue"), "+ 250");
