@@ -47,7 +47,10 @@ const ArtLanguage& ArtLanguages::Folder(const std::string& folder, const std::st
     if (rows.is_discarded()) throw PackError(file.string() + ": not valid JSON");
     return &(tables_[key] = std::move(rows));
   };
-  return *(languages_[folder] = std::move(language));
+  ArtLanguage& made = *(languages_[folder] = std::move(language));
+  // Both Chinese scripts read the folder TC (QxUtility::QxTryLoadUiSprite).
+  if (folder == "TC") made.alsoShownTo = &Folder("SC", where);
+  return made;
 }
 
 Json ImageRecipes::Substitute(const Json& value, const Json& parameters) {

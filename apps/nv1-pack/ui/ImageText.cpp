@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 #include "apps/nv1-pack/PackContext.h"
 #include "apps/nv1-pack/ui/PackFonts.h"
@@ -105,7 +106,10 @@ float TextLayers::At(const std::vector<float>& layer, const TextLayers& l, int p
   return layer[size_t(y) * size_t(l.width) + size_t(x)];
 }
 
-std::string ImageText::TextOf(const Json& shape, const ArtLanguage* language, const std::string& where) {
+namespace {
+
+// The words of a keyed or table text in that language; nullopt for a literal text.
+std::optional<std::string> LookedUpText(const Json& shape, const ArtLanguage* language, const std::string& where) {
   if (auto key = shape.find("key"); key != shape.end()) {
     if (!key->is_string()) throw PackError(where + ": \"key\" must be a text key");
     if (!language || !language->strings)
@@ -136,6 +140,22 @@ std::string ImageText::TextOf(const Json& shape, const ArtLanguage* language, co
       throw PackError(where + ": tables/" + language->folder + "/" + name + ".json has no row with " + it.key() + " " +
                       it->dump());
     }
+  }
+  return std::nullopt;
+}
+
+}  // namespace
+
+std::string ImageText::TextOf(const Json& shape, const ArtLanguage* language, const std::string& where) {
+  if (std::optional<std::string> looked = LookedUpText(shape, language, where)) {
+    if (const ArtLanguage* other = language->alsoShownTo) {
+      const std::optional<std::string> theirs = LookedUpText(shape, other, where);
+      if (theirs != looked)
+        throw PackError(where + ": the folder " + language->folder + " is also shown in " + other->folder +
+                        ", so its words must read alike in both, but they read \"" + *looked + "\" (" +
+                        language->folder + ") and \"" + theirs.value_or("") + "\" (" + other->folder + ")");
+    }
+    return *looked;
   }
   auto text = shape.find("text");
   if (text == shape.end()) throw PackError(where + ": a text shape needs \"key\", \"row\" or \"text\"");

@@ -20,6 +20,9 @@
 // A per-folder literal must name every folder it is drawn for: an image of Spanish, Portuguese,
 // Indonesian or Arabic never borrows the English words.
 //
+// A folder shown to two languages (TC, read by both Chinese scripts) draws a key or a table row
+// only where the two read alike; where they differ the build fails naming both texts.
+//
 // Arabic is shaped and put in display order through the game's Arabic text layer
 // (Nv1ArabicTextUtility) before it is drawn, as the game's texts are.
 #include <cstdint>
@@ -45,6 +48,9 @@ struct ArtLanguage {
   PackFonts* fonts = nullptr;
   // The rows of that language's game-data table (content/tables/<folder>/<name>.json), or null.
   std::function<const nlohmann::ordered_json*(const std::string& table)> table;
+  // Another language that shows this folder's images (Simplified Chinese reads the folder TC), or
+  // null: a keyed or table text drawn here must read the same in it.
+  const ArtLanguage* alsoShownTo = nullptr;
 };
 
 // Coverage layers of a drawn text, each `width` x `height`, placed at (x, y) in the image.

@@ -38,7 +38,7 @@ class UiArtTest : public ::testing::Test {
 
 TEST_F(UiArtTest, TextIsDrawnFromEachLanguagesOwnWordsAndFont) {
   const Json recipe = Json::parse(R"({ "width": 200, "height": 48, "shapes": [
-    { "shape": "text", "key": "CV_BUYORSELL_VIEW_BUY", "size": 28, "fill": "#ffffff" } ] })");
+    { "shape": "text", "key": "SHOPPING_VC_GREAT_DEAL", "size": 28, "fill": "#ffffff" } ] })");
   int w = 0, h = 0;
   std::map<std::string, std::vector<uint8_t>> images;
   for (const std::string& folder : ArtLanguages::ImageFolders()) {
@@ -49,6 +49,37 @@ TEST_F(UiArtTest, TextIsDrawnFromEachLanguagesOwnWordsAndFont) {
   EXPECT_NE(images["ES"], images["EN"]);
   EXPECT_NE(images["TC"], images["JA"]) << "Chinese and Japanese words differ";
   EXPECT_NE(images["AR"], images["EN"]);
+}
+
+// Both Chinese scripts see the folder TC, so a key or a table row drawn there must read alike in
+// Simplified and Traditional Chinese; one that differs fails naming both texts.
+TEST_F(UiArtTest, AKeyOrRowDrawnForBothChineseScriptsMustReadAlikeInBoth) {
+  struct Case {
+    const char* shape;
+    const char* failure;  // nullptr: draws
+  };
+  const Case cases[] = {
+      {R"({ "shape": "text", "key": "RPV_AP" })", nullptr},
+      {R"({ "shape": "text", "row": { "table": "role", "charId": 3, "field": "name" } })", nullptr},
+      {R"({ "shape": "text", "key": "CV_BUYORSELL_VIEW_BUY" })", "\"購買\" (TC) and \"购买\" (SC)"},
+      {R"({ "shape": "text", "row": { "table": "role", "charId": 1, "field": "details" } })", "(TC) and \"灯火酒馆"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.shape);
+    Json recipe = {{"width", 400}, {"height", 48}, {"shapes", Json::array({Json::parse(c.shape)})}};
+    recipe["shapes"][0]["size"] = 12;
+    recipe["shapes"][0]["minSize"] = 4;
+    recipe["shapes"][0]["fit"] = true;
+    int w = 0, h = 0;
+    try {
+      EXPECT_GT(Inked(Draw(recipe, "TC", w, h)), 20);
+      EXPECT_EQ(c.failure, nullptr) << "no failure";
+    } catch (const PackError& e) {
+      ASSERT_NE(c.failure, nullptr) << e.what();
+      EXPECT_NE(std::string(e.what()).find(c.failure), std::string::npos) << e.what();
+    }
+    EXPECT_NO_THROW(Draw(recipe, "JA", w, h)) << "a folder only its own language sees draws either";
+  }
 }
 
 TEST_F(UiArtTest, ArabicIsShapedIntoJoinedFormsBeforeItIsDrawn) {
