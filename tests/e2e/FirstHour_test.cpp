@@ -110,7 +110,10 @@ class FirstHourTest : public nv1::testing::CityRunFixture {
   json PlayAndKillWhen(const std::string& name, int frames, const std::string& input,
                        const std::function<bool(const json&)>& done) {
     const fs::path out = scratch_ / (name + ".out"), err = scratch_ / (name + ".err");
-    const pid_t pid = Nv1Process::Start(Args(frames, input), Services(), out, err);
+    // Frames to spare after the script: the run must still be going when the step's save is
+    // seen, however fast the machine plays a headless frame, or it would end with its quit save.
+    constexpr int kFramesToSpare = 200000;
+    const pid_t pid = Nv1Process::Start(Args(frames + kFramesToSpare, input), Services(), out, err);
     bool reached = false;
     for (int i = 0; i < 6000 && !reached; ++i) {
       std::this_thread::sleep_for(std::chrono::milliseconds(20));
