@@ -110,6 +110,8 @@ void Skill(Collector& c, const Json& s, int ownerAni, const std::string& owner) 
 bool Rule(TemplateUse use, const TemplateFacts& t, std::string& broken) {
   const size_t hits = t.collisions.size();
   auto fail = [&](const std::string& why) { broken = why; return false; };
+  if (!t.clipsLoopAlike && use != TemplateUse::Preload)
+    return fail("has clips that loop and clips that do not, but its player loops or stops them all alike");
   switch (use) {
     case TemplateUse::Still:
       if (hits) return fail("has collision frames, which nothing consumes");
@@ -259,6 +261,7 @@ TemplateFacts AnimContentCheck::FactsOf(const std::string& name, const Json& doc
     if (!clips.empty()) {
       t.hasClip = true;
       t.clipLoops = clips[0].value("loop", false);
+      for (const Json& clip : clips) t.clipsLoopAlike = t.clipsLoopAlike && clip.value("loop", false) == t.clipLoops;
       t.clipLength = clips[0].value("length", 0.0f);
     }
   }

@@ -35,7 +35,8 @@ struct TemplateFacts {
   std::vector<int> collisions;
   size_t stopRanges = 0, shakeRanges = 0;
   float width = 0, height = 0;  // source content size
-  bool clipLoops = false;
+  bool clipLoops = false;       // its first clip loops
+  bool clipsLoopAlike = true;   // every clip of its controller has the first one's loop flag
   float clipLength = 0;
   bool hasClip = false;
   std::vector<std::string> sprites;  // sprite names its renderers show
