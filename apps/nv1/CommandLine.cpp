@@ -59,6 +59,11 @@ CommandLine CommandLine::Parse(int argc, const char* const* argv) {
       auto [l, r] = Pair(arg, value(), ',', 0, 16384);
       c.screen.safeAreaLeft = l;
       c.screen.safeAreaRight = r;
+    } else if (arg == "--orientation") {
+      const std::string_view side = value();
+      if (side != "left" && side != "right")
+        throw ArgumentError("--orientation takes left or right, not \"" + std::string(side) + "\"");
+      c.screen.landscapeRight = side == "right";
     } else if (arg == "--input") {
       c.inputScript = std::string(value());
     } else if (arg == "--screenshot") {
@@ -95,6 +100,7 @@ const char* CommandLine::Usage() {
          "                      (default: $NV1_DATA_DIR, else $XDG_DATA_HOME/nv1, else ~/.local/share/nv1)\n"
          "  --screen WxH        screen size in pixels (default 1334x750)\n"
          "  --safe-area L,R     simulated notch: left and right insets in pixels\n"
+         "  --orientation SIDE  which way the landscape screen is turned: left (default) or right\n"
          "  --input FILE        headless: scripted input (JSON events by frame)\n"
          "  --screenshot FILE   write frame N (see --frames, default 1) as a PNG\n"
          "  --package DIR       the asset package folder (default: \"package\" beside the executable)\n"

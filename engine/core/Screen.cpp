@@ -57,6 +57,7 @@ void Screen::SetLandscapeRight(bool right) { State().landscapeRight = right; }
 void Screen::Apply(const ScreenSettings& settings) {
   if (settings.width > 0 && settings.height > 0) SetSize(settings.width, settings.height);
   SetSafeAreaInsets(static_cast<float>(settings.safeAreaLeft), static_cast<float>(settings.safeAreaRight));
+  SetLandscapeRight(settings.landscapeRight);
 }
 
 void Screen::ResetForTests() { State() = ScreenState{}; }

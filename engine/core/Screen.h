@@ -2,7 +2,8 @@
 // The screen in pixels (y up) and its safe area. A notch is simulated by left and right insets
 // (--safe-area L,R); the safe area is the screen without them. The window driver keeps the size
 // in step with the window; headless runs set it from --screen. A screen at least as wide as it
-// is tall is held in landscape, turned left (the default) or right; a taller one is portrait.
+// is tall is held in landscape, turned left (the default) or right (--orientation, a scripted
+// turn, or a display that reports being turned); a taller one is portrait.
 #include "engine/core/Math.h"
 
 namespace nv1 {
@@ -16,6 +17,7 @@ struct ScreenSettings {
   int height = 0;
   int safeAreaLeft = 0;
   int safeAreaRight = 0;
+  bool landscapeRight = false;  // a landscape screen turned right (--orientation right)
 };
 
 class Screen {

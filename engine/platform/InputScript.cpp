@@ -8,6 +8,7 @@
 
 #include "engine/core/Application.h"
 #include "engine/core/Errors.h"
+#include "engine/core/Screen.h"
 #include "engine/platform/Input.h"
 
 namespace nv1 {
@@ -29,6 +30,8 @@ constexpr KindName kKinds[] = {
     {"touch_up", ScriptedEvent::Kind::TouchUp, true, true},
     {"pause", ScriptedEvent::Kind::Pause, false, false},
     {"resume", ScriptedEvent::Kind::Resume, false, false},
+    {"turn_left", ScriptedEvent::Kind::TurnLeft, false, false},
+    {"turn_right", ScriptedEvent::Kind::TurnRight, false, false},
 };
 
 }  // namespace
@@ -115,6 +118,8 @@ void InputScript::Deliver(int frame) const {
       case ScriptedEvent::Kind::TouchUp: Input::QueueTouch(PointerEventKind::Up, it->finger, it->position); break;
       case ScriptedEvent::Kind::Pause: Application::SetPaused(true); break;
       case ScriptedEvent::Kind::Resume: Application::SetPaused(false); break;
+      case ScriptedEvent::Kind::TurnLeft: Screen::SetLandscapeRight(false); break;
+      case ScriptedEvent::Kind::TurnRight: Screen::SetLandscapeRight(true); break;
     }
   }
 }

@@ -3,8 +3,9 @@
 // platform-input phase of its frame (1 = the first frame):
 //   {"frame": 12, "kind": "down", "x": 640, "y": 360}
 // kinds: "down", "move", "up" (the mouse), "touch_down", "touch_move", "touch_up" (with
-// "finger": an integer id), and "pause", "resume" (the application going to the background and
-// back, without x and y). x and y are pixels with y up from the bottom-left corner.
+// "finger": an integer id), "pause", "resume" (the application going to the background and
+// back) and "turn_left", "turn_right" (the device turned to landscape-left or landscape-right),
+// the last four without x and y. x and y are pixels with y up from the bottom-left corner.
 #include <cstdint>
 #include <optional>
 #include <string>
@@ -15,7 +16,7 @@
 namespace nv1 {
 
 struct ScriptedEvent {
-  enum class Kind { Down, Move, Up, TouchDown, TouchMove, TouchUp, Pause, Resume };
+  enum class Kind { Down, Move, Up, TouchDown, TouchMove, TouchUp, Pause, Resume, TurnLeft, TurnRight };
   int frame = 1;
   Kind kind = Kind::Down;
   Vector2 position;

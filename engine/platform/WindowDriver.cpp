@@ -66,6 +66,8 @@ WindowDriver::WindowDriver(Options options) : options_(std::move(options)) {
   }
   UpdateScreenSize();
   Screen::SetSafeAreaInsets(options_.screen.safeAreaLeft, options_.screen.safeAreaRight);
+  Screen::SetLandscapeRight(options_.screen.landscapeRight);
+  FollowDisplayOrientation(SDL_GetDisplayOrientation(SDL_GetWindowDisplayIndex(window_)));
   Time::SetRealTimeSource(&SteadySeconds);
   inputHook_ = Engine::AddFramePhaseHook(FramePhase::PlatformInput, [this] {
     PollEvents();
@@ -116,6 +118,12 @@ int WindowDriver::FingerIndex(long long sdlFinger, bool release) {
   return id;
 }
 
+void WindowDriver::FollowDisplayOrientation(int sdlOrientation) {
+  // A landscape display with its right side up was turned to the left from portrait.
+  if (sdlOrientation == SDL_ORIENTATION_LANDSCAPE) Screen::SetLandscapeRight(false);
+  if (sdlOrientation == SDL_ORIENTATION_LANDSCAPE_FLIPPED) Screen::SetLandscapeRight(true);
+}
+
 void WindowDriver::Handle(const SDL_Event& e) {
   float sx = windowWidth_ > 0 ? static_cast<float>(pixelWidth_) / static_cast<float>(windowWidth_) : 1.0f;
   float sy = windowHeight_ > 0 ? static_cast<float>(pixelHeight_) / static_cast<float>(windowHeight_) : 1.0f;
@@ -143,6 +151,11 @@ void WindowDriver::Handle(const SDL_Event& e) {
         case SDL_WINDOWEVENT_SIZE_CHANGED: UpdateScreenSize(); break;
         default: break;
       }
+      break;
+    case SDL_DISPLAYEVENT:
+      if (e.display.event == SDL_DISPLAYEVENT_ORIENTATION && window_ &&
+          static_cast<int>(e.display.display) == SDL_GetWindowDisplayIndex(window_))
+        FollowDisplayOrientation(e.display.data1);
       break;
     case SDL_MOUSEBUTTONDOWN:
       if (e.button.which != SDL_TOUCH_MOUSEID && e.button.button == SDL_BUTTON_LEFT)

@@ -43,6 +43,8 @@ class WindowDriver {
  private:
   void Handle(const SDL_Event& event);
   void UpdateScreenSize();
+  // Follows a display that says which way it is turned; one that does not keep --orientation.
+  static void FollowDisplayOrientation(int sdlOrientation);
   int FingerIndex(long long sdlFinger, bool release);
 
   Options options_;

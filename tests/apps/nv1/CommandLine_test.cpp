@@ -17,7 +17,7 @@ CommandLine ParseArgs(std::vector<const char*> args) {
 
 TEST(CommandLineTest, OptionsAreReadIntoTheirFields) {
   CommandLine c = ParseArgs({"--headless", "--frames", "300", "--seed", "18446744073709551615", "--data-dir", "/d",
-                             "--screen", "2436x1125", "--safe-area", "132,0", "--input", "in.json", "--package", "pkg"});
+                             "--screen", "2436x1125", "--safe-area", "132,0", "--orientation", "right", "--input", "in.json", "--package", "pkg"});
   EXPECT_TRUE(c.headless);
   EXPECT_EQ(c.frames, 300);
   EXPECT_EQ(c.seed, 18446744073709551615ULL);
@@ -26,11 +26,13 @@ TEST(CommandLineTest, OptionsAreReadIntoTheirFields) {
   EXPECT_EQ(c.screen.height, 1125);
   EXPECT_EQ(c.screen.safeAreaLeft, 132);
   EXPECT_EQ(c.screen.safeAreaRight, 0);
+  EXPECT_TRUE(c.screen.landscapeRight);
   EXPECT_EQ(c.inputScript, "in.json");
   EXPECT_EQ(c.package, "pkg");
   const CommandLine none = ParseArgs({});
   EXPECT_FALSE(none.frames.has_value());
   EXPECT_FALSE(none.screenshot.has_value());
+  EXPECT_FALSE(none.screen.landscapeRight);
   EXPECT_EQ(none.screen.width, CommandLine::kDefaultScreenWidth);
   EXPECT_EQ(none.screen.height, CommandLine::kDefaultScreenHeight);
   CommandLine sources = ParseArgs({"--content", "content", "--lang", "ar"});
@@ -69,6 +71,7 @@ TEST(CommandLineTest, BadOptionsAreArgumentErrorsThatNameTheOption) {
       {{"--screen", "0x750"}, "--screen takes a whole number from 1"},
       {{"--safe-area", "10;20"}, "--safe-area takes two numbers separated by ','"},
       {{"--safe-area", "700,700"}, "--safe-area insets are wider than the screen"},
+      {{"--orientation", "landscape-right"}, "--orientation takes left or right, not \"landscape-right\""},
       {{"--fullscreen"}, "unknown option \"--fullscreen\""},
       {{"--content", ""}, "--content needs a folder"},
       {{"--package", "pkg", "--content", "content"}, "--package and --content name two sources"},

@@ -4,6 +4,7 @@
 
 #include "engine/core/Application.h"
 #include "engine/core/Errors.h"
+#include "engine/core/Screen.h"
 #include "engine/core/Time.h"
 #include "engine/platform/HeadlessDriver.h"
 #include "engine/platform/Input.h"
@@ -89,6 +90,23 @@ TEST_F(InputScriptTest, HeadlessRunDeliversEventsOnTheirFramesAndPausesWithoutFr
   EXPECT_EQ(seen, (std::vector<std::string>{"1", "2D", "3U", "4", "5", "6", "7"}));
   EXPECT_EQ(Clock::NowUtcMilliseconds(), 1000 + 10 * 1000 / 60);
   EXPECT_FALSE(Application::isPaused());
+}
+
+TEST_F(InputScriptTest, TurnsOfTheDeviceReachTheScreenOnTheirFrames) {
+  HeadlessDriver::Options options;
+  options.screen = {1334, 750, 44, 44, false};
+  options.script = InputScript::Parse(R"([
+      {"frame": 3, "kind": "turn_right"},
+      {"frame": 5, "kind": "turn_left"}])",
+                                      "inline");
+  HeadlessDriver driver(std::move(options));
+  std::string seen;
+  Engine::AddFramePhaseHook(FramePhase::Update, [&] {
+    seen += Screen::orientation() == ScreenOrientation::LandscapeRight ? 'R' : 'L';
+  });
+  driver.Run(6);
+  EXPECT_EQ(seen, "LLRRLL");
+  EXPECT_THROW(InputScript::Parse(R"([{"frame": 1, "kind": "turn_up"}])", "inline"), InvalidDataError);
 }
 
 }  // namespace
