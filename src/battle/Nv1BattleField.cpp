@@ -78,6 +78,35 @@ int EmptyAttackPosOver(const QxChar* beAttacker, const QxChar* attacker, const s
   return mask;
 }
 
+// Whether c is a member of list: at once where c was last seen, else searched from there toward
+// the front first (dropping the dead only moves members forward), then behind it.
+template <class T>
+bool IsListed(const QxChar& c, const std::vector<std::shared_ptr<T>>& list) {
+  size_t& at = c.sideListIndexHint;
+  if (at < list.size() && list[at].get() == &c) return true;
+  for (size_t i = std::min(at, list.size()); i-- > 0;) {
+    if (list[i].get() == &c) return (at = i, true);
+  }
+  for (size_t i = at + 1; i < list.size(); ++i) {
+    if (list[i].get() == &c) return (at = i, true);
+  }
+  return false;
+}
+
+// EmptyAttackPosOver(beAttacker, attacker, &list) without walking the list: the only members
+// that can hold a slot on beAttacker are the characters whose attack goal is aimed at it.
+template <class T>
+int EmptyAttackPosAmongAttackers(const QxChar& beAttacker, const QxChar* attacker,
+                                 const std::vector<std::shared_ptr<T>>& list) {
+  int mask = Nv1BattleField::AllAttackPosEmpty;
+  for (const QxChar* holder : beAttacker.AttackersOfThis()) {
+    if (holder == attacker) continue;
+    const ATTACK_POS held = holder->IsAttackingTarget(&beAttacker);
+    if (IsAttackSlot(held) && IsListed(*holder, list)) mask &= ~(1 << static_cast<int>(held));
+  }
+  return mask;
+}
+
 const std::vector<std::shared_ptr<QxEnemy>> NoEnemies;
 
 }  // namespace
@@ -206,8 +235,8 @@ std::shared_ptr<QxEnemy> Nv1BattleField::GetNearestAutoAttackEnemy(const QxChar*
     if (isLimitToWarningRange && !attacker->IsInWarningRange(enemy->currentPos)) continue;
     const float dx = enemy->currentPos.x - attacker->currentPos.x, dy = enemy->currentPos.y - attacker->currentPos.y;
     const float distance = std::sqrt(dx * dx + dy * dy);
-    // Only a nearer enemy can win (the first of equals does), so the slot test, which walks
-    // the attacker's whole side, is made for those alone.
+    // Only a nearer enemy can win (the first of equals does), so the slot test is made for
+    // those alone.
     if (best && !(distance < bestDistance)) continue;
     if (attacker->attackType == ATTACK_TYPE::ATTACK_TYPE_MELEE && GetEmptyAttackPos(enemy.get(), attacker) == 0) continue;
     best = enemy;
@@ -220,8 +249,8 @@ std::shared_ptr<QxEnemy> Nv1BattleField::GetNearestAutoAttackEnemy(const QxChar*
 
 int Nv1BattleField::GetEmptyAttackPos(const QxChar* beAttacker, const QxChar* attacker) const {
   if (!beAttacker) return 0;
-  if (beAttacker->IsHero()) return EmptyAttackPosOver(beAttacker, attacker, &LiveEnemyArray());
-  return EmptyAttackPosOver(beAttacker, attacker, &battleHeroArray);
+  if (beAttacker->IsHero()) return EmptyAttackPosAmongAttackers(*beAttacker, attacker, LiveEnemyArray());
+  return EmptyAttackPosAmongAttackers(*beAttacker, attacker, battleHeroArray);
 }
 
 int Nv1BattleField::GetEmptyAttackPos(const QxChar* beAttacker, const QxChar* attacker,

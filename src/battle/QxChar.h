@@ -323,6 +323,19 @@ class QxChar : public QxFlashActor {
   ATTACK_POS GetInTargetWhichAttackPos(const QxChar& target) const;
   // The slot this character's attack goal holds on target; NONE (also when dead).
   ATTACK_POS IsAttackingTarget(const QxChar* target) const;
+  // An attack goal on target at that slot becomes the current goal. Every attack goal is made
+  // here, so that the target knows who is after it (AttackersOfThis).
+  void SetAttackGoal(const std::shared_ptr<QxChar>& target, ATTACK_POS slot);
+  // The current attack goal turns on another target and keeps its slot; nothing without one.
+  void TurnAttackGoal(const std::shared_ptr<QxChar>& target);
+  // The characters that set or turned an attack goal on this character and whose goal still
+  // lives and is aimed here, in the order they did; whether the goal is still their
+  // current one is theirs to tell (IsAttackingTarget). Costs the number of its attackers, not
+  // the size of the field.
+  const std::vector<QxChar*>& AttackersOfThis() const;
+  // Where this character was last found in its side's list: a hint that lets a membership test
+  // succeed at once while the list keeps its order (Nv1BattleField's slot searches keep it).
+  mutable size_t sideListIndexHint = 0;
   std::shared_ptr<QxChar> GetAttackTarget() const;
   Rect GetNearbyRange(const QxChar& attacker) const;
   // The target stands inside this character's near rectangle for it.
@@ -464,6 +477,16 @@ class QxChar : public QxFlashActor {
   std::vector<std::shared_ptr<QxBuffer>> bufferDic_;
   // Reused by DoBufferLogic for the copy it walks, so that ticking allocates nothing.
   std::vector<std::shared_ptr<QxBuffer>> bufferTickScratch_;
+
+  // What SetAttackGoal and TurnAttackGoal record on the target: the goal is held weakly, so a
+  // replaced goal (which nothing else keeps) drops its claim at the next look.
+  struct AttackClaim {
+    std::weak_ptr<QxChar> holder;
+    std::weak_ptr<const QxCharGoal> goal;
+  };
+  void AddAttackClaim(const std::shared_ptr<QxChar>& target);
+  mutable std::vector<AttackClaim> attackClaims_;
+  mutable std::vector<QxChar*> attackers_;  // AttackersOfThis' answer, reused
 };
 
 }  // namespace nv1::game

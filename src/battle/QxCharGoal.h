@@ -42,7 +42,9 @@ class QxCharGoalMoveToTarget final : public QxCharGoal {
 };
 
 // Strikes a target from a slot around it (a ranged attacker from anywhere). The slot is held
-// while this goal names it: no slot is stored on the target.
+// while this goal names it: no slot is stored on the target, only a claim naming the goal, so a
+// goal is made and turned on another target through QxChar::SetAttackGoal and TurnAttackGoal
+// alone (the slot searches find the goals aimed at a target by those claims).
 class QxCharGoalAttack final : public QxCharGoal {
  public:
   QxCharGoalAttack(std::weak_ptr<QxChar> targetActor_, ATTACK_POS attackPos_)

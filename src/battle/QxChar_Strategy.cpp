@@ -102,6 +102,43 @@ ATTACK_POS QxChar::IsAttackingTarget(const QxChar* target) const {
   return ATTACK_POS::ATTACK_POS_NONE;
 }
 
+void QxChar::SetAttackGoal(const std::shared_ptr<QxChar>& target, ATTACK_POS slot) {
+  currentGoal = std::make_shared<QxCharGoalAttack>(target, slot);
+  AddAttackClaim(target);
+}
+
+void QxChar::TurnAttackGoal(const std::shared_ptr<QxChar>& target) {
+  auto* goal = dynamic_cast<QxCharGoalAttack*>(currentGoal.get());
+  if (!goal) return;
+  goal->targetActor = target;
+  AddAttackClaim(target);
+}
+
+void QxChar::AddAttackClaim(const std::shared_ptr<QxChar>& target) {
+  if (!target) return;
+  const std::shared_ptr<const QxCharGoal> goal = currentGoal;
+  for (const AttackClaim& claim : target->attackClaims_) {
+    // A goal turned away and back again is claimed once.
+    if (!claim.goal.owner_before(goal) && !goal.owner_before(claim.goal)) return;
+  }
+  target->attackClaims_.push_back({SharedChar(), goal});
+}
+
+const std::vector<QxChar*>& QxChar::AttackersOfThis() const {
+  attackers_.clear();
+  std::erase_if(attackClaims_, [&](const AttackClaim& claim) {
+    const std::shared_ptr<QxChar> holder = claim.holder.lock();
+    const std::shared_ptr<const QxCharGoal> goal = claim.goal.lock();
+    if (!holder || !goal) return true;
+    const QxCharGoalAttack* attack = goal->AsAttack();
+    // Turned on another target: that one holds the claim now.
+    if (!attack || attack->targetActor.lock().get() != this) return true;
+    attackers_.push_back(holder.get());
+    return false;
+  });
+  return attackers_;
+}
+
 std::shared_ptr<QxChar> QxChar::GetAttackTarget() const {
   const QxCharGoalAttack* goal = currentGoal ? currentGoal->AsAttack() : nullptr;
   return goal ? goal->targetActor.lock() : nullptr;
@@ -212,7 +249,7 @@ void QxChar::DoAttack(const std::shared_ptr<QxChar>& targetChar) {
                                                                 : targetChar->GetFirstFreeAttackPosInField(*this, mask);
   }
   if (slot != ATTACK_POS::ATTACK_POS_NONE) {
-    currentGoal = std::make_shared<QxCharGoalAttack>(targetChar, slot);
+    SetAttackGoal(targetChar, slot);
     targetActor = targetChar;
   }
   const auto target = targetActor.lock();
@@ -388,7 +425,7 @@ void QxEnemy::AddAggro(const std::shared_ptr<QxHero>& hero, int32_t value) {
   if (!most || most == goal->targetActor.lock()) return;
   // Only the goal turns: its slot and the enemy's own target stay. Should another enemy hold
   // that slot on the new target, the goal picks a free one again when the enemy walks to it.
-  goal->targetActor = most;
+  TurnAttackGoal(most);
 }
 
 std::shared_ptr<QxHero> QxEnemy::GetMaxAggroHero() const {

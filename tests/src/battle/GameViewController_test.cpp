@@ -20,7 +20,7 @@ class GameViewControllerTest : public testing::BattleFixtureTest {
   static void SetHpPercent(QxChar& c, float percent) { c.hp = c.maxHp * percent; }
   // Gives c an attack goal on target holding that slot.
   static void Hold(QxChar& c, const std::shared_ptr<QxChar>& target, ATTACK_POS pos) {
-    c.currentGoal = std::make_shared<QxCharGoalAttack>(target, pos);
+    c.SetAttackGoal(target, pos);
   }
   static std::shared_ptr<QxSkillInfo> Skill(SKILL_TYPE type, int front = 0, int behind = 0, int up = 0, int down = 0) {
     auto skill = std::make_shared<QxSkill>();
@@ -93,6 +93,40 @@ TEST_F(GameViewControllerTest, AMeleeHeroSkipsAnEnemyWhoseSlotsAreAllHeldAndARan
   EXPECT_EQ(controller_.GetNearestAutoAttackEnemy(melee.get(), false), nearer);
   for (int i = 0; i < 6; ++i) Hold(*AddHero(20 + i, {300, 100}), nearer, static_cast<ATTACK_POS>(i));
   EXPECT_EQ(controller_.GetNearestAutoAttackEnemy(melee.get(), false), near);
+}
+
+// A slot is held only by a member of the other side's list whose current goal holds it: off
+// the list, replaced, turned away or dead it holds nothing, and back on the list (in another
+// place) it holds it again.
+TEST_F(GameViewControllerTest, OnlyAListedLivingAttackerWhoseCurrentGoalHoldsASlotKeepsItFromOthers) {
+  auto target = AddEnemy(20, {500, 200});
+  auto other = AddEnemy(21, {800, 200});
+  auto holder = AddHero(1, {400, 200});
+  auto asking = AddHero(2, {300, 200});
+  const int left = 1 << static_cast<int>(ATTACK_POS::ATTACK_POS_LEFT);
+  const auto freeSlots = [&] { return controller_.GetEmptyAttackPos(target.get(), asking.get()); };
+  Hold(*holder, target, ATTACK_POS::ATTACK_POS_LEFT);
+  EXPECT_EQ(freeSlots(), Nv1BattleField::AllAttackPosEmpty & ~left);
+  // Its own slot is free for the holder itself.
+  EXPECT_EQ(controller_.GetEmptyAttackPos(target.get(), holder.get()), Nv1BattleField::AllAttackPosEmpty);
+  auto& heroes = controller_.battleHeroArray;
+  heroes.erase(heroes.begin());
+  EXPECT_EQ(freeSlots(), Nv1BattleField::AllAttackPosEmpty) << "off the list";
+  AddHero(3, {300, 300});
+  heroes.push_back(holder);
+  EXPECT_EQ(freeSlots(), Nv1BattleField::AllAttackPosEmpty & ~left) << "back on the list, further on";
+  holder->hp = 0;
+  EXPECT_EQ(freeSlots(), Nv1BattleField::AllAttackPosEmpty) << "dead";
+  holder->hp = holder->maxHp;
+  EXPECT_EQ(freeSlots(), Nv1BattleField::AllAttackPosEmpty & ~left) << "revived with its goal";
+  Hold(*holder, other, ATTACK_POS::ATTACK_POS_LEFT);
+  EXPECT_EQ(freeSlots(), Nv1BattleField::AllAttackPosEmpty) << "a goal on another";
+  EXPECT_EQ(controller_.GetEmptyAttackPos(other.get(), asking.get()), Nv1BattleField::AllAttackPosEmpty & ~left);
+  holder->TurnAttackGoal(target);
+  EXPECT_EQ(freeSlots(), Nv1BattleField::AllAttackPosEmpty & ~left) << "turned back";
+  EXPECT_EQ(controller_.GetEmptyAttackPos(other.get(), asking.get()), Nv1BattleField::AllAttackPosEmpty);
+  holder->ClearCurrentGoal();
+  EXPECT_EQ(freeSlots(), Nv1BattleField::AllAttackPosEmpty) << "no goal";
 }
 
 TEST_F(GameViewControllerTest, AnEnemyTurnsToItsMostAggroHeroElseByItsStrategy) {

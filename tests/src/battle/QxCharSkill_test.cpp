@@ -266,7 +266,7 @@ TEST_F(QxCharSkillTest, TeamSkillsStartedAtAnOpponentStrengthenOnlyTheCastersSid
       caster->UseSkill(info, foe);
     } else {
       caster->isAIControl = true;
-      caster->currentGoal = std::make_shared<QxCharGoalAttack>(foe, ATTACK_POS::ATTACK_POS_RIGHT);
+      caster->SetAttackGoal(foe, ATTACK_POS::ATTACK_POS_RIGHT);
       Frame();
     }
     ASSERT_TRUE(IsAction(*caster, STANDARD_ACTION::ACTION_USE_SKILL));
@@ -365,7 +365,7 @@ TEST_F(QxCharSkillTest, AnEnemyThatStartsASkillForgetsItsAggroAndTurnsToARandomH
   enemy->defaultAggro = 15;
   enemy->enemyStratey = ENENMY_STRATEGY::STRATEGY_HP_LESS_FIRST;
   enemy->AddAggro(other, 500);
-  enemy->currentGoal = std::make_shared<QxCharGoalAttack>(other, ATTACK_POS::ATTACK_POS_LEFT);
+  enemy->SetAttackGoal(other, ATTACK_POS::ATTACK_POS_LEFT);
   auto info = Give(*enemy, MakeSkill(SKILL_TYPE::SKILL_TYPE_NO_TARGET, 1));
   enemy->SetAction_UseSkill(info, hero);
   EXPECT_FLOAT_EQ(info->cooldownTimeLeft, 10);

@@ -166,7 +166,7 @@ TEST_F(QxCharStrategyTest, AnEnemyTurnedByAggroKeepsItsSlotAndItsOwnTarget) {
     std::vector<std::shared_ptr<QxEnemy>> holders;
     for (const ATTACK_POS slot : c.heldOnB) {
       holders.push_back(Enemy(id + 3 + static_cast<int>(holders.size()), {700, 400}));
-      holders.back()->currentGoal = std::make_shared<QxCharGoalAttack>(b, slot);
+      holders.back()->SetAttackGoal(b, slot);
     }
     // A hero healer's heal of a hurt ally taunts every living enemy.
     b->hp -= 10;
@@ -175,6 +175,10 @@ TEST_F(QxCharStrategyTest, AnEnemyTurnedByAggroKeepsItsSlotAndItsOwnTarget) {
     EXPECT_EQ(AttackGoal(*turning)->targetActor.lock(), b) << c.what;
     EXPECT_EQ(AttackGoal(*turning)->attackPos, ATTACK_POS::ATTACK_POS_RIGHT) << c.what;
     EXPECT_EQ(turning->targetActor.lock(), a) << c.what;
+    // The slot searches see it: the slot is taken on the new target and free on the old one.
+    const int right = 1 << static_cast<int>(ATTACK_POS::ATTACK_POS_RIGHT);
+    EXPECT_EQ(controller().GetEmptyAttackPos(b.get(), nullptr) & right, 0) << c.what;
+    EXPECT_EQ(controller().GetEmptyAttackPos(a.get(), nullptr) & right, right) << c.what;
     id += 10;
   }
 }
@@ -315,7 +319,7 @@ TEST_F(QxCharStrategyTest, AHeroHealerTurnsToTheMostHurtHeroOnlyWhenItsTargetIsS
     Nv1BattleTargetingSettings::SetSmartHealingEnabledInMemory(c.smartHealing);
     if (c.underMeleeAttack) {
       auto enemy = Enemy(20, {600, 200});
-      enemy->currentGoal = std::make_shared<QxCharGoalAttack>(target, ATTACK_POS::ATTACK_POS_RIGHT);
+      enemy->SetAttackGoal(target, ATTACK_POS::ATTACK_POS_RIGHT);
     }
     healer->DoHeal(target);
     auto goal = std::dynamic_pointer_cast<QxCharGoalHeal>(healer->currentGoal);
