@@ -6,7 +6,6 @@
 //   UI layout       interface layout (UISystem)
 //   render          cameras by depth, then the interface's canvases (RenderPipeline, UISystem)
 // The drivers add the platform-input phase themselves, as each polls its own source.
-// It also starts opening the sound library in the background (MixerLibrary).
 // Calling Install again, or after an engine reset, leaves one hook per phase and module.
 // Shutdown ends a run in order: the engine's tasks, scenes and components go, then what the
 // asset modules cache, while the render device still lives; a program calls it before its

@@ -5,7 +5,7 @@
 namespace nv1 {
 
 std::shared_ptr<AudioClip> AssetTraits<AudioClip>::Load(const AssetLoadRequest& request) {
-  return AudioClip::LoadFromMemory(request.bytes, AssetNameOf(request.entry.path), request.entry.path);
+  return AudioClip::Load(request.TakeBytes(), AssetNameOf(request.entry.path), request.entry.path);
 }
 
 }  // namespace nv1

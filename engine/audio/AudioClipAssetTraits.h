@@ -1,5 +1,6 @@
 #pragma once
-// Audio clips load from "audio" entries (WAV, OGG or MP3 files), decoded at load; the clip is
+// Audio clips load from "audio" entries (WAV, OGG or MP3 files; see AudioClip for when they are
+// decoded), keeping the file's bytes (a big file's mapping is shared, not copied); the clip is
 // named after its file ("sound_901" for ".../sound_901.wav").
 #include "engine/assets/AssetTraits.h"
 #include "engine/audio/AudioClip.h"

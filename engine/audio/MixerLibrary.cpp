@@ -1,14 +1,13 @@
 #include "engine/audio/MixerLibrary.h"
 
-#include <dlfcn.h>
-
 #include <condition_variable>
 #include <cstdint>
 #include <mutex>
 #include <optional>
 #include <system_error>
 #include <thread>
-#include <type_traits>
+
+#include "engine/platform/SharedLibrary.h"
 
 namespace nv1 {
 namespace {
@@ -21,26 +20,13 @@ struct LoadResult {
 // Runs on the worker (or on the main thread when nothing started the worker): dlopen and dlsym
 // only, which the loader serialises against any other thread's loads.
 LoadResult OpenLibrary(const std::string& fileName) {
-  LoadResult result;
   // Never unloaded: chunks and the open device refer into it until exit, and a sanitizer
   // build's leak report can only name a library that is still mapped. Bound lazily, as a
   // linked library would be: resolving every symbol of its codecs up front is most of the load.
-  void* handle = dlopen(fileName.c_str(), RTLD_LAZY | RTLD_LOCAL | RTLD_NODELETE);
-  if (!handle) {
-    const char* reason = dlerror();
-    result.error = "the sound library " + fileName + " does not load (" + (reason ? reason : "no reason given") + ")";
-    return result;
-  }
-  auto bind = [&](auto& slot, const char* symbol) {
-    if (!result.error.empty()) return;
-    void* address = dlsym(handle, symbol);
-    if (!address) {
-      result.error = "the sound library " + fileName + " has no " + symbol;
-      return;
-    }
-    slot = reinterpret_cast<std::remove_reference_t<decltype(slot)>>(address);
-  };
+  SharedLibrary library(fileName, "the sound library");
+  LoadResult result;
   MixerFunctions& f = result.functions;
+  auto bind = [&](auto& slot, const char* symbol) { library.Bind(slot, symbol); };
   bind(f.Init, "Mix_Init");
   bind(f.OpenAudioDevice, "Mix_OpenAudioDevice");
   bind(f.CloseAudio, "Mix_CloseAudio");
@@ -55,10 +41,18 @@ LoadResult OpenLibrary(const std::string& fileName) {
   bind(f.Resume, "Mix_Resume");
   bind(f.Playing, "Mix_Playing");
   bind(f.Paused, "Mix_Paused");
-  if (!result.error.empty()) {
-    dlclose(handle);
-    result.functions = {};
-  }
+  bind(f.LoadMUS_RW, "Mix_LoadMUS_RW");
+  bind(f.FreeMusic, "Mix_FreeMusic");
+  bind(f.PlayMusic, "Mix_PlayMusic");
+  bind(f.SetMusicPosition, "Mix_SetMusicPosition");
+  bind(f.HaltMusic, "Mix_HaltMusic");
+  bind(f.VolumeMusic, "Mix_VolumeMusic");
+  bind(f.PauseMusic, "Mix_PauseMusic");
+  bind(f.ResumeMusic, "Mix_ResumeMusic");
+  bind(f.PlayingMusic, "Mix_PlayingMusic");
+  bind(f.PausedMusic, "Mix_PausedMusic");
+  result.error = library.error();
+  if (!result.error.empty()) result.functions = {};
   return result;
 }
 
@@ -126,6 +120,12 @@ const MixerFunctions* MixerLibrary::Wait(std::string* error) {
 }
 
 const MixerFunctions& MixerLibrary::Loaded() { return loaded; }
+
+bool MixerLibrary::LoadStarted() {
+  Loader& loader = TheLoader();
+  std::lock_guard lock(loader.mutex);
+  return loader.started;
+}
 
 void MixerLibrary::ResetForTests(std::string fileName) {
   Loader& loader = TheLoader();

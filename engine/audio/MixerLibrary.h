@@ -28,6 +28,17 @@ struct MixerFunctions {
   decltype(&Mix_Resume) Resume = nullptr;
   decltype(&Mix_Playing) Playing = nullptr;
   decltype(&Mix_Paused) Paused = nullptr;
+  // The one music stream.
+  decltype(&Mix_LoadMUS_RW) LoadMUS_RW = nullptr;
+  decltype(&Mix_FreeMusic) FreeMusic = nullptr;
+  decltype(&Mix_PlayMusic) PlayMusic = nullptr;
+  decltype(&Mix_SetMusicPosition) SetMusicPosition = nullptr;
+  decltype(&Mix_HaltMusic) HaltMusic = nullptr;
+  decltype(&Mix_VolumeMusic) VolumeMusic = nullptr;
+  decltype(&Mix_PauseMusic) PauseMusic = nullptr;
+  decltype(&Mix_ResumeMusic) ResumeMusic = nullptr;
+  decltype(&Mix_PlayingMusic) PlayingMusic = nullptr;
+  decltype(&Mix_PausedMusic) PausedMusic = nullptr;
 
   // Mix_PlayChannel is a macro over the timed call.
   int PlayChannel(int channel, Mix_Chunk* chunk, int loops) const {
@@ -48,6 +59,9 @@ class MixerLibrary {
   // The table of the last load that succeeded. For code holding something the mixer made (a
   // chunk, an open device), which proves such a load.
   static const MixerFunctions& Loaded();
+  // Whether a load was started or done since the last reset: a run that opened no sound device
+  // and decoded nothing never starts one.
+  static bool LoadStarted();
 
   // Tests: forgets the outcome of the load and loads `fileName` at the next use. A table
   // loaded before stays valid, as libraries once opened stay for the process's life.

@@ -33,6 +33,10 @@ SdlAudioMixer::SdlAudioMixer() : mix_(MixerLibrary::Loaded()) {
 SdlAudioMixer::~SdlAudioMixer() {
   Engine::RemoveFramePhaseHook(hook_);
   for (auto& [id, output] : outputs_) {
+    if (output.music) {
+      ReleaseStream(output);
+      continue;
+    }
     mix_.HaltChannel(output.channel);
     ReleaseRest(output);
   }
@@ -43,12 +47,16 @@ int SdlAudioMixer::ChannelOf(AudioVoiceId id) const {
   return it == outputs_.end() ? -1 : it->second.channel;
 }
 
-bool SdlAudioMixer::IsChannelPlaying(AudioVoiceId id) const {
+bool SdlAudioMixer::IsStreamed(AudioVoiceId id) const { return id != 0 && id == streamVoice_; }
+
+bool SdlAudioMixer::IsOutputPlaying(AudioVoiceId id) const {
+  if (IsStreamed(id)) return mix_.PlayingMusic() != 0 && mix_.PausedMusic() == 0;
   const int channel = ChannelOf(id);
   return channel >= 0 && mix_.Playing(channel) != 0;
 }
 
-bool SdlAudioMixer::IsChannelPaused(AudioVoiceId id) const {
+bool SdlAudioMixer::IsOutputPaused(AudioVoiceId id) const {
+  if (IsStreamed(id)) return mix_.PausedMusic() != 0;
   const int channel = ChannelOf(id);
   return channel >= 0 && mix_.Paused(channel) != 0;
 }
@@ -70,10 +78,43 @@ void SdlAudioMixer::ReleaseRest(Output& output) {
   output.loopAfterRest = false;
 }
 
+void SdlAudioMixer::ReleaseStream(Output& output) {
+  // Freeing the music halts it first.
+  mix_.FreeMusic(output.music);
+  output.music = nullptr;
+}
+
+bool SdlAudioMixer::StartStream(const Voice& voice, Output& output) {
+  if (output.music) ReleaseStream(output);
+  const std::span<const uint8_t> bytes = voice.clip->bytes();
+  SDL_RWops* rw = bytes.empty() ? nullptr : SDL_RWFromConstMem(bytes.data(), int(bytes.size()));
+  // The stream owns its reader from here, closed with it; the voice's clip keeps the bytes.
+  output.music = rw ? mix_.LoadMUS_RW(rw, 1) : nullptr;
+  if (!output.music) {
+    Log::Warning("[Audio] " + voice.clip->name() + " does not stream (" + SDL_GetError() + "); it plays decoded");
+    return false;
+  }
+  mix_.VolumeMusic(MixVolume(voice.volume));
+  if (mix_.PlayMusic(output.music, voice.loop ? -1 : 0) != 0) {
+    Log::Warning("[Audio] " + voice.clip->name() + " does not stream (" + SDL_GetError() + "); it plays decoded");
+    ReleaseStream(output);
+    return false;
+  }
+  if (voice.position0 > 0) mix_.SetMusicPosition(voice.position0);
+  if (voice.state == AudioVoiceState::Paused) mix_.PauseMusic();
+  return true;
+}
+
 void SdlAudioMixer::StartOutput(const Voice& voice, Output& output) {
+  if (output.music) {
+    if (StartStream(voice, output)) return;
+    streamVoice_ = 0;
+  }
+  if (output.channel < 0) output.channel = TakeChannel();
   mix_.HaltChannel(output.channel);
   ReleaseRest(output);
   Mix_Chunk* whole = voice.clip->chunk();
+  if (!whole) return;
   const int64_t startFrame = std::clamp<int64_t>(int64_t(voice.position0 * AudioOutput::kFrequency), 0,
                                                  voice.clip->frames());
   mix_.Volume(output.channel, MixVolume(voice.volume));
@@ -91,6 +132,10 @@ void SdlAudioMixer::StartOutput(const Voice& voice, Output& output) {
 
 void SdlAudioMixer::Started(const Voice& voice) {
   Output& output = outputs_[voice.id];
+  if (voice.clip->streamed() && streamVoice_ == 0 && StartStream(voice, output)) {
+    streamVoice_ = voice.id;
+    return;
+  }
   output.channel = TakeChannel();
   StartOutput(voice, output);
 }
@@ -99,6 +144,15 @@ void SdlAudioMixer::Changed(const Voice& voice, Change change) {
   auto it = outputs_.find(voice.id);
   if (it == outputs_.end()) return;
   Output& output = it->second;
+  if (output.music) {
+    switch (change) {
+      case Change::Volume: mix_.VolumeMusic(MixVolume(voice.volume)); break;
+      case Change::Pause: mix_.PauseMusic(); break;
+      case Change::Resume: mix_.ResumeMusic(); break;
+      case Change::Restart: StartOutput(voice, output); break;
+    }
+    return;
+  }
   switch (change) {
     case Change::Volume: mix_.Volume(output.channel, MixVolume(voice.volume)); break;
     case Change::Pause: mix_.Pause(output.channel); break;
@@ -110,20 +164,25 @@ void SdlAudioMixer::Changed(const Voice& voice, Change change) {
 void SdlAudioMixer::Ended(const Voice& voice, double, bool) {
   auto it = outputs_.find(voice.id);
   if (it == outputs_.end()) return;
-  mix_.HaltChannel(it->second.channel);
-  ReleaseRest(it->second);
-  freeChannels_.push_back(it->second.channel);
+  if (it->second.music) {
+    ReleaseStream(it->second);
+    streamVoice_ = 0;
+  } else {
+    mix_.HaltChannel(it->second.channel);
+    ReleaseRest(it->second);
+    freeChannels_.push_back(it->second.channel);
+  }
   outputs_.erase(it);
 }
 
 void SdlAudioMixer::Update() {
   RefreshAll();
   for (auto& [id, output] : outputs_) {
-    if (!output.loopAfterRest || mix_.Playing(output.channel)) continue;
+    if (output.music || !output.loopAfterRest || mix_.Playing(output.channel)) continue;
     auto voice = voices().find(id);
     if (voice == voices().end() || voice->second.state != AudioVoiceState::Playing) continue;
     ReleaseRest(output);
-    mix_.PlayChannel(output.channel, voice->second.clip->chunk(), -1);
+    if (Mix_Chunk* whole = voice->second.clip->chunk()) mix_.PlayChannel(output.channel, whole, -1);
   }
 }
 

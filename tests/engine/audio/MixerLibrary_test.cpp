@@ -36,7 +36,10 @@ TEST_F(MixerLibraryTest, TheBackgroundLoadGivesEveryFunction) {
         (const void*)mix->LoadWAV_RW, (const void*)mix->QuickLoad_RAW, (const void*)mix->FreeChunk,
         (const void*)mix->AllocateChannels, (const void*)mix->PlayChannelTimed, (const void*)mix->HaltChannel,
         (const void*)mix->Volume, (const void*)mix->Pause, (const void*)mix->Resume, (const void*)mix->Playing,
-        (const void*)mix->Paused})
+        (const void*)mix->Paused, (const void*)mix->LoadMUS_RW, (const void*)mix->FreeMusic,
+        (const void*)mix->PlayMusic, (const void*)mix->SetMusicPosition, (const void*)mix->HaltMusic,
+        (const void*)mix->VolumeMusic, (const void*)mix->PauseMusic, (const void*)mix->ResumeMusic,
+        (const void*)mix->PlayingMusic, (const void*)mix->PausedMusic})
     EXPECT_NE(entry, nullptr);
   EXPECT_EQ(&MixerLibrary::Loaded(), mix);
   EXPECT_TRUE(AudioOutput::Open(AudioOutput::Device::Silent, &error)) << error;
@@ -56,6 +59,7 @@ TEST_F(MixerLibraryTest, AMissingOrIncompleteLibraryLeavesSoundClosedWithItsName
     SCOPED_TRACE(c.fileName);
     // Decoded while the real library served; freed below while none does.
     auto earlier = AudioClip::LoadFromMemory(testing::WavBytes(0.05), "earlier");
+    ASSERT_NE(earlier->chunk(), nullptr);
     AudioOutput::Open(AudioOutput::Device::None);
     MixerLibrary::ResetForTests(c.fileName);
     const std::string expected = std::string("the sound library ") + c.fileName + " " + c.reason;
@@ -65,8 +69,13 @@ TEST_F(MixerLibraryTest, AMissingOrIncompleteLibraryLeavesSoundClosedWithItsName
     EXPECT_NE(error.find(expected), std::string::npos) << error;
     EXPECT_EQ(AudioOutput::device(), AudioOutput::Device::None);
     EXPECT_EQ(MixerLibrary::Wait(), nullptr);
+    // A WAV still has its length, from its header; its samples cannot be had.
+    auto wav = AudioClip::LoadFromMemory(testing::WavBytes(0.05), "clip");
+    EXPECT_NEAR(wav->length(), 0.05, 1e-9);
+    EXPECT_EQ(wav->chunk(), nullptr);
+    // Other formats are decoded for their length, so they do not load.
     try {
-      AudioClip::LoadFromMemory(testing::WavBytes(0.05), "clip");
+      AudioClip::LoadFromMemory(testing::SilentMp3Bytes(4), "clip");
       ADD_FAILURE() << "a clip decoded without the sound library";
     } catch (const InvalidOperationError& e) {
       EXPECT_NE(std::string(e.what()).find("[Audio] the silent audio output cannot open: " + expected),
@@ -80,7 +89,7 @@ TEST_F(MixerLibraryTest, AMissingOrIncompleteLibraryLeavesSoundClosedWithItsName
 
     MixerLibrary::ResetForTests();
     EXPECT_TRUE(AudioOutput::Open(AudioOutput::Device::Silent, &error)) << error;
-    EXPECT_GT(AudioClip::LoadFromMemory(testing::WavBytes(0.05), "clip")->frames(), 0);
+    EXPECT_NE(AudioClip::LoadFromMemory(testing::WavBytes(0.05), "clip")->chunk(), nullptr);
   }
 }
 
