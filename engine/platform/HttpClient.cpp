@@ -1,7 +1,5 @@
 #include "engine/platform/HttpClient.h"
 
-#include <curl/curl.h>
-
 #include <algorithm>
 #include <cctype>
 #include <condition_variable>
@@ -11,11 +9,15 @@
 #include <thread>
 
 #include "engine/core/MainThreadDispatcher.h"
+#include "engine/platform/CurlLibrary.h"
 
 namespace nv1 {
 namespace {
 
 constexpr int kDefaultTimeoutMilliseconds = 7000;
+
+// The library's table, once an exchange has loaded it (everything below runs after that).
+const CurlFunctions& Curl() { return *CurlLibrary::Get(); }
 
 // One exchange. Its completion never runs or ends on the worker thread: it is moved into the
 // main thread's post, or, when the client is reset, handed back to the thread that resets it.
@@ -32,15 +34,10 @@ struct Transfer {
   Transfer(const Transfer&) = delete;
   Transfer& operator=(const Transfer&) = delete;
   ~Transfer() {
-    if (easy) curl_easy_cleanup(easy);
-    if (headerList) curl_slist_free_all(headerList);
+    if (easy) Curl().easy_cleanup(easy);
+    if (headerList) Curl().slist_free_all(headerList);
   }
 };
-
-void EnsureCurlGlobal() {
-  static std::once_flag once;
-  std::call_once(once, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
-}
 
 size_t WriteBody(char* data, size_t size, size_t count, void* user) {
   auto* t = static_cast<Transfer*>(user);
@@ -76,40 +73,41 @@ size_t WriteHeader(char* data, size_t size, size_t count, void* user) {
 
 // False for a method the client does not speak.
 bool Configure(Transfer& t) {
-  t.easy = curl_easy_init();
+  const CurlFunctions& curl = Curl();
+  t.easy = curl.easy_init();
   if (!t.easy) return false;
   CURL* e = t.easy;
   const HttpRequest& r = t.request;
-  curl_easy_setopt(e, CURLOPT_URL, r.url.c_str());
-  curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
-  curl_easy_setopt(e, CURLOPT_TIMEOUT_MS, static_cast<long>(r.timeoutMilliseconds > 0 ? r.timeoutMilliseconds
+  curl.easy_setopt(e, CURLOPT_URL, r.url.c_str());
+  curl.easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
+  curl.easy_setopt(e, CURLOPT_TIMEOUT_MS, static_cast<long>(r.timeoutMilliseconds > 0 ? r.timeoutMilliseconds
                                                                                        : kDefaultTimeoutMilliseconds));
-  curl_easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https");
-  curl_easy_setopt(e, CURLOPT_FOLLOWLOCATION, 0L);
-  curl_easy_setopt(e, CURLOPT_FORBID_REUSE, 1L);
-  curl_easy_setopt(e, CURLOPT_ERRORBUFFER, t.errorBuffer);
-  curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, &WriteBody);
-  curl_easy_setopt(e, CURLOPT_WRITEDATA, &t);
-  curl_easy_setopt(e, CURLOPT_HEADERFUNCTION, &WriteHeader);
-  curl_easy_setopt(e, CURLOPT_HEADERDATA, &t);
-  curl_easy_setopt(e, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(r.maxResponseBytes));
-  if (r.acceptCompressedResponse) curl_easy_setopt(e, CURLOPT_ACCEPT_ENCODING, "gzip, deflate");
+  curl.easy_setopt(e, CURLOPT_PROTOCOLS_STR, "http,https");
+  curl.easy_setopt(e, CURLOPT_FOLLOWLOCATION, 0L);
+  curl.easy_setopt(e, CURLOPT_FORBID_REUSE, 1L);
+  curl.easy_setopt(e, CURLOPT_ERRORBUFFER, t.errorBuffer);
+  curl.easy_setopt(e, CURLOPT_WRITEFUNCTION, &WriteBody);
+  curl.easy_setopt(e, CURLOPT_WRITEDATA, &t);
+  curl.easy_setopt(e, CURLOPT_HEADERFUNCTION, &WriteHeader);
+  curl.easy_setopt(e, CURLOPT_HEADERDATA, &t);
+  curl.easy_setopt(e, CURLOPT_MAXFILESIZE_LARGE, static_cast<curl_off_t>(r.maxResponseBytes));
+  if (r.acceptCompressedResponse) curl.easy_setopt(e, CURLOPT_ACCEPT_ENCODING, "gzip, deflate");
   if (r.method == "GET") {
-    curl_easy_setopt(e, CURLOPT_HTTPGET, 1L);
+    curl.easy_setopt(e, CURLOPT_HTTPGET, 1L);
   } else if (r.method == "POST") {
-    curl_easy_setopt(e, CURLOPT_POST, 1L);
-    curl_easy_setopt(e, CURLOPT_POSTFIELDS, r.body.data());
-    curl_easy_setopt(e, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(r.body.size()));
+    curl.easy_setopt(e, CURLOPT_POST, 1L);
+    curl.easy_setopt(e, CURLOPT_POSTFIELDS, r.body.data());
+    curl.easy_setopt(e, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(r.body.size()));
   } else if (r.method == "HEAD") {
-    curl_easy_setopt(e, CURLOPT_NOBODY, 1L);
+    curl.easy_setopt(e, CURLOPT_NOBODY, 1L);
   } else {
     return false;
   }
   // No 100-continue round trip before a larger body.
-  t.headerList = curl_slist_append(t.headerList, "Expect:");
+  t.headerList = curl.slist_append(t.headerList, "Expect:");
   for (const auto& [name, value] : r.headers)
-    t.headerList = curl_slist_append(t.headerList, (name + ": " + value).c_str());
-  curl_easy_setopt(e, CURLOPT_HTTPHEADER, t.headerList);
+    t.headerList = curl.slist_append(t.headerList, (name + ": " + value).c_str());
+  curl.easy_setopt(e, CURLOPT_HTTPHEADER, t.headerList);
   return true;
 }
 
@@ -117,7 +115,7 @@ void Finish(Transfer& t, CURLcode result) {
   HttpResponse& r = t.response;
   if (result == CURLE_OK) {
     long status = 0;
-    curl_easy_getinfo(t.easy, CURLINFO_RESPONSE_CODE, &status);
+    Curl().easy_getinfo(t.easy, CURLINFO_RESPONSE_CODE, &status);
     r.status = static_cast<int>(status);
     r.failure = HttpFailure::None;
     r.error.clear();
@@ -127,7 +125,7 @@ void Finish(Transfer& t, CURLcode result) {
   r.status = 0;
   r.body.clear();
   r.headers.clear();
-  r.error = t.errorBuffer[0] ? t.errorBuffer : curl_easy_strerror(result);
+  r.error = t.errorBuffer[0] ? t.errorBuffer : Curl().easy_strerror(result);
   switch (result) {
     case CURLE_OPERATION_TIMEDOUT: r.failure = HttpFailure::Timeout; break;
     case CURLE_COULDNT_CONNECT:
@@ -144,6 +142,14 @@ void RefuseMethod(Transfer& t) {
   t.response = HttpResponse{};
   t.response.failure = HttpFailure::Other;
   t.response.error = "unsupported method " + t.request.method;
+}
+
+// A reply that never came because the library is not there.
+HttpResponse NoLibrary(const std::string& error) {
+  HttpResponse response;
+  response.failure = HttpFailure::Other;
+  response.error = error;
+  return response;
 }
 
 struct ClientState {
@@ -193,17 +199,17 @@ void RunWorker(ClientState& s) {
         continue;
       }
       CURL* easy = t->easy;
-      curl_multi_add_handle(s.multi, easy);
+      Curl().multi_add_handle(s.multi, easy);
       running.emplace(easy, std::move(t));
     }
     int stillRunning = 0;
-    curl_multi_perform(s.multi, &stillRunning);
+    Curl().multi_perform(s.multi, &stillRunning);
     int queued = 0;
-    while (CURLMsg* message = curl_multi_info_read(s.multi, &queued)) {
+    while (CURLMsg* message = Curl().multi_info_read(s.multi, &queued)) {
       if (message->msg != CURLMSG_DONE) continue;
       CURL* easy = message->easy_handle;
       const CURLcode result = message->data.result;
-      curl_multi_remove_handle(s.multi, easy);
+      Curl().multi_remove_handle(s.multi, easy);
       auto it = running.find(easy);
       if (it == running.end()) continue;
       std::unique_ptr<Transfer> t = std::move(it->second);
@@ -211,11 +217,11 @@ void RunWorker(ClientState& s) {
       Finish(*t, result);
       Complete(s, std::move(t));
     }
-    curl_multi_poll(s.multi, nullptr, 0, 1000, nullptr);
+    Curl().multi_poll(s.multi, nullptr, 0, 1000, nullptr);
   }
   std::lock_guard lock(s.mutex);
   for (auto& [easy, t] : running) {
-    curl_multi_remove_handle(s.multi, easy);
+    Curl().multi_remove_handle(s.multi, easy);
     s.abandoned.push_back(std::move(t));
   }
 }
@@ -234,7 +240,13 @@ std::optional<std::string> HttpResponse::Header(std::string_view name) const {
 }
 
 void HttpClient::Send(HttpRequest request, Completion completion) {
-  EnsureCurlGlobal();
+  std::string error;
+  if (!CurlLibrary::Get(&error)) {
+    MainThreadDispatcher::Post([completion = std::move(completion), error] {
+      if (completion) completion(NoLibrary(error));
+    });
+    return;
+  }
   ClientState& s = State();
   auto t = std::make_unique<Transfer>();
   t->request = std::move(request);
@@ -242,24 +254,25 @@ void HttpClient::Send(HttpRequest request, Completion completion) {
   {
     std::lock_guard lock(s.mutex);
     if (!s.worker.joinable()) {
-      s.multi = curl_multi_init();
+      s.multi = Curl().multi_init();
       s.worker = std::thread([&s] { RunWorker(s); });
     }
     ++s.inFlight;
     s.incoming.push_back(std::move(t));
   }
-  curl_multi_wakeup(s.multi);
+  Curl().multi_wakeup(s.multi);
 }
 
 HttpResponse HttpClient::SendBlocking(const HttpRequest& request) {
-  EnsureCurlGlobal();
+  std::string error;
+  if (!CurlLibrary::Get(&error)) return NoLibrary(error);
   Transfer t;
   t.request = request;
   if (!Configure(t)) {
     RefuseMethod(t);
     return std::move(t.response);
   }
-  Finish(t, curl_easy_perform(t.easy));
+  Finish(t, Curl().easy_perform(t.easy));
   return std::move(t.response);
 }
 
@@ -283,7 +296,7 @@ void HttpClient::ResetForTests() {
     if (!s.worker.joinable()) return;
     s.stop = true;
   }
-  curl_multi_wakeup(s.multi);
+  Curl().multi_wakeup(s.multi);
   s.worker.join();
   {
     std::lock_guard lock(s.mutex);
@@ -293,7 +306,7 @@ void HttpClient::ResetForTests() {
     s.inFlight = 0;
     s.stop = false;
   }
-  curl_multi_cleanup(s.multi);
+  Curl().multi_cleanup(s.multi);
   s.multi = nullptr;
   s.worker = std::thread();
   s.idle.notify_all();
