@@ -3,6 +3,9 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <map>
+#include <mutex>
+#include <set>
 #include <system_error>
 
 #include "engine/core/Errors.h"
@@ -38,12 +41,71 @@ bool PackagePath::IsWithin(const std::filesystem::path& root, const std::filesys
   return true;
 }
 
+namespace {
+
+// The canonical form of each root resolved so far: resolving a root costs a readlink and an
+// lstat per segment of it, and every file a package opens lies below one of a few roots. And
+// the folders below them already seen to be folders, not symlinks, so that a file's lstat of
+// each segment is spent once per folder.
+struct RootCache {
+  std::mutex mutex;
+  std::map<std::string, std::filesystem::path, std::less<>> canonical;
+  std::set<std::string, std::less<>> plainFolders;
+};
+
+RootCache& Roots() {
+  static RootCache* cache = new RootCache;  // never destroyed: loads may run on workers at exit
+  return *cache;
+}
+
+bool KnownPlainFolder(const std::string& path) {
+  RootCache& cache = Roots();
+  std::lock_guard lock(cache.mutex);
+  return cache.plainFolders.contains(path);
+}
+
+void AddPlainFolder(const std::string& path) {
+  RootCache& cache = Roots();
+  std::lock_guard lock(cache.mutex);
+  cache.plainFolders.insert(path);
+}
+
+// Resolved again when `fresh` (the cached form no longer leads to the file).
+std::filesystem::path CanonicalRoot(const std::filesystem::path& root, bool fresh) {
+  RootCache& cache = Roots();
+  const std::string key = root.string();
+  if (!fresh) {
+    std::lock_guard lock(cache.mutex);
+    if (auto it = cache.canonical.find(key); it != cache.canonical.end()) return it->second;
+  }
+  std::error_code ec;
+  std::filesystem::path canonical = std::filesystem::canonical(root, ec);
+  std::lock_guard lock(cache.mutex);
+  // After a root moved, the folders below are looked at again.
+  if (fresh) cache.plainFolders.clear();
+  if (ec) {
+    cache.canonical.erase(key);
+    throw IOError("[AssetPackage] package root does not exist: " + key);
+  }
+  cache.canonical.insert_or_assign(key, canonical);
+  return canonical;
+}
+
+}  // namespace
+
 std::filesystem::path PackagePath::ResolveInside(const std::filesystem::path& root, std::string_view relative) {
   const std::string name(relative);
   if (!IsWellFormed(relative)) throw InvalidDataError("[AssetPackage] malformed stored file name: " + name);
+  try {
+    return ResolveBelow(CanonicalRoot(root, false), name);
+  } catch (const IOError&) {
+    // A root moved or removed since it was resolved: resolved again, it says which.
+    return ResolveBelow(CanonicalRoot(root, true), name);
+  }
+}
+
+std::filesystem::path PackagePath::ResolveBelow(const std::filesystem::path& canonicalRoot, const std::string& name) {
   std::error_code ec;
-  const std::filesystem::path canonicalRoot = std::filesystem::canonical(root, ec);
-  if (ec) throw IOError("[AssetPackage] package root does not exist: " + root.string());
   const std::filesystem::path joined = canonicalRoot / std::filesystem::path(name);
 
   // Below a canonical root, a well-formed name none of whose segments is a symlink is already
@@ -55,10 +117,14 @@ std::filesystem::path PackagePath::ResolveInside(const std::filesystem::path& ro
     const size_t end = std::min(name.find('/', start), name.size());
     prefix += '/';
     prefix.append(name, start, end - start);
-    if (lstat(prefix.c_str(), &info) != 0) throw IOError("[AssetPackage] file is missing: " + name);
-    if (S_ISLNK(info.st_mode)) {
-      plain = false;
-      break;
+    const bool folder = end < name.size();
+    if (!folder || !KnownPlainFolder(prefix)) {
+      if (lstat(prefix.c_str(), &info) != 0) throw IOError("[AssetPackage] file is missing: " + name);
+      if (S_ISLNK(info.st_mode)) {
+        plain = false;
+        break;
+      }
+      if (folder && S_ISDIR(info.st_mode)) AddPlainFolder(prefix);
     }
     start = end + 1;
   }

@@ -18,11 +18,16 @@ class PackagePath {
 
   // The regular file `relative` names inside `root`, with symlinks resolved. Throws
   // InvalidDataError (naming `relative`) when the name is malformed, escapes the root, or is
-  // not a regular file, and IOError when the file does not exist.
+  // not a regular file, and IOError when the file does not exist. A root is resolved once per
+  // run, and again when a file below it is not found (the root moved or went since).
   static std::filesystem::path ResolveInside(const std::filesystem::path& root, std::string_view relative);
 
   // True when `inner` (already canonical) is `root` (already canonical) or below it.
   static bool IsWithin(const std::filesystem::path& root, const std::filesystem::path& inner);
+
+ private:
+  // ResolveInside below a root already canonical, for a well-formed name.
+  static std::filesystem::path ResolveBelow(const std::filesystem::path& canonicalRoot, const std::string& name);
 };
 
 }  // namespace nv1
