@@ -10,7 +10,11 @@
 //                        Both battle figures also give the step over frames the world runs and
 //                        over frames a stop frame freezes it apart (running_*, frozen_*), and the
 //                        largest step with its frame (largest_step_us, largest_step_frame: from
-//                        the battle's first frame, the largest of all its runs).
+//                        the battle's first frame, the largest of all its runs). The same step
+//                        is also timed in the thread's CPU time (cpu_step_median_us,
+//                        cpu_step_p99_us, cpu_step_max_us, largest_cpu_step_frame): on a shared
+//                        machine the wall-clock largest step is mostly a preemption of the
+//                        process (a scheduler tick, about 4 ms), which CPU time leaves out.
 //   BM_NvsN/N            N demo heroes against N demo enemies on an open field (the battle host
 //                        over the driver's city): the step's median and p99 over 10 s of fighting,
 //                        which shows how the target searches grow with the field.
@@ -24,6 +28,8 @@
 #include <cstdlib>
 #include <memory>
 #include <vector>
+
+#include <time.h>
 
 #include "bench/CountingAllocator.h"
 #include "engine/core/Random.h"
@@ -107,6 +113,7 @@ class FrameTimer {
   FrameTimer() {
     hook_ = nv1::Engine::AddFramePhaseHook(nv1::FramePhase::UILayout, [this] {
       stepEnd_ = Clock::now();
+      stepCpuEnd_ = ThreadCpuMicros();
       stepAllocEnd_ = allocationCount.load();
     });
   }
@@ -119,6 +126,7 @@ class FrameTimer {
   template <class F>
   void Measure(F frame, bool counted, bool frozen, int frameNumber) {
     const long long allocBegin = allocationCount.load();
+    const double cpuBegin = ThreadCpuMicros();
     const auto begin = Clock::now();
     frame();
     const auto end = Clock::now();
@@ -131,6 +139,11 @@ class FrameTimer {
       largestStepFrame = frameNumber;
     }
     whole.push_back(std::chrono::duration<double, std::micro>(end - begin).count());
+    cpuStep.push_back(stepCpuEnd_ - cpuBegin);
+    if (cpuStep.back() > largestCpuStep) {
+      largestCpuStep = cpuStep.back();
+      largestCpuStepFrame = frameNumber;
+    }
     stepAllocations.push_back(static_cast<double>(stepAllocEnd_ - allocBegin));
   }
   double AllocationsPerStep() const {
@@ -143,11 +156,20 @@ class FrameTimer {
   std::vector<double> stepRunning, stepFrozen;  // the steps of frames the world ran or stood in
   double largestStep = 0;
   int largestStepFrame = -1;  // counted from the battle's first frame
+  std::vector<double> cpuStep;  // the same steps in the thread's CPU time
+  double largestCpuStep = 0;
+  int largestCpuStepFrame = -1;
   std::vector<double> stepAllocations;
 
  private:
+  static double ThreadCpuMicros() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) * 1e6 + static_cast<double>(now.tv_nsec) * 1e-3;
+  }
   nv1::Engine::HookId hook_{};
   Clock::time_point stepEnd_{};
+  double stepCpuEnd_ = 0;
   long long stepAllocEnd_ = 0;
 };
 
@@ -168,6 +190,10 @@ void ReportSplitSteps(benchmark::State& state, const FrameTimer& timer) {
   state.counters["frozen_p99_us"] = Percentile(timer.stepFrozen, 0.99);
   state.counters["largest_step_us"] = timer.largestStep;
   state.counters["largest_step_frame"] = timer.largestStepFrame;
+  state.counters["cpu_step_median_us"] = Percentile(timer.cpuStep, 0.5);
+  state.counters["cpu_step_p99_us"] = Percentile(timer.cpuStep, 0.99);
+  state.counters["cpu_step_max_us"] = timer.largestCpuStep;
+  state.counters["largest_cpu_step_frame"] = timer.largestCpuStepFrame;
 }
 
 constexpr int kWarmUpFrames = 120;
