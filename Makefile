@@ -33,11 +33,18 @@ test: test-build
 
 # Every benchmark runs to its end; the first that fails (or crashes at exit) fails the target.
 # BENCH_ARGS passes options to each, e.g. BENCH_ARGS=--benchmark_min_time=0.001 for one short pass.
+# Each writes its figures to $(BENCH_RESULTS)/<name>.json; bench_report then prints every goal of
+# bench/goals.json against them, met or missed.
 BENCH_ARGS ?=
+BENCH_RESULTS := $(RELEASE_DIR)/bench/results
 bench: release
+	@mkdir -p $(BENCH_RESULTS) && rm -f $(BENCH_RESULTS)/*.json
 	@for b in $(RELEASE_DIR)/bench/*_bench; do \
-	  [ -x "$$b" ] || continue; echo "== $$b"; "$$b" $(BENCH_ARGS) || { echo "$$b failed (exit $$?)"; exit 1; }; \
+	  [ -x "$$b" ] || continue; echo "== $$b"; \
+	  "$$b" $(BENCH_ARGS) --benchmark_out=$(BENCH_RESULTS)/$$(basename "$$b").json --benchmark_out_format=json \
+	    || { echo "$$b failed (exit $$?)"; exit 1; }; \
 	done
+	@./$(RELEASE_DIR)/bench/bench_report bench/goals.json $(BENCH_RESULTS)/*.json
 
 clean:
 	rm -rf build
