@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <exception>
 #include <filesystem>
 #include <memory>
@@ -212,7 +213,15 @@ int RunWindow(const nv1::CommandLine& cl, nv1::WindowDriver& driver) {
 
 }  // namespace
 
-int main(int argc, char** argv) {
+// Sanitizer builds exit the long way, so that their leak report and their checks of the
+// teardown see every static object go.
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+constexpr bool kExitThroughDestructors = true;
+#else
+constexpr bool kExitThroughDestructors = false;
+#endif
+
+int Run(int argc, char** argv) {
   // A write beyond the file-size limit then fails as a failed save instead of killing the game.
   ::signal(SIGXFSZ, SIG_IGN);
   nv1::CommandLine cl;
@@ -284,4 +293,15 @@ int main(int argc, char** argv) {
   } catch (const std::exception& e) {
     return Fail(e.what());
   }
+}
+
+int main(int argc, char** argv) {
+  const int code = Run(argc, argv);
+  if (kExitThroughDestructors) return code;
+  // The run has ended in order: the engine shut down, the saves flushed and renamed into place,
+  // the error log flushed at every line. What is left is the static objects' destructors giving
+  // back memory of a process that is about to go (some 2 ms of a headless run): skipped, once
+  // the output streams are flushed.
+  std::fflush(nullptr);
+  std::_Exit(code);
 }
