@@ -12,6 +12,9 @@ find_package(nlohmann_json 3 REQUIRED CONFIG)
 pkg_check_modules(FRIBIDI REQUIRED IMPORTED_TARGET fribidi)
 # The JSON parser of the package manifest (Debian's libsimdjson-dev).
 pkg_check_modules(SIMDJSON REQUIRED IMPORTED_TARGET simdjson)
+# Right-to-left lines are shaped by HarfBuzz over FreeType faces of the font files.
+pkg_check_modules(FREETYPE REQUIRED IMPORTED_TARGET freetype2)
+pkg_check_modules(HARFBUZZ REQUIRED IMPORTED_TARGET harfbuzz)
 # nv1-pack cuts the CJK fonts down to the characters the game's texts use.
 pkg_check_modules(HARFBUZZ_SUBSET REQUIRED IMPORTED_TARGET harfbuzz-subset)
 # The local pay server's HTTP listeners (and the HTTP client's tests); flags from its pkg-config file.

@@ -1,17 +1,24 @@
 #pragma once
-// One FreeType face of a font file at one pixel size and style, through SDL2_ttf. Measures are
-// whole pixels of that size, as the face's hinting gives them. Glyphs are drawn one code point
-// at a time, without shaping: a code point is drawn as the glyph the file maps it to, so text
-// that arrives already shaped (Arabic presentation forms in display order) is drawn as given.
+// One FreeType face of a font file at one pixel size and style. Measures are whole pixels of
+// that size, as the face's hinting gives them.
+//
+// Two ways to draw: one code point at a time through SDL2_ttf, a code point drawn as the glyph
+// the file maps it to (Advance, Kerning, Rasterize); or a run of text shaped by HarfBuzz over a
+// FreeType face of its own (Shape, RasterizeGlyph), which gives the font's own glyphs for the
+// letters' joining forms and ligatures and places marks by the font's anchors. A synthetic
+// bold or italic draws shaped glyphs emboldened or slanted, without changing their advances.
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "engine/core/FileBytes.h"
 #include "engine/platform/FontStyle.h"
 
 struct _TTF_Font;
+struct FT_FaceRec_;
+struct hb_font_t;
 
 namespace nv1 {
 
@@ -22,6 +29,16 @@ struct GlyphBitmap {
   int left = 0;  // pixels from the pen position to the image's left edge (right positive)
   int top = 0;   // pixels from the baseline up to the image's top edge
   std::vector<uint8_t> coverage;  // width x height, rows top to bottom, 0..255
+};
+
+// One glyph of a shaped run, in the order glyphs are shown (left to right). Pixels at the face's
+// size, 1/64 precision; offsets move the glyph from its pen (y up).
+struct ShapedGlyph {
+  uint32_t glyph = 0;    // the glyph's index in the font file
+  uint32_t cluster = 0;  // index in the text of the first character it shows
+  float advance = 0;
+  float xOffset = 0;
+  float yOffset = 0;
 };
 
 class FontFace {
@@ -47,12 +64,23 @@ class FontFace {
   // The glyph's image; false when it inks nothing (white space) or the file lacks it.
   bool Rasterize(char32_t codePoint, GlyphBitmap& out) const;
 
+  // Shapes text[start, start + length) as one run in one direction; the text around the run is
+  // context for joining. Glyphs come out left to right; characters the file lacks come out as
+  // its glyph 0.
+  std::vector<ShapedGlyph> Shape(std::u32string_view text, size_t start, size_t length, bool rightToLeft) const;
+  // The image of a glyph by its index in the file; false when it inks nothing.
+  bool RasterizeGlyph(uint32_t glyph, GlyphBitmap& out) const;
+
  private:
   std::shared_ptr<const FileBytes> bytes_;
   _TTF_Font* font_ = nullptr;
   int pixelSize_;
   FontStyle style_;
   int ascent_ = 0, descent_ = 0, lineSkip_ = 0;
+  // Opened at the first shaping or glyph image asked.
+  void OpenShaping() const;
+  mutable FT_FaceRec_* ftFace_ = nullptr;
+  mutable hb_font_t* hbFont_ = nullptr;
 };
 
 }  // namespace nv1

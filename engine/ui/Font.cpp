@@ -8,6 +8,7 @@
 #include "engine/core/FileDescriptor.h"
 #include "engine/core/Log.h"
 #include "engine/platform/FontFace.h"
+#include "engine/ui/LineShaper.h"
 
 namespace nv1 {
 
@@ -114,16 +115,19 @@ float Font::Kerning(char32_t left, char32_t right, int size, FontStyle style) {
   return kerning;
 }
 
-const Font::RasterGlyph& Font::Raster(char32_t codePoint, int fileIndex, int pixels, FontStyle style) {
-  if (rastersGeneration_ != atlas_.generation()) {
+const Font::RasterGlyph& Font::Cached(std::unordered_map<uint64_t, RasterGlyph>& cache, uint64_t key,
+                                      const std::function<bool(GlyphBitmap&)>& rasterize) {
+  auto startOverIfCleared = [this] {
+    if (rastersGeneration_ == atlas_.generation()) return;
     rasters_.clear();
+    glyphRasters_.clear();
     rastersGeneration_ = atlas_.generation();
-  }
-  const uint64_t key = Key(codePoint, pixels, style);
-  if (auto it = rasters_.find(key); it != rasters_.end()) return it->second;
+  };
+  startOverIfCleared();
+  if (auto it = cache.find(key); it != cache.end()) return it->second;
   RasterGlyph glyph;
   GlyphBitmap bitmap;
-  if (files_[size_t(fileIndex)]->Face(pixels, style).Rasterize(codePoint, bitmap)) {
+  if (rasterize(bitmap)) {
     if (auto region = atlas_.Add(bitmap)) {
       glyph.inked = true;
       glyph.region = *region;
@@ -132,21 +136,30 @@ const Font::RasterGlyph& Font::Raster(char32_t codePoint, int fileIndex, int pix
     }
   }
   // Adding may have started the atlas over: what was cached before points at emptied pages.
-  if (rastersGeneration_ != atlas_.generation()) {
-    rasters_.clear();
-    rastersGeneration_ = atlas_.generation();
-  }
-  return rasters_.emplace(key, glyph).first->second;
+  startOverIfCleared();
+  return cache.emplace(key, glyph).first->second;
 }
 
-bool Font::GetGlyphQuad(char32_t codePoint, int size, FontStyle style, float pixelsPerUnit, GlyphQuad& out) {
-  if (size <= 0 || !(pixelsPerUnit > 0)) return false;
-  const int index = FileIndexFor(codePoint);
-  if (index < 0) return false;
-  const int pixels = std::clamp(int(std::lround(double(size) * pixelsPerUnit)), 1, kMaximumRasterPixels);
-  const RasterGlyph& glyph = Raster(codePoint, index, pixels, style);
-  if (!glyph.inked) return false;
+const Font::RasterGlyph& Font::Raster(char32_t codePoint, int fileIndex, int pixels, FontStyle style) {
+  return Cached(rasters_, Key(codePoint, pixels, style), [&](GlyphBitmap& bitmap) {
+    return files_[size_t(fileIndex)]->Face(pixels, style).Rasterize(codePoint, bitmap);
+  });
+}
 
+const Font::RasterGlyph& Font::RasterById(uint32_t glyph, int fileIndex, int pixels, FontStyle style) {
+  const uint64_t key = uint64_t(glyph & 0xFFFFFF) | uint64_t(uint32_t(fileIndex) & 0xFF) << 24 |
+                       uint64_t(uint32_t(pixels) & 0xFFFFF) << 32 | uint64_t(style) << 52;
+  return Cached(glyphRasters_, key, [&](GlyphBitmap& bitmap) {
+    return files_[size_t(fileIndex)]->Face(pixels, style).RasterizeGlyph(glyph, bitmap);
+  });
+}
+
+int Font::RasterPixels(int size, float pixelsPerUnit) const {
+  return std::clamp(int(std::lround(double(size) * pixelsPerUnit)), 1, kMaximumRasterPixels);
+}
+
+bool Font::QuadOf(const RasterGlyph& glyph, int size, int pixels, GlyphQuad& out) const {
+  if (!glyph.inked) return false;
   const float unitsPerPixel = float(size) / float(pixels);
   const RectInt& r = glyph.region.pixels;
   const float left = float(glyph.left) * unitsPerPixel;
@@ -160,6 +173,39 @@ bool Font::GetGlyphQuad(char32_t codePoint, int size, FontStyle style, float pix
   out.corners = {Vector2{left, bottom}, Vector2{right, bottom}, Vector2{right, top}, Vector2{left, top}};
   out.uv = {Vector2{u0, v1}, Vector2{u1, v1}, Vector2{u1, v0}, Vector2{u0, v0}};
   return true;
+}
+
+bool Font::GetGlyphQuad(char32_t codePoint, int size, FontStyle style, float pixelsPerUnit, GlyphQuad& out) {
+  if (size <= 0 || !(pixelsPerUnit > 0)) return false;
+  const int index = FileIndexFor(codePoint);
+  if (index < 0) return false;
+  const int pixels = RasterPixels(size, pixelsPerUnit);
+  return QuadOf(Raster(codePoint, index, pixels, style), size, pixels, out);
+}
+
+bool Font::GetShapedGlyphQuad(int face, uint32_t glyph, int size, FontStyle style, float pixelsPerUnit,
+                              GlyphQuad& out) {
+  if (size <= 0 || !(pixelsPerUnit > 0) || face < 0 || size_t(face) >= files_.size()) return false;
+  const int pixels = RasterPixels(size, pixelsPerUnit);
+  return QuadOf(RasterById(glyph, face, pixels, style), size, pixels, out);
+}
+
+ShapedRun Font::ShapeLine(std::u32string_view logicalLine, bool rightToLeft, int size, FontStyle style) {
+  if (size <= 0 || logicalLine.empty()) return {};
+  ShapedKey key{std::u32string(logicalLine), size, style, rightToLeft};
+  if (auto it = shaped_.find(key); it != shaped_.end()) return it->second;
+  // Lines are short and asked again and again while a screen is laid out; a long run of
+  // different ones (a scrolling log) starts the store over instead of growing it.
+  if (shaped_.size() >= kShapedLinesKept) shaped_.clear();
+  const ShapedLine line = LineShaper::Shape(
+      logicalLine, rightToLeft, [this](char32_t c) { return FileIndexFor(c); },
+      [this, size, style](int file) -> const FontFace& { return files_[size_t(file)]->Face(size, style); });
+  const float scale = SizeScale(size);
+  ShapedRun run;
+  run.width = line.width * scale;
+  run.glyphs.reserve(line.glyphs.size());
+  for (const PlacedGlyph& g : line.glyphs) run.glyphs.push_back({g.file, g.glyph, Vector2{g.x * scale, g.y * scale}});
+  return shaped_.emplace(std::move(key), run).first->second;
 }
 
 }  // namespace nv1

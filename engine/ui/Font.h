@@ -6,6 +6,10 @@
 // file holds advances by nothing and draws nothing (a tab advances like a space), and is
 // reported once as a warning.
 //
+// Lines are shaped (engine/ui/LineShaper) over the same chain, glyphs kept in the same atlas by
+// their file and glyph index; shaped lines are kept for reuse, as line breaking and best fit ask
+// for the same ones over and over.
+//
 // Line metrics are the first file's, whatever file draws a glyph: lines of a text keep one
 // height. Measures are whole pixels of the face at the font size, taken as units, so a text
 // measures the same at every canvas scale; glyph images are drawn for the density asked,
@@ -28,6 +32,8 @@ class Font : public TextMeasurer {
  public:
   // Glyph images are drawn at most this many pixels per em.
   static constexpr int kMaximumRasterPixels = 256;
+  // Shaped lines kept before the store starts over.
+  static constexpr size_t kShapedLinesKept = 4096;
 
   // A fallback opened only when a text first needs a code point the files before it lack (a
   // Latin font need not hold a 16 MB CJK file until a Chinese name shows). `open` gives null
@@ -57,6 +63,10 @@ class Font : public TextMeasurer {
   bool HasGlyph(char32_t codePoint) override;
   bool GetGlyphQuad(char32_t codePoint, int size, FontStyle style, float pixelsPerUnit, GlyphQuad& out) override;
   uint64_t glyphGeneration() const override { return atlas_.generation(); }
+  bool ShapesText() const override { return true; }
+  ShapedRun ShapeLine(std::u32string_view logicalLine, bool rightToLeft, int size, FontStyle style) override;
+  bool GetShapedGlyphQuad(int face, uint32_t glyph, int size, FontStyle style, float pixelsPerUnit,
+                          GlyphQuad& out) override;
 
   GlyphAtlas& atlas() { return atlas_; }
 
@@ -70,6 +80,12 @@ class Font : public TextMeasurer {
     return uint64_t(codePoint) | uint64_t(uint32_t(size)) << 21 | uint64_t(style) << 53;
   }
   const RasterGlyph& Raster(char32_t codePoint, int fileIndex, int pixels, FontStyle style);
+  // The same by glyph index; glyph images of shaped lines are kept apart from code points'.
+  const RasterGlyph& RasterById(uint32_t glyph, int fileIndex, int pixels, FontStyle style);
+  const RasterGlyph& Cached(std::unordered_map<uint64_t, RasterGlyph>& cache, uint64_t key,
+                            const std::function<bool(GlyphBitmap&)>& rasterize);
+  bool QuadOf(const RasterGlyph& glyph, int size, int pixels, GlyphQuad& out) const;
+  int RasterPixels(int size, float pixelsPerUnit) const;
 
   std::string name_;
   std::vector<std::shared_ptr<FontFile>> files_;
@@ -80,6 +96,20 @@ class Font : public TextMeasurer {
   std::unordered_map<uint64_t, float> advances_;
   std::unordered_map<uint64_t, float> kernings_;
   std::unordered_map<uint64_t, RasterGlyph> rasters_;
+  std::unordered_map<uint64_t, RasterGlyph> glyphRasters_;
+  struct ShapedKey {
+    std::u32string line;
+    int size;
+    FontStyle style;
+    bool rightToLeft;
+    bool operator==(const ShapedKey&) const = default;
+  };
+  struct ShapedKeyHash {
+    size_t operator()(const ShapedKey& k) const {
+      return std::hash<std::u32string>()(k.line) ^ (size_t(k.size) * 8 + size_t(k.style) * 2 + size_t(k.rightToLeft));
+    }
+  };
+  std::unordered_map<ShapedKey, ShapedRun, ShapedKeyHash> shaped_;
   uint64_t rastersGeneration_ = 0;
   std::unordered_set<char32_t> reportedMissing_;
 };

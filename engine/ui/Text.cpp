@@ -91,7 +91,7 @@ void Text::OnPopulateMesh(UIMesh& mesh) {
   const int size = generator_.fontSizeUsedForBestFit();
   for (const TextGlyph& g : generator_.Glyphs()) {
     GlyphQuad q;
-    if (!font_->GetGlyphQuad(g.codePoint, size, fontStyle_, builtPixelsPerUnit_, q)) continue;
+    if (!TextGenerator::GetGlyphQuad(*font_, g, size, fontStyle_, builtPixelsPerUnit_, q)) continue;
     std::array<Vector2, 4> corners;
     for (size_t i = 0; i < 4; ++i) corners[i] = g.pen + q.corners[i];
     mesh.AddQuad(q.texture, corners, q.uv, color_);

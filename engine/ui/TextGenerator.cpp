@@ -30,50 +30,101 @@ struct BrokenLines {
   std::vector<std::u32string> lines;
   std::vector<float> widths;
   bool splitWord = false;  // some word had to be broken between its characters
+  bool shaped = false;     // lines in reading order, laid out by the font's shaping
+  std::vector<bool> rightToLeft;  // per line, when shaped
 };
 
+// How a text is read: shaped by the font or code point by code point, and if shaped whether it
+// arrives in display order (presentation forms, lines adapted for a renderer that does not shape).
+struct Reading {
+  bool shaped = false;
+  bool displayOrder = false;
+};
+
+Reading ReadingOf(const std::vector<std::u32string>& paragraphs, const TextMeasurer& font) {
+  Reading r;
+  if (!font.ShapesText()) return r;
+  for (const std::u32string& p : paragraphs)
+    for (char32_t c : p) {
+      if (ArabicShaping::IsArabicScript(c)) r.shaped = true;
+      if (ArabicShaping::IsPresentationForm(c)) r.displayOrder = true;
+    }
+  return r;
+}
+
+// Greedy line breaking of paragraphs. Widths come from a measure: code point by code point (the
+// advances plus the kerning between neighbours, summed as a line grows) or, for shaped text,
+// each candidate line shaped as a whole (joining and ligatures change widths, so words are not
+// summed), where a word is split only between letters, never before its marks.
 class LineBreaker {
  public:
-  LineBreaker(TextMeasurer& font, int size, FontStyle style, float maxWidth)
-      : font_(font), size_(size), style_(style), limit_(maxWidth + Tolerance(maxWidth)) {}
+  LineBreaker(TextMeasurer& font, int size, FontStyle style, float maxWidth, bool shaped)
+      : font_(font), size_(size), style_(style), limit_(maxWidth + Tolerance(maxWidth)), shaped_(shaped) {}
 
   BrokenLines Break(const std::vector<std::u32string>& paragraphs) {
     for (const std::u32string& p : paragraphs) BreakParagraph(p);
+    return std::move(out_);
+  }
+  // Paragraphs in reading order, or in display order (lines adapted for a renderer that does
+  // not shape: each is read back and shown right to left).
+  BrokenLines BreakShaped(const std::vector<std::u32string>& paragraphs, bool displayOrder) {
+    out_.shaped = true;
+    for (const std::u32string& p : paragraphs) {
+      const std::u32string logical = displayOrder ? ArabicShaping::ToLogicalLine(p) : p;
+      rightToLeft_ = displayOrder || ArabicShaping::StartsRightToLeft(logical, true);
+      BreakParagraph(logical);
+    }
     return std::move(out_);
   }
 
  private:
   static float Tolerance(float width) { return width == kNoLimit ? 0.0f : 1e-4f + width * 1e-6f; }
 
-  // Width after appending c to a line that ends with `last` (0: the line is empty).
-  float Extend(float width, char32_t last, char32_t c) {
-    if (last != 0) width += font_.Kerning(last, c, size_, style_);
-    return width + font_.Advance(c, size_, style_);
+  // Width of the line with `more` appended.
+  float WidthWith(std::u32string_view more) {
+    if (shaped_) return font_.ShapeLine(line_ + std::u32string(more), rightToLeft_, size_, style_).width;
+    float width = width_;
+    char32_t last = line_.empty() ? 0 : line_.back();
+    for (char32_t c : more) {
+      if (last != 0) width += font_.Kerning(last, c, size_, style_);
+      width += font_.Advance(c, size_, style_);
+      last = c;
+    }
+    return width;
   }
-  void Append(char32_t c) {
-    width_ = Extend(width_, line_.empty() ? 0 : line_.back(), c);
-    line_.push_back(c);
+  void Append(std::u32string_view more) {
+    width_ = WidthWith(more);
+    line_ += more;
   }
   void Emit() {
     out_.lines.push_back(line_);
     out_.widths.push_back(width_);
+    if (shaped_) out_.rightToLeft.push_back(rightToLeft_);
     line_.clear();
     width_ = 0;
     hasWord_ = false;
+  }
+  // Where a word may be split: after any character, or in shaped text after a letter and its marks.
+  size_t PieceEnd(const std::u32string& word, size_t start) const {
+    size_t end = start + 1;
+    while (shaped_ && end < word.size() && ArabicShaping::StaysWithLetterBefore(word[end])) ++end;
+    return end;
   }
 
   // A word on a line that holds no word yet: it stays there, broken between characters only
   // when it is wider than the line on its own.
   void PlaceLeadingWord(const std::u32string& word) {
     bool placedAny = false;
-    for (char32_t c : word) {
-      const float next = Extend(width_, line_.empty() ? 0 : line_.back(), c);
-      if (placedAny && next > limit_) {
+    for (size_t i = 0; i < word.size();) {
+      const size_t end = PieceEnd(word, i);
+      const std::u32string_view piece = std::u32string_view(word).substr(i, end - i);
+      if (placedAny && WidthWith(piece) > limit_) {
         out_.splitWord = true;
         Emit();
       }
-      Append(c);
+      Append(piece);
       placedAny = true;
+      i = end;
     }
     hasWord_ = true;
   }
@@ -92,27 +143,22 @@ class LineBreaker {
         continue;
       }
       if (!hasWord_) {
-        for (char32_t c : pending) Append(c);
+        Append(pending);
         pending.clear();
         PlaceLeadingWord(token);
         continue;
       }
-      float candidate = width_;
-      char32_t last = line_.back();
-      for (char32_t c : pending + token) {
-        candidate = Extend(candidate, last, c);
-        last = c;
-      }
+      const float candidate = WidthWith(pending + token);
       if (candidate <= limit_) {
-        for (char32_t c : pending) Append(c);
-        for (char32_t c : token) Append(c);
+        Append(pending);
+        Append(token);
       } else {
         Emit();
         PlaceLeadingWord(token);
       }
       pending.clear();
     }
-    for (char32_t c : pending) Append(c);
+    Append(pending);
     Emit();
   }
 
@@ -120,6 +166,8 @@ class LineBreaker {
   int size_;
   FontStyle style_;
   float limit_;
+  bool shaped_;
+  bool rightToLeft_ = false;
   BrokenLines out_;
   std::u32string line_;
   float width_ = 0;
@@ -132,8 +180,11 @@ bool Wraps(const TextGenerationSettings& s) {
 
 BrokenLines BreakText(std::string_view text, const TextGenerationSettings& s, int size, bool wrap) {
   if (text.empty() || !s.font || size <= 0) return {};
-  LineBreaker breaker(*s.font, size, s.fontStyle, wrap ? s.generationExtents.x : kNoLimit);
-  return breaker.Break(Paragraphs(text));
+  const float limit = wrap ? s.generationExtents.x : kNoLimit;
+  const std::vector<std::u32string> paragraphs = Paragraphs(text);
+  if (const Reading reading = ReadingOf(paragraphs, *s.font); reading.shaped)
+    return LineBreaker(*s.font, size, s.fontStyle, limit, true).BreakShaped(paragraphs, reading.displayOrder);
+  return LineBreaker(*s.font, size, s.fontStyle, limit, false).Break(paragraphs);
 }
 
 float Widest(const BrokenLines& b) {
@@ -311,6 +362,8 @@ void TextGenerator::Populate(std::string_view text, const TextGenerationSettings
     line.width = b.widths[i];
     line.baseline = top - float(i) * m.lineHeight * settings.lineSpacing - baselineDrop;
     line.left = rect.xMin();
+    line.shaped = b.shaped;
+    line.rightToLeft = b.shaped && b.rightToLeft[i];
     if (column == 1) line.left = rect.center().x - line.width * 0.5f;
     if (column == 2) line.left = rect.xMax() - line.width;
     lines_.push_back(std::move(line));
@@ -322,6 +375,12 @@ std::vector<TextGlyph> TextGenerator::Glyphs() const {
   if (!settings_.font) return out;
   TextMeasurer& font = *settings_.font;
   for (const TextLine& line : lines_) {
+    if (line.shaped) {
+      const ShapedRun run = font.ShapeLine(line.codePoints, line.rightToLeft, usedSize_, settings_.fontStyle);
+      for (const ShapedRun::Glyph& g : run.glyphs)
+        out.push_back({0, {line.left + g.pen.x, line.baseline + g.pen.y}, g.face, g.glyph});
+      continue;
+    }
     MarkPlacer marks(font, usedSize_, settings_.fontStyle, SafeScale(settings_.scaleFactor));
     float x = line.left;
     char32_t last = 0;
@@ -333,6 +392,12 @@ std::vector<TextGlyph> TextGenerator::Glyphs() const {
     }
   }
   return out;
+}
+
+bool TextGenerator::GetGlyphQuad(TextMeasurer& font, const TextGlyph& glyph, int size, FontStyle style,
+                                 float pixelsPerUnit, GlyphQuad& out) {
+  if (glyph.face >= 0) return font.GetShapedGlyphQuad(glyph.face, glyph.glyph, size, style, pixelsPerUnit, out);
+  return font.GetGlyphQuad(glyph.codePoint, size, style, pixelsPerUnit, out);
 }
 
 }  // namespace nv1

@@ -13,6 +13,15 @@
 //
 // GetPreferredWidth and GetPreferredHeight answer in device pixels (units x scaleFactor);
 // callers that want units divide by the same scale factor.
+//
+// Right-to-left text: with a font that shapes (TextMeasurer::ShapesText), a text that holds
+// Arabic script is laid out by the font's shaping, paragraph by paragraph in reading order,
+// each line shaped as a whole; widths, breaks and drawn glyphs all come from the shaped lines.
+// A text that holds presentation forms arrives laid out for a renderer that does not shape
+// (Arabic text adapted line by line, every line shown right to left): its lines are read back
+// into reading order first. Other texts read right to left when their first letter with a
+// direction does (or when they have none). Texts without Arabic script, and every text of a
+// font that does not shape, are laid out code point by code point as described above.
 #include <string>
 #include <string_view>
 #include <vector>
@@ -22,15 +31,19 @@
 namespace nv1 {
 
 struct TextGlyph {
-  char32_t codePoint = 0;
+  char32_t codePoint = 0;  // 0 for a glyph of a shaped line
   Vector2 pen;  // pen position on the baseline, units in the rectangle's local space
+  int face = -1;           // a shaped line's glyph: the font's file and its glyph there
+  uint32_t glyph = 0;
 };
 
 struct TextLine {
-  std::u32string codePoints;
+  std::u32string codePoints;  // a shaped line: in reading order
   float width = 0;     // units
   float baseline = 0;  // local y of the baseline
   float left = 0;      // local x of the line's start
+  bool shaped = false;
+  bool rightToLeft = false;
 };
 
 class TextGenerator {
@@ -45,6 +58,9 @@ class TextGenerator {
   // non-spacing mark's pen centres it over (or under) the glyph before it on its line, clear of
   // that glyph's ink (glyph quads at the settings' scale factor tell where the ink is).
   std::vector<TextGlyph> Glyphs() const;
+  // The quad that draws one of those glyphs, whichever kind it is.
+  static bool GetGlyphQuad(TextMeasurer& font, const TextGlyph& glyph, int size, FontStyle style, float pixelsPerUnit,
+                           GlyphQuad& out);
   // The size the last Populate drew with (best fit's choice, else the font size).
   int fontSizeUsedForBestFit() const { return usedSize_; }
 

@@ -17,11 +17,18 @@
 // (HasGlyph tells); the layout asks its advance like any other and draws whatever quad the
 // font gives, so a font that wants no missing-glyph boxes simply returns none.
 //
+// Shaping: a font may shape lines itself (ShapesText): a right-to-left line is then laid out by
+// the font as glyphs of its files (joining forms, ligatures, marks on their anchors) rather than
+// code point by code point, and drawn by glyph. A font that does not shape is asked for code
+// points only.
+//
 // The methods are not const: a font fills glyph caches and atlas pages as it is asked.
 #include <array>
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "engine/core/Math.h"
 #include "engine/platform/FontStyle.h"
@@ -43,6 +50,18 @@ struct GlyphQuad {
   std::shared_ptr<Texture> texture;  // null draws the quad in plain vertex colour
   std::array<Vector2, 4> corners{};
   std::array<Vector2, 4> uv{};
+};
+
+// A line shaped by the font: its glyphs left to right, each a file of the font's chain and a
+// glyph of that file, with its pen in units from the line's left end on the baseline (y up).
+struct ShapedRun {
+  struct Glyph {
+    int face = 0;
+    uint32_t glyph = 0;
+    Vector2 pen;
+  };
+  std::vector<Glyph> glyphs;
+  float width = 0;  // units: what the line takes, which is where its glyphs are drawn
 };
 
 class TextMeasurer {
@@ -67,6 +86,19 @@ class TextMeasurer {
   // Moves whenever quads handed out earlier may have gone stale (an atlas page was rebuilt);
   // texts compare it and rebuild their meshes.
   virtual uint64_t glyphGeneration() const { return 0; }
+
+  // Whether ShapeLine and GetShapedGlyphQuad answer.
+  virtual bool ShapesText() const { return false; }
+  // One line in reading order, laid out as shown, in a paragraph of that direction.
+  virtual ShapedRun ShapeLine(std::u32string_view /*logicalLine*/, bool /*rightToLeft*/, int /*size*/,
+                              FontStyle /*style*/) {
+    return {};
+  }
+  // The quad of a glyph of a shaped line, as GetGlyphQuad for a code point.
+  virtual bool GetShapedGlyphQuad(int /*face*/, uint32_t /*glyph*/, int /*size*/, FontStyle /*style*/,
+                                  float /*pixelsPerUnit*/, GlyphQuad& /*out*/) {
+    return false;
+  }
 };
 
 }  // namespace nv1

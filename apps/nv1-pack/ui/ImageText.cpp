@@ -6,8 +6,10 @@
 
 #include "apps/nv1-pack/PackContext.h"
 #include "apps/nv1-pack/ui/PackFonts.h"
-#include "engine/platform/Utf8.h"
+#include "engine/platform/ArabicShaping.h"
 #include "engine/platform/FontFace.h"
+#include "engine/platform/Utf8.h"
+#include "engine/ui/LineShaper.h"
 #include "src/app/Nv1ArabicTextUtility.h"
 #include "src/app/Nv1LanguageFontService.h"
 
@@ -21,6 +23,10 @@ struct Glyph {
   FontFile* file;
   char32_t codePoint;
   int penX;
+  // A glyph of a shaped line: drawn by its index in the file, raised by penY.
+  bool shaped = false;
+  uint32_t glyph = 0;
+  int penY = 0;
 };
 
 // One line laid out with the chain's files, the first file's line metrics.
@@ -29,21 +35,38 @@ struct Line {
   int width = 0, ascent = 0, descent = 0;
 };
 
+int FileFor(const std::vector<std::shared_ptr<FontFile>>& chain, char32_t c) {
+  for (size_t i = 0; i < chain.size(); ++i)
+    if (chain[i]->HasGlyph(c)) return int(i);
+  return -1;
+}
+
+// Arabic (in display order, as the game's texts arrive at the interface) is shaped as the
+// game's interface text shapes it: read back into reading order, laid out right to left.
+Line LayoutShaped(const std::u32string& display, const std::vector<std::shared_ptr<FontFile>>& chain, int size,
+                  FontStyle style, Line line) {
+  const ShapedLine shaped = LineShaper::Shape(
+      ArabicShaping::ToLogicalLine(display), true, [&chain](char32_t c) { return FileFor(chain, c); },
+      [&](int file) -> const FontFace& { return chain[size_t(file)]->Face(size, style); });
+  for (const PlacedGlyph& g : shaped.glyphs)
+    line.glyphs.push_back({chain[size_t(g.file)].get(), 0, int(std::lround(g.x)), true, g.glyph, int(std::lround(g.y))});
+  line.width = int(std::lround(shaped.width));
+  return line;
+}
+
 Line Layout(const std::u32string& text, const std::vector<std::shared_ptr<FontFile>>& chain, int size, FontStyle style) {
   Line line;
   FontFace& first = chain.front()->Face(size, style);
   line.ascent = first.ascent();
   line.descent = first.descent();
+  if (std::any_of(text.begin(), text.end(), ArabicShaping::IsPresentationForm))
+    return LayoutShaped(text, chain, size, style, std::move(line));
   FontFile* previousFile = nullptr;
   char32_t previous = 0;
   int pen = 0;
   for (char32_t c : text) {
-    FontFile* file = chain.front().get();
-    for (const auto& candidate : chain)
-      if (candidate->HasGlyph(c)) {
-        file = candidate.get();
-        break;
-      }
+    const int index = FileFor(chain, c);
+    FontFile* file = chain[size_t(std::max(index, 0))].get();
     FontFace& face = file->Face(size, style);
     if (previousFile == file && previous) pen += face.Kerning(previous, c);
     line.glyphs.push_back({file, c, pen});
@@ -242,8 +265,9 @@ TextLayers ImageText::Draw(const Json& shape, const ArtLanguage* language, int i
   layers.fill.assign(size_t(layers.width) * size_t(layers.height), 0.0f);
   for (const Glyph& g : line.glyphs) {
     GlyphBitmap bitmap;
-    if (!g.file->Face(size, style).Rasterize(g.codePoint, bitmap)) continue;
-    const int gx = pad + g.penX + bitmap.left, gy = pad + line.ascent - bitmap.top;
+    FontFace& face = g.file->Face(size, style);
+    if (!(g.shaped ? face.RasterizeGlyph(g.glyph, bitmap) : face.Rasterize(g.codePoint, bitmap))) continue;
+    const int gx = pad + g.penX + bitmap.left, gy = pad + line.ascent - g.penY - bitmap.top;
     for (int y = 0; y < bitmap.height; ++y)
       for (int x = 0; x < bitmap.width; ++x) {
         const int tx = gx + x, ty = gy + y;

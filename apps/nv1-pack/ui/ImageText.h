@@ -23,8 +23,9 @@
 // A folder shown to two languages (TC, read by both Chinese scripts) draws a key or a table row
 // only where the two read alike; where they differ the build fails naming both texts.
 //
-// Arabic is shaped and put in display order through the game's Arabic text layer
-// (Nv1ArabicTextUtility) before it is drawn, as the game's texts are.
+// Arabic goes through the game's Arabic text layer (Nv1ArabicTextUtility: bracketed Latin
+// tokens kept in their order) and is then shaped by the font as the game's interface texts
+// are (engine/ui/LineShaper): joining forms, ligatures and marks from the font itself.
 #include <cstdint>
 #include <functional>
 #include <string>

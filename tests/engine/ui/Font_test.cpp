@@ -205,7 +205,8 @@ TEST(FontTest, TextLayoutMeasuresWhatItDrawsWithRealFonts) {
   s.verticalOverflow = VerticalWrapMode::Overflow;
   s.textAnchor = TextAnchor::UpperLeft;
   s.pivot = {0, 1};
-  const std::string text = "Wave 3 \xE4\xB8\xAD\xE6\x96\x87 \xEF\xBA\xB3\xEF\xBB\xBC";  // Latin, CJK, presentation forms
+  // Latin and CJK, drawn code point by code point (Arabic is shaped: ShapedText_test).
+  const std::string text = "Wave 3 \xE4\xB8\xAD\xE6\x96\x87 \xE6\x96\x87";
   const float width = TextGenerator::PreferredWidthUnits(text, s);
   s.generationExtents = {width, 100};
   TextGenerator generator;

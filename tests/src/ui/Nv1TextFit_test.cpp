@@ -60,7 +60,7 @@ Fit Measure(const Text& text) {
   float minX = 1e9f, minY = 1e9f, maxX = -1e9f, maxY = -1e9f;
   for (const TextGlyph& glyph : generator.Glyphs()) {
     GlyphQuad quad;
-    if (!settings.font->GetGlyphQuad(glyph.codePoint, fit.size, settings.fontStyle, 1, quad)) continue;
+    if (!TextGenerator::GetGlyphQuad(*settings.font, glyph, fit.size, settings.fontStyle, 1, quad)) continue;
     for (const Vector2& corner : quad.corners) {
       minX = std::min(minX, glyph.pen.x + corner.x);
       maxX = std::max(maxX, glyph.pen.x + corner.x);
