@@ -9,7 +9,7 @@ PACKAGES=(
   nlohmann-json3-dev libssl-dev zlib1g-dev libcurl4-openssl-dev
   libfribidi-dev libstb-dev libharfbuzz-dev libfreetype-dev libsimdjson-dev
   libgtest-dev libgmock-dev libbenchmark-dev libcpp-httplib-dev
-  fonts-noto-core fonts-noto-cjk fonts-liberation2
+  fonts-noto-core fonts-noto-ui-core fonts-noto-cjk fonts-liberation2
   # the window tests: a virtual display and the mouse they drive on it
   xvfb libxtst-dev
 )

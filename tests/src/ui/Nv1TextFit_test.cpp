@@ -24,6 +24,7 @@
 #include "src/app/QxGameLocaleString.h"
 #include "src/app/QxUtility.h"
 #include "src/data/Nv1DataFile.h"
+#include "src/city/Nv1StageTipsViewController.h"
 #include "src/data/QxStage.h"
 #include "src/startup/Nv1GameComponents.h"
 #include "src/startup/Nv1StartupKeys.h"
@@ -131,14 +132,18 @@ class Nv1TextFitTest : public nv1::testing::EngineFixture, public ::testing::Wit
       if (prepare) prepare(*text);
       text->SetText(word);
       StepFrames(1);
-      const Fit fit = Measure(*text);
-      EXPECT_FALSE(fit.overflows) << where << ": \"" << word << "\" runs past its box at " << fit.size
-                                  << " px: ink x " << fit.ink.x << " to " << fit.ink.x + fit.ink.width << ", y "
-                                  << fit.ink.y << " to " << fit.ink.y + fit.ink.height << " in x " << fit.box.x
-                                  << " to " << fit.box.x + fit.box.width << ", y " << fit.box.y << " to "
-                                  << fit.box.y + fit.box.height << "; " << fit.droppedLines << " lines dropped";
-      EXPECT_GE(fit.size, fit.floor) << where << ": \"" << word << "\" shrinks to " << fit.size << " px";
+      ExpectFitsAsShown(where, *text, word);
     }
+  }
+  // Checks the text as its screen set it.
+  static void ExpectFitsAsShown(const std::string& where, const Text& text, const std::string& word) {
+    const Fit fit = Measure(text);
+    EXPECT_FALSE(fit.overflows) << where << ": \"" << word << "\" runs past its box at " << fit.size
+                                << " px: ink x " << fit.ink.x << " to " << fit.ink.x + fit.ink.width << ", y "
+                                << fit.ink.y << " to " << fit.ink.y + fit.ink.height << " in x " << fit.box.x
+                                << " to " << fit.box.x + fit.box.width << ", y " << fit.box.y << " to "
+                                << fit.box.y + fit.box.height << "; " << fit.droppedLines << " lines dropped";
+    EXPECT_GE(fit.size, fit.floor) << where << ": \"" << word << "\" shrinks to " << fit.size << " px";
   }
   static std::vector<std::string> Keys(std::initializer_list<const char*> keys) {
     std::vector<std::string> words;
@@ -174,22 +179,23 @@ TEST_P(Nv1TextFitTest, TheLanguagePickersRowsAndWordsFitTheirBoxes) {
 }
 
 TEST_P(Nv1TextFitTest, EveryStagesNameAndDetailsFitTheStageTips) {
-  // The stage tips' boxes and sizes are fixed by the view's layout check; the Arabic font's
-  // lines are taller than those boxes allow (names 4 px past the title row, two-line details up
-  // to 5 px past their box), which wants a more compact Arabic face.
-  if (GetParam() == Qx_Language_Type::Arabic) GTEST_SKIP() << "Arabic's lines are taller than the stage tips' boxes";
   SceneObject* tips = Open("Nv1StageTipsView");
   ASSERT_NE(tips, nullptr);
   ASSERT_TRUE(Nv1StartupKeys::InstallFromSettings());
   auto stages = Nv1DataFile::LoadInfoList<QxStage>("world");
   ASSERT_TRUE(stages && !stages->empty());
-  std::vector<std::string> names, details;
+  // Shown by the view's own controller, as the map shows each stage.
+  auto* controller = tips->GetComponent<Nv1StageTipsViewController>();
+  ASSERT_NE(controller, nullptr);
+  Text* name = Find(tips, "Details/TitleRow/Title");
+  Text* details = Find(tips, "Details/DetailsText");
+  ASSERT_TRUE(name && details);
   for (const auto& stage : *stages) {
-    names.push_back(stage->name);
-    details.push_back(stage->details);
+    controller->Initialize(stage.get());
+    StepFrames(1);
+    ExpectFitsAsShown("stage name", *name, stage->name);
+    ExpectFitsAsShown("stage details", *details, stage->details);
   }
-  ExpectFits("stage name", Find(tips, "Details/TitleRow/Title"), names);
-  ExpectFits("stage details", Find(tips, "Details/DetailsText"), details);
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryLanguage, Nv1TextFitTest,
