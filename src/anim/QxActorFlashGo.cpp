@@ -134,6 +134,7 @@ QxActorFlashGo::CachedAction* QxActorFlashGo::GetOrCreateCachedAction(const QxAc
   SceneObject* parent = useRootSortingGroup && sortingContentRoot ? sortingContentRoot.get() : top;
   SceneObject* instance = Instantiate(*action.Template(), parent, false);
   if (!instance) return nullptr;
+  UnsettlePlaybackRule();
   instance->SetName(key);
   instance->transform()->SetLocalPosition({0, 0, 0});
   instance->transform()->SetLocalRotation(0);
@@ -163,6 +164,7 @@ void QxActorFlashGo::DeactivateCachedAction(CachedAction* cachedAction) {
 }
 
 void QxActorFlashGo::DestroyCachedAction(CachedAction& cachedAction) {
+  UnsettlePlaybackRule();
   if (SceneObject* instance = cachedAction.ActionObject.get()) Object::Destroy(instance);
   cachedAction.ActionObject.reset();
 }
@@ -230,6 +232,7 @@ void QxActorFlashGo::PlayActionAtIndex(int actionIndex, CachedAction* cachedActi
     if (!cached || !cached->ActionObject) continue;
     SyncCachedActionAvatar(*cached);
     DeactivateCachedAction(cachedActionToDeactivate ? cachedActionToDeactivate : visibleCachedAction);
+    UnsettlePlaybackRule();
     currentActionIndex = i;
     currentAction = action;
     currentCachedAction = visibleCachedAction = cached;
@@ -331,6 +334,7 @@ bool QxActorFlashGo::IsCurrentActionFinished() const {
 }
 
 void QxActorFlashGo::FreezeActionAnimatorsAtOneShotEnd(CachedAction& cachedAction) {
+  UnsettlePlaybackRule();
   if (Animator* main = cachedAction.Animator.get()) {
     main->SetEnabled(true);
     if (main->sceneObject()->activeInHierarchy() && main->hasController()) {
@@ -348,6 +352,7 @@ void QxActorFlashGo::FreezeActionAnimatorsAtOneShotEnd(CachedAction& cachedActio
 }
 
 void QxActorFlashGo::ResetActionAnimators(CachedAction& cachedAction) {
+  UnsettlePlaybackRule();
   const float speed = std::max(battlePlaybackSpeedBySourceRule, kMinimumSpeed);
   ForEachAnimator(cachedAction, [speed](Animator& a) {
     a.SetEnabled(true);
@@ -359,6 +364,7 @@ void QxActorFlashGo::ResetActionAnimators(CachedAction& cachedAction) {
 
 void QxActorFlashGo::ApplyCurrentActionPlaybackSpeedToAnimators() {
   if (!currentCachedAction) return;
+  UnsettlePlaybackRule();
   const float speed = std::max(battlePlaybackSpeedBySourceRule * currentActionPlaybackSpeedBySourceRule, kMinimumSpeed);
   ForEachAnimator(*currentCachedAction, [speed](Animator& a) {
     if (IsRunning(a)) a.SetSpeed(speed);
@@ -366,6 +372,10 @@ void QxActorFlashGo::ApplyCurrentActionPlaybackSpeedToAnimators() {
 }
 
 void QxActorFlashGo::PauseBattleAnimatorsBySourceRule() {
+  // Nothing touched a speed or the instances since the last pause: every animator is saved
+  // and held at 0 already.
+  if (isPauseSettled) return;
+  UnsettlePlaybackRule();
   auto& saved = battlePausedAnimatorSpeedByAnimator;
   for (auto& [key, cached] : cachedActions) {
     ForEachAnimator(cached, [&saved](Animator& a) {
@@ -375,6 +385,7 @@ void QxActorFlashGo::PauseBattleAnimatorsBySourceRule() {
       a.SetSpeed(0);
     });
   }
+  isPauseSettled = true;
 }
 
 void QxActorFlashGo::SaveShownAnimatorSpeeds(CachedAction& cachedAction) {
@@ -391,6 +402,7 @@ void QxActorFlashGo::SaveShownAnimatorSpeeds(CachedAction& cachedAction) {
 }
 
 void QxActorFlashGo::RestoreBattleAnimatorsBySourceRule() {
+  UnsettlePlaybackRule();
   const float speed = std::max(battlePlaybackSpeedBySourceRule, kMinimumSpeed);
   for (const auto& [ref, savedSpeed] : battlePausedAnimatorSpeedByAnimator)
     if (Animator* a = ref.get()) a->SetSpeed(std::fabs(savedSpeed) <= 1e-6f ? 0 : speed);
@@ -413,13 +425,19 @@ void QxActorFlashGo::SetPlaybackPausedBySourceRule(bool paused) {
 
 void QxActorFlashGo::SetBattlePlaybackSpeedBySourceRule(float speed) {
   if (isDisposed) return;
-  battlePlaybackSpeedBySourceRule = std::max(speed, kMinimumSpeed);
+  const float clamped = std::max(speed, kMinimumSpeed);
+  // The same speed again, with no speed or instance touched since it was applied, would
+  // write every animator's speed as it stands.
+  if (isSpeedRuleSettled && !isBattlePlaybackPausedBySourceRule && clamped == battlePlaybackSpeedBySourceRule) return;
+  battlePlaybackSpeedBySourceRule = clamped;
   if (isBattlePlaybackPausedBySourceRule) return;
+  UnsettlePlaybackRule();
   for (auto& [key, cached] : cachedActions)
     ForEachAnimator(cached, [s = battlePlaybackSpeedBySourceRule](Animator& a) {
       if (IsRunning(a)) a.SetSpeed(s);
     });
   ApplyCurrentActionPlaybackSpeedToAnimators();
+  isSpeedRuleSettled = true;
 }
 
 void QxActorFlashGo::SetCurrentActionSpeedScale(float sourceSpeedScale) {
@@ -427,6 +445,7 @@ void QxActorFlashGo::SetCurrentActionSpeedScale(float sourceSpeedScale) {
   const float scale = std::max(sourceSpeedScale, kMinimumSpeed);
   currentCachedAction->SourceSpeedScale = scale;
   currentActionPlaybackSpeedBySourceRule = 1.0f / scale;
+  UnsettlePlaybackRule();
   if (!isBattlePlaybackPausedBySourceRule) ApplyCurrentActionPlaybackSpeedToAnimators();
 }
 
@@ -437,6 +456,7 @@ void QxActorFlashGo::AdvanceCurrentActionOneSourceFrameBySourceRule() {
     const float quotient = timeline->DurationSeconds() / float(timeline->FrameCount());
     if (quotient > 0 && std::isfinite(quotient)) frameTime = quotient;
   }
+  UnsettlePlaybackRule();
   ForEachAnimator(*currentCachedAction, [frameTime](Animator& a) {
     if (!a.hasController() || !a.isActiveAndEnabled()) return;
     const float speed = a.speed();

@@ -176,6 +176,9 @@ class QxActorFlashGo {
   void PauseBattleAnimatorsBySourceRule();
   void RestoreBattleAnimatorsBySourceRule();
   void SaveShownAnimatorSpeeds(CachedAction& cachedAction);
+  // Something may have changed an animator's speed or the set of instances: the next pause
+  // and the next battle speed are applied in full.
+  void UnsettlePlaybackRule() { isPauseSettled = isSpeedRuleSettled = false; }
   void TickCurrentActionTimeline();
   // Every animator of the instance, or the main one when the list is empty.
   template <class F>
@@ -209,6 +212,10 @@ class QxActorFlashGo {
   float currentExpectedDurationSeconds = 0;
   bool isBattlePlaybackPausedBySourceRule = false;
   float battlePlaybackSpeedBySourceRule = 1;
+  // Set once a pause (every animator saved and at 0) or a battle speed has been applied in
+  // full, cleared by anything that writes an animator's speed or changes the instances.
+  bool isPauseSettled = false;
+  bool isSpeedRuleSettled = false;
   float currentActionPlaybackSpeedBySourceRule = 1;
   SoundCallback flashSoundCallback;
   bool isDisposed = false;
