@@ -20,8 +20,8 @@ namespace nv1 {
 
 class AudioClip {
  public:
-  // Clips at least this long are streamed.
-  static constexpr double kStreamedFromSeconds = 8.0;
+  // Clips at least this long are streamed: the music loops (every sound effect is shorter).
+  static constexpr double kStreamedFromSeconds = 5.0;
 
   // Bytes that are no sound SDL2_mixer reads are an InvalidDataError naming `sourceName` (the
   // clip's name when empty). The clip keeps the bytes (a package file's mapping stays shared).

@@ -118,6 +118,7 @@ TEST_F(AudioClipHeaderTest, EverySoundOfThePackageReadsItsLengthFromItsHeaderAsI
   const AssetManifest manifest =
       AssetManifest::Parse(FileDescriptor::ReadFile(manifestFile).chars(), manifestFile);
   size_t sounds = 0, streamed = 0;
+  double shortestStreamed = 1e9, longestDecoded = 0;
   for (const AssetEntry& entry : manifest.entries()) {
     if (entry.kind != "audio") continue;
     SCOPED_TRACE(entry.path);
@@ -127,13 +128,19 @@ TEST_F(AudioClipHeaderTest, EverySoundOfThePackageReadsItsLengthFromItsHeaderAsI
     auto clip = AudioClip::Load(std::move(bytes), "clip", entry.path);
     ++sounds;
     streamed += clip->streamed();
+    if (clip->streamed()) shortestStreamed = std::min(shortestStreamed, clip->length());
+    else longestDecoded = std::max(longestDecoded, clip->length());
     ASSERT_NE(clip->chunk(), nullptr);
     EXPECT_NEAR(double(clip->chunk()->alen / AudioOutput::kBytesPerFrame), double(clip->frames()), 2.0);
   }
   EXPECT_GT(sounds, 50u);
-  // The music loops, and only they, are long enough to be streamed.
-  EXPECT_GE(streamed, 10u);
+  // The music loops (the ten of the battles and the city's), and only they, are long enough to
+  // be streamed.
+  EXPECT_GE(streamed, 11u);
   EXPECT_LT(streamed, sounds / 4);
+  // Far from the line between them, either side.
+  EXPECT_GT(shortestStreamed, AudioClip::kStreamedFromSeconds + 1);
+  EXPECT_LT(longestDecoded, AudioClip::kStreamedFromSeconds - 1);
 }
 
 TEST(WavHeaderTest, DamagedHeadersAreRefusedByNameAndOtherFilesAreLeftToTheDecoder) {

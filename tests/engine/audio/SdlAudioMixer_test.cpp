@@ -26,7 +26,7 @@ class SdlAudioMixerTest : public testing::EngineFixture {
 
 TEST_F(SdlAudioMixerTest, EveryLiveVoiceHasItsOwnChannel) {
   // Long enough that none runs out on the device while the test looks, short of being streamed.
-  auto clip = testing::WavClip("sound_904", 7.5);
+  auto clip = testing::WavClip("sound_401", 4.5);
   ASSERT_FALSE(clip->streamed());
   std::vector<AudioVoiceId> voices;
   std::set<int> channels;
@@ -44,9 +44,9 @@ TEST_F(SdlAudioMixerTest, EveryLiveVoiceHasItsOwnChannel) {
   EXPECT_FALSE(mixer->IsOutputPaused(voices[3]));
   // Seeking keeps the voice on its channel, paused or not.
   mixer->Pause(voices[4]);
-  mixer->Seek(voices[4], 5.5);
+  mixer->Seek(voices[4], 3.5);
   EXPECT_TRUE(mixer->IsOutputPaused(voices[4]));
-  EXPECT_NEAR(mixer->Position(voices[4]), 5.5, 1e-9);
+  EXPECT_NEAR(mixer->Position(voices[4]), 3.5, 1e-9);
 
   const int freed = mixer->ChannelOf(voices[5]);
   mixer->Stop(voices[5]);
