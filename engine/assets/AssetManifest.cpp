@@ -76,7 +76,8 @@ struct DocumentMembers {
   std::string badEntryReason;
 };
 
-void ReadList(JsonReader& reader, DocumentMembers& doc) {
+// `textSize` is the whole document's.
+void ReadList(JsonReader& reader, DocumentMembers& doc, size_t textSize) {
   // A repeated list replaces the one before, as a repeated key of a document would.
   doc.listSeen = true;
   doc.listIsArray = reader.Peek() == JsonReader::Type::Array;
@@ -86,6 +87,8 @@ void ReadList(JsonReader& reader, DocumentMembers& doc) {
     reader.Skip();
     return;
   }
+  // Entries are some 250 bytes of text each: room for them all at once, not by doubling.
+  doc.entries.reserve(textSize / 200 + 16);
   JsonReader::Elements items(reader);
   for (size_t index = 0; items.Next(); ++index) {
     // After a bad entry the rest is only checked for syntax.
@@ -163,7 +166,7 @@ AssetManifest AssetManifest::Parse(std::string_view text, const std::string& sou
     JsonReader reader(text);
     JsonReader::Members members(reader);
     for (std::string_view key; members.Next(key);) {
-      if (key == listKey) ReadList(reader, doc);
+      if (key == listKey) ReadList(reader, doc, text.size());
       else if (key == "format") doc.format.Read(reader);
       else if (key == "formatVersion") doc.formatVersion.Read(reader);
       else if (key == "package") doc.package.Read(reader);
@@ -203,8 +206,20 @@ AssetManifest AssetManifest::Parse(std::string_view text, const std::string& sou
   if (!doc.badEntryReason.empty())
     throw InvalidDataError("[AssetManifest] " + sourceName + " entry " + std::to_string(doc.badEntry) + ": " +
                            doc.badEntryReason);
-  manifest.entries_.reserve(doc.entries.size());
+  // The entries move over whole, checked and indexed where they lie; a path listed twice (its
+  // last entry counts, in the place of its first) takes the way of one entry at a time.
   manifest.index_.reserve(doc.entries.size());
+  bool unique = true;
+  for (size_t i = 0; i < doc.entries.size() && unique; ++i) {
+    Validate(doc.entries[i]);
+    unique = manifest.index_.try_emplace(doc.entries[i].path, i).second;
+  }
+  if (unique) {
+    manifest.entries_ = std::move(doc.entries);
+    return manifest;
+  }
+  manifest.index_.clear();
+  manifest.entries_.reserve(doc.entries.size());
   for (AssetEntry& entry : doc.entries) manifest.Add(std::move(entry));
   return manifest;
 }
