@@ -5,24 +5,16 @@
 #include <cstdlib>
 #include <filesystem>
 
-#include "engine/EngineModules.h"
-#include "engine/core/Screen.h"
 #include "engine/render/ImageCompare.h"
 #include "engine/render/SoftwareRenderDevice.h"
 #include "engine/render/Sprite.h"
-#include "engine/ui/Canvas.h"
 #include "engine/ui/CanvasDrawing.h"
-#include "engine/ui/CanvasScaler.h"
 #include "engine/ui/UISystem.h"
-#include "src/app/Nv1LanguageFontService.h"
-#include "src/app/Nv1LanguageSettings.h"
-#include "src/app/QxGameLocaleString.h"
-#include "src/startup/Nv1GameComponents.h"
 #include "src/data/Nv1DataFile.h"
 #include "src/ui/Nv1DialogView.h"
 #include "support/EngineFixture.h"
 #include "support/GoldenImage.h"
-#include "support/QuillboxTestService.h"
+#include "support/LanguagePackage.h"
 
 namespace nv1::game {
 namespace {
@@ -36,33 +28,17 @@ class Nv1DialogViewGoldenTest : public nv1::testing::EngineFixture, public ::tes
  protected:
   void SetUp() override {
     EngineFixture::SetUp();
-    EngineModules::Install();
-    Nv1GameComponents::Register();
-    service_ = testing::StartQuillboxService(NV1_DEMO_PACKAGE);
-    ASSERT_TRUE(service_->IsInitialized());
-    Nv1LanguageSettings::ApplyResolvedLanguage(GetParam().type, "test");
-    QxGameLocaleString::ResetForTests();
-    ASSERT_TRUE(Nv1LanguageFontService::Initialize(GetParam().type));
-    Screen::SetSize(667, 375);
-    SceneObject* canvas = SceneObject::Create("Canvas", nullptr, TransformKind::Rect);
-    canvas->AddComponent<Canvas>();
-    auto* scaler = canvas->AddComponent<CanvasScaler>();
-    scaler->SetUiScaleMode(ScaleMode::ScaleWithScreenSize);
-    scaler->SetReferenceResolution({1334, 750});
-    auto prefab = QxUtility::QxLoadUiPrefab("Nv1DialogView");
-    ASSERT_NE(prefab, nullptr);
-    dialog_ = QxUtility::QxInstantiateUiPrefab(prefab.get(), canvas)->GetComponent<Nv1DialogView>();
+    package_.Start(GetParam().type, {667, 375}, {1334, 750});
+    SceneObject* copy = package_.Open("Nv1DialogView");
+    ASSERT_NE(copy, nullptr);
+    dialog_ = copy->GetComponent<Nv1DialogView>();
     ASSERT_TRUE(dialog_->Initialize());
   }
   void TearDown() override {
-    Nv1LanguageFontService::ResetRuntimeState();
-    Nv1LanguageSettings::ResetForTests();
-    QxGameLocaleString::ResetForTests();
-    QxUtility::Configure(nullptr);
-    service_.reset();
+    package_.Stop();
     EngineFixture::TearDown();
   }
-  static std::string T(const char* key) { return QxGameLocaleString::GetLocaleString(key); }
+  static std::string T(const char* key) { return testing::LanguagePackage::T(key); }
 
   void ExpectGolden(const std::string& layout) {
     StepFrames();
@@ -76,7 +52,7 @@ class Nv1DialogViewGoldenTest : public nv1::testing::EngineFixture, public ::tes
     nv1::testing::ExpectMatchesGolden(out, "ui/" + name);
   }
 
-  std::shared_ptr<Nv1QuillboxService> service_;
+  testing::LanguagePackage package_;
   Nv1DialogView* dialog_ = nullptr;
 };
 
