@@ -271,6 +271,31 @@ void ExpandRepeats(const Json& shape, const std::string& where, std::vector<Json
   out.insert(out.end(), copies.begin(), copies.end());
 }
 
+// A recipe's "scale" draws its image at that many pixels per recipe pixel: every length of a
+// shape grows by it (a text's size, outline and shadow too), so the picture is the same, only
+// finer.
+void ScaleShape(Json& shape, float scale) {
+  if (!shape.is_object() || scale == 1) return;
+  const bool text = shape.value("shape", std::string()) == "text";
+  for (const char* key : {"x", "y", "w", "h", "radius", "cx", "cy", "rx", "ry", "width", "outlineWidth"})
+    if (auto it = shape.find(key); it != shape.end() && it->is_number()) *it = it->get<float>() * scale;
+  for (const char* key : {"size", "minSize"})  // whole pixels per em
+    if (auto it = shape.find(key); it != shape.end() && it->is_number()) *it = int(std::lround(it->get<float>() * scale));
+  if (auto it = shape.find("shadowOffset"); text && it != shape.end() && it->is_array())
+    for (Json& d : *it)
+      if (d.is_number()) d = int(std::lround(d.get<float>() * scale));
+  if (auto it = shape.find("points"); it != shape.end() && it->is_array())
+    for (Json& p : *it)
+      if (p.is_array() && p.size() == 2 && p[0].is_number() && p[1].is_number())
+        p = {p[0].get<float>() * scale, p[1].get<float>() * scale};
+}
+
+float ScaleOf(const Json& recipe, const std::string& where) {
+  const float scale = Number(recipe, "scale", where, 1);
+  if (!(scale >= 0.25f && scale <= 8)) throw PackError(where + ": \"scale\" must be 0.25 to 8");
+  return scale;
+}
+
 
 // The frequency of a note name such as "A4", "C#3" or "Eb5" (A4 = 440 Hz); none for other text.
 std::optional<float> NoteFrequency(std::string_view name) {
@@ -344,8 +369,9 @@ Rgba ArtGenerator::ParseColor(const Json& value, const std::string& where) {
 
 std::vector<uint8_t> ArtGenerator::DrawImage(const Json& recipe, const std::string& where, int& width, int& height,
                                              const ArtLanguage* language) {
-  width = int(Number(recipe, "width", where, 0, true));
-  height = int(Number(recipe, "height", where, 0, true));
+  const float scale = ScaleOf(recipe, where);
+  width = int(std::lround(Number(recipe, "width", where, 0, true) * scale));
+  height = int(std::lround(Number(recipe, "height", where, 0, true) * scale));
   if (width < 1 || height < 1 || width > 4096 || height > 4096)
     throw PackError(where + ": width and height must be 1 to 4096");
   const Rgba background = recipe.contains("background") ? ParseColor(recipe["background"], where) : Rgba{};
@@ -356,7 +382,10 @@ std::vector<uint8_t> ArtGenerator::DrawImage(const Json& recipe, const std::stri
       const std::string at = where + " shape " + std::to_string(i);
       std::vector<Json> copies;
       ExpandRepeats((*it)[i], at, copies);
-      for (const Json& copy : copies) shapes.push_back(ParseShape(copy, at, language, width, height));
+      for (Json& copy : copies) {
+        ScaleShape(copy, scale);
+        shapes.push_back(ParseShape(copy, at, language, width, height));
+      }
     }
   }
   constexpr int kGrid = 4;  // 4 x 4 samples per pixel smooth the edges
@@ -394,6 +423,21 @@ std::vector<uint8_t> ArtGenerator::DrawImage(const Json& recipe, const std::stri
     }
   }
   return pixels;
+}
+
+Json ArtGenerator::ImportSettings(const Json& recipe, const std::string& where) {
+  Json import = recipe.contains("import") ? recipe["import"] : Json::object();
+  if (!import.is_object()) throw PackError(where + ": \"import\" must be an object");
+  const float scale = ScaleOf(recipe, where);
+  if (scale == 1) return import;
+  // As many units as the unscaled picture: its pixels per unit and slice borders grow with it.
+  const float width = Number(recipe, "width", where, 0, true);
+  const float ppu = Number(import, "pixelsPerUnit", where, 100);
+  import["pixelsPerUnit"] = ppu * float(std::lround(width * scale)) / width;
+  if (auto it = import.find("border"); it != import.end() && it->is_array())
+    for (Json& b : *it)
+      if (b.is_number()) b = std::lround(b.get<float>() * scale);
+  return import;
 }
 
 void ArtGenerator::ToGray(std::vector<uint8_t>& rgba) {

@@ -12,7 +12,11 @@
 //       { "shape": "polygon", "points": [[0,0],[10,0],[5,8]], "fill": "#ff0000" },
 //       { "shape": "line", "points": [[0,0],[20,20]], "width": 3, "color": "#000000" },
 //       { "shape": "text", "key": "GAME_NAME", "size": 28, ... } ],   // ui/ImageText.h
+//     "scale": 1.5,                  // optional: drawn at 1.5 pixels per recipe pixel
 //     "import": { ... } }            // sprite settings, copied to the manifest
+// "scale" draws a finer picture of the same recipe (every length, text sizes included, grows by
+// it) for a place that shows the image larger than its recipe's size; its pixels per unit (and
+// slice borders) grow with it, so it measures as many units as the unscaled image.
 // Any shape may carry "repeat": { "count": 9, "step": [0, -7], "from": [0, 0] } (or a list of
 // them for a grid): it stands for that many copies, the first moved by "from" (optional), each
 // next one by the step from the one before.
@@ -49,6 +53,9 @@ class ArtGenerator {
   // need it.
   static std::vector<uint8_t> DrawImage(const nlohmann::ordered_json& recipe, const std::string& where, int& width,
                                         int& height, const ArtLanguage* language = nullptr);
+  // The sprite settings of an image recipe for the manifest: its "import", with the pixels per
+  // unit and borders of a scaled recipe grown by its scale.
+  static nlohmann::ordered_json ImportSettings(const nlohmann::ordered_json& recipe, const std::string& where);
   // The image's grey form, alpha kept.
   static void ToGray(std::vector<uint8_t>& rgba);
   static std::string EncodePng(const std::vector<uint8_t>& rgba, int width, int height);

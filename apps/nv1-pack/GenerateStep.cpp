@@ -61,8 +61,7 @@ void GenerateStep::Run(PackContext& context) {
           out.to = job.to;
           int width = 0, height = 0;
           std::vector<uint8_t> pixels = ArtGenerator::DrawImage(job.recipe, job.where, width, height, job.language);
-          Json import = job.recipe.contains("import") ? job.recipe["import"] : Json::object();
-          if (!import.is_object()) throw PackError(job.where + ": \"import\" must be an object");
+          Json import = ArtGenerator::ImportSettings(job.recipe, job.where);
           Store(context, out, "texture", ArtGenerator::EncodePng(pixels, width, height), import);
           ++images;
           if (job.gray) {

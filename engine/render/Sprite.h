@@ -26,6 +26,9 @@ class Sprite {
   Vector2 pivot() const { return pivot_; }  // pixels from the rect's bottom-left
   float pixelsPerUnit() const { return pixelsPerUnit_; }
   Vector4 border() const { return border_; }
+  // The rect's size as a picture of 100 pixels per unit would have it: a finer picture drawn
+  // with more pixels per unit measures the same.
+  Vector2 referenceSize() const { return rect_.size() * (100.0f / pixelsPerUnit_); }
   const std::string& name() const { return name_; }
   void set_name(std::string n) { name_ = std::move(n); }
 

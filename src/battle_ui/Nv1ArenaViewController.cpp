@@ -125,7 +125,7 @@ bool Nv1ArenaViewController::Initialize(int killEnemyNum, int progress, Action c
   std::shared_ptr<Sprite> title;
   if (QxUtility::QxTryLoadUiSprite("result_challenge", title) && title) {
     resultTitleImage->SetSprite(title);
-    resultTitleImage->rectTransform()->SetSizeDelta(title->rect().size());
+    resultTitleImage->rectTransform()->SetSizeDelta(title->referenceSize());
   }
   enemyKilledTitleText->SetText(QxGameLocaleString::GetLocaleString("ARENA_VIEW_ENEMY_KILLED"));
   enemyKilledValueText->SetText(std::to_string(killEnemyNum));

@@ -36,7 +36,7 @@ void Nv1BattleSkillButtonView::ApplySourceIconLayout(const Sprite& sprite) {
     Log::Error("[Nv1BattleSkillButtonView] 按钮模板根节点缺少 RectTransform，无法按原图尺寸布局。", sceneObject());
     return;
   }
-  const Vector2 size{sprite.rect().width * SourceSpriteToDesignScale, sprite.rect().height * SourceSpriteToDesignScale};
+  const Vector2 size = sprite.referenceSize() * SourceSpriteToDesignScale;
   button->SetSizeWithCurrentAnchors(RectTransform::Axis::Horizontal, size.x);
   button->SetSizeWithCurrentAnchors(RectTransform::Axis::Vertical, size.y);
   cooldownMaskMaxHeight = SourceCooldownMaskHeightPixels * SourceSpriteToDesignScale;

@@ -131,6 +131,8 @@ class MainMenuViewController final : public Component {
   static constexpr float SOURCE_MAP_HEIGHT = 510;
   static constexpr float MATE_ICON_WIDTH = 25;
   static constexpr float MATE_ICON_HEIGHT = 45;
+  // Each district's landmarks lie over the map's streets and blocks, under the path lines.
+  static constexpr int SortingMapDistrict = 1500;
   static constexpr int SortingMapLine = 2000;
   static constexpr int SortingMapIcon = 3000;
   static constexpr int SortingMateIcon = 4000;

@@ -138,6 +138,10 @@ bool MainMenuViewController::IsFirstStagePass() const {
 void MainMenuViewController::BuildStreetView() {
   if (!flashRoot) return;
   std::shared_ptr<GameData> gameData = MainController::GameData();
+  // The district's own landmarks, a sheet of the whole map (one pixel per unit) about its centre.
+  if (currenStreet)
+    CreateMapSprite("map_district_" + std::to_string(currenStreet->streetId), MAINMENU_DESIGN_WIDTH / 2,
+                    MAINMENU_DESIGN_HEIGHT / 2, false, SortingMapDistrict);
   for (const std::unique_ptr<QxStageInfo>& info : stageInfoArray) {
     if (!info) continue;
     const QxStage& stage = *info->stage;

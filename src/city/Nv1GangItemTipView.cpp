@@ -80,9 +80,7 @@ bool Nv1GangItemTipView::IsPercentageProperty(HERO_PRO_TYPE type) {
 float Nv1GangItemTipView::TruncateToSourcePoint(float value) { return 2 * std::trunc(value / 2); }
 
 Vector2 Nv1GangItemTipView::GetSourceNativeSpriteSize(const Sprite* sprite) {
-  if (!sprite) return {0, 0};
-  const float ppu = sprite->pixelsPerUnit() > 0 ? sprite->pixelsPerUnit() : 100;
-  return {sprite->rect().width / ppu * 100, sprite->rect().height / ppu * 100};
+  return sprite ? sprite->referenceSize() : Vector2{0, 0};
 }
 
 bool Nv1GangItemTipView::TryGetOwnSize(float& width, float& height) const {

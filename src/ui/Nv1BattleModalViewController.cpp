@@ -154,7 +154,7 @@ bool Nv1BattleModalViewController::ApplySprite(Image* image, const std::string& 
 
 void Nv1BattleModalViewController::ApplySourceSprite(Image* image, const std::string& spriteName, float scale) {
   if (!ApplySprite(image, spriteName)) return;
-  image->rectTransform()->SetSizeDelta(image->sprite()->rect().size() * (SourceSpriteToDesignScale * scale));
+  image->rectTransform()->SetSizeDelta(image->sprite()->referenceSize() * (SourceSpriteToDesignScale * scale));
 }
 
 void Nv1BattleModalViewController::FitTextToPreferredSize(Text* text) {

@@ -77,8 +77,9 @@ class Nv1BattleModalViewController : public Component {
                                                    float delay, float duration, CancellationToken token);
 
  public:
-  // The interface image of that name on the image, sized to its pixels x 1.1742958 (the earlier
-  // art's scale) x scale; a sprite that does not load leaves the template's sprite and size.
+  // The interface image of that name on the image, sized to its pixels (counted at 100 per unit,
+  // so a finer picture measures the same) x 1.1742958 (the earlier art's scale) x scale; a sprite
+  // that does not load leaves the template's sprite and size.
   static void ApplySourceSprite(Image* image, const std::string& spriteName, float scale);
   // The interface image of that name on the image, which keeps the template's size (so a picture
   // drawn larger than it is shown is shown sharp); false, leaving the template's sprite, when it

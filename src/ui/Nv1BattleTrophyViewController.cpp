@@ -25,15 +25,15 @@ void Place(RectTransform* rect, Vector2 anchor, Vector2 pivot, Vector2 position)
 
 void PlaceTopCentre(RectTransform* rect, float top) { Place(rect, {0.5f, 1}, {0.5f, 1}, {0, -top}); }
 
-// The image resized to its sprite's pixels x 1.1742958 x scale; false, with an error, without a
-// sprite.
+// The image resized to its sprite's pixels (counted at 100 per unit) x 1.1742958 x scale; false,
+// with an error, without a sprite.
 bool SetNaturalSize(Image* image, float scale) {
   const std::shared_ptr<Sprite>& sprite = image->sprite();
   if (!sprite) {
     Log::Error(std::string(kTag) + " 无法按自然尺寸校准缺失的 Sprite。", image->sceneObject());
     return false;
   }
-  image->rectTransform()->SetSizeDelta(sprite->rect().size() *
+  image->rectTransform()->SetSizeDelta(sprite->referenceSize() *
                                        (Nv1BattleModalViewController::SourceSpriteToDesignScale * scale));
   return true;
 }

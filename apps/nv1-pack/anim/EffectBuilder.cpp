@@ -504,7 +504,7 @@ void Interface(Effect& fx, const std::string& kind, const Json& p, const std::st
     // It is drawn at the map's own 1136 x 640 pixels and squeezed to the stage's width, so the
     // map's stretch of 1136 / 960 shows it pixel for pixel. In map pixels (y up): a city block
     // of buildings under each of the map's 8 x 3 cells (110 x 100 from (0, 130)) with the streets
-    // between them, a park, a market square and a tower among them, the river above them right
+    // between them, a park and a market square among them, the river above them right
     // of the street's name with a bridge, the harbour's piers and a compass right of the grid.
     fx.Element("sheet", named("sheet", "mov_ui_map_sheet"), [&](Sketch& k) {
       auto X = [](float mapX) { return mapX - 568; };
@@ -524,7 +524,8 @@ void Interface(Effect& fx, const std::string& kind, const Json& p, const std::st
       k.Line({{X(430), Y(478)}, {X(600), Y(462)}, {X(760), Y(486)}, {X(930), Y(466)}, {X(1136), Y(480)}}, 22, "#8cbcdc");
       k.Line({{X(430), Y(478)}, {X(600), Y(462)}, {X(760), Y(486)}, {X(930), Y(466)}, {X(1136), Y(480)}}, 3, "#b8d8ec");
       k.Rect(X(654), Y(452), X(686), Y(496), 3, "#b89c6a", "#7a5a2a", 2);
-      // Blocks: each with its own few buildings, roofs darker than walls; three are landmarks.
+      // Blocks: each with its own few buildings, roofs darker than walls; two are a park and a
+      // square. Each district lays its own landmarks over them (the map_district_ sheets).
       for (int i = 0; i < 24; ++i) {
         const int col = i % 8, row = i / 8;
         const float x0 = 110 * float(col) + 10, y0 = 130 + 100 * float(row) + 10, x1 = x0 + 90, y1 = y0 + 80;
@@ -555,11 +556,6 @@ void Interface(Effect& fx, const std::string& kind, const Json& p, const std::st
             k.Rect(X(hx + 2), Y(by0), X(hx + w - 2), Y(by1), 2, roof, "#6a4a2a", 1.2f);
             k.Line({{X(hx + 4), Y((by0 + by1) / 2)}, {X(hx + w - 4), Y((by0 + by1) / 2)}}, 1.5f, "#5a3a22");
           }
-        if (i == 22) {  // the clock tower
-          k.Rect(X(x0 + 36), Y(y0 + 4), X(x0 + 54), Y(y1 + 4), 2, "#b09060", "#6a4a1a", 2);
-          k.Polygon({{X(x0 + 32), Y(y1 + 4)}, {X(x0 + 45), Y(y1 + 22)}, {X(x0 + 58), Y(y1 + 4)}}, "#7a4030", "#4a2a1a", 1.5f);
-          k.Ellipse(X(x0 + 45), Y(y1 - 10), 5, 5, "#f4ead0", "#6a4a1a", 1.2f);
-        }
       }
       // The harbour right of the grid: the water's edge and three piers.
       k.Rect(X(1060), Y(130), X(1130), Y(430), 4, "#9cc4dc", "#6a8aa0", 2);

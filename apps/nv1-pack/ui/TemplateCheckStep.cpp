@@ -27,10 +27,11 @@ std::string PathOf(const SceneObject* object) {
 }
 
 // An image shown larger than it was drawn looks blurred: a simple (not sliced or filled) image
-// whose box, with its scale within the template, is more than a pixel wider or taller than its
-// picture.
-// Images alike (the same sizes) are one warning naming the first and counting the rest.
-void WarnOfStretchedImages(PackContext& context, const std::string& templatePath, const SceneObject& copy) {
+// whose box, with its scale within the template (the picture's shape fitted into it where the
+// image keeps its aspect), is more than a pixel wider or taller than its picture's pixels.
+// Such images fail the package, naming the template, the nodes and both sizes; images alike (the
+// same sizes) are named once with a count of the rest.
+void RejectStretchedImages(const std::string& templatePath, const SceneObject& copy) {
   std::map<std::array<int, 4>, std::pair<std::string, int>> alike;
   std::vector<std::array<int, 4>> order;
   for (const Image* image : copy.GetComponentsInChildren<Image>(true)) {
@@ -39,9 +40,15 @@ void WarnOfStretchedImages(PackContext& context, const std::string& templatePath
     if (!box) continue;
     // Its scale within the template: a root the game fits to the screen does not count.
     const Vector3 scale = image->transform()->lossyScale(), rootScale = copy.transform()->lossyScale();
-    const float shownW = box->rect().width * std::abs(scale.x / rootScale.x);
-    const float shownH = box->rect().height * std::abs(scale.y / rootScale.y);
-    const Vector2 drawn = image->NativeSize();
+    float shownW = box->rect().width * std::abs(scale.x / rootScale.x);
+    float shownH = box->rect().height * std::abs(scale.y / rootScale.y);
+    // Its pixels, whatever units they measure: a finer picture has more pixels per unit.
+    const Vector2 drawn = image->sprite()->rect().size();
+    if (image->preserveAspect() && drawn.x > 0 && drawn.y > 0) {  // fitted into its box
+      const float fit = std::min(shownW / drawn.x, shownH / drawn.y);
+      shownW = drawn.x * fit;
+      shownH = drawn.y * fit;
+    }
     if (shownW <= drawn.x + 1 && shownH <= drawn.y + 1) continue;
     const std::array<int, 4> sizes{int(std::lround(shownW)), int(std::lround(shownH)), int(std::lround(drawn.x)),
                                    int(std::lround(drawn.y))};
@@ -49,12 +56,17 @@ void WarnOfStretchedImages(PackContext& context, const std::string& templatePath
     if (added) order.push_back(sizes);
     ++at->second.second;
   }
+  std::string problems;
   for (const auto& sizes : order) {
     const auto& [path, count] = alike[sizes];
-    context.Warn(templatePath + ": " + path + (count > 1 ? " (and " + std::to_string(count - 1) + " more alike)" : "") +
-                 " shows its image at " + std::to_string(sizes[0]) + " x " + std::to_string(sizes[1]) +
-                 ", larger than it is drawn (" + std::to_string(sizes[2]) + " x " + std::to_string(sizes[3]) + ")");
+    problems += std::string(problems.empty() ? "" : "; ") + path +
+                (count > 1 ? " (and " + std::to_string(count - 1) + " more alike)" : "") + " shows its image at " +
+                std::to_string(sizes[0]) + " x " + std::to_string(sizes[1]) + ", larger than it is drawn (" +
+                std::to_string(sizes[2]) + " x " + std::to_string(sizes[3]) + ")";
   }
+  if (!problems.empty())
+    throw PackError(templatePath + ": " + problems +
+                    " (draw the picture at the size it is shown: a recipe's \"scale\" draws it finer)");
 }
 
 }  // namespace
@@ -77,7 +89,12 @@ void TemplateCheckStep::Run(PackContext& context) {
     } catch (const std::exception& e) {
       throw PackError(entry.path + ": the template does not instantiate: " + e.what());
     }
-    if (copy) WarnOfStretchedImages(context, entry.path, *copy);
+    try {
+      if (copy) RejectStretchedImages(entry.path, *copy);
+    } catch (const PackError&) {
+      Object::DestroyImmediate(copy);
+      throw;
+    }
     Object::DestroyImmediate(copy);
     handle.Release();
     if (std::vector<std::string> errors = log.Messages(LogLevel::Error); !errors.empty())

@@ -13,7 +13,8 @@ const std::vector<std::string>& UiImageRequirements::FixedNames() {
   // the street map's path lines and new-mate marker, the gang screen's backdrop, locked roster place, item
   // slot frame, focus, unidentified badge, not-for-this-hero overlay, equip arrow, previous and
   // next buttons and comparison arrows, the bank's tab icons (shown and greyed), and the fame
-  // screen's crown of an opened title and tick of the worn one.
+  // screen's crown of an opened title and tick of the worn one, and the street map's landmark
+  // sheet of each of the eight districts.
   static const std::vector<std::string> names = {"info",         "icon_coin",    "icon_pow", "bt_x",     "bt_rate",
                                                  "tips_pop",     "icon_point_1", "icon_point_2", "result_s", "result_a",
                                                  "result_b",     "result_c",     "plate_gang_3", "mapline_1", "mapline_2",
@@ -21,7 +22,9 @@ const std::vector<std::string>& UiImageRequirements::FixedNames() {
                                                  "icon_unidentified", "icon_incompatible", "icon_equip_arrow",
                                                  "bt_arrow_left", "bt_arrow_right", "icon_up", "icon_down",
                                                  "icon_bank_money_1", "icon_bank_money_2", "icon_bank_pwr_1", "icon_bank_pwr_2",
-                                                 "icon_crown", "icon_tick"};
+                                                 "icon_crown", "icon_tick", "map_district_1", "map_district_2",
+                                                 "map_district_3", "map_district_4", "map_district_5",
+                                                 "map_district_6", "map_district_7", "map_district_8"};
   return names;
 }
 

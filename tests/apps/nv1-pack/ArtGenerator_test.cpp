@@ -30,6 +30,37 @@ TEST(ArtGenerator, ShapesCoverTheirPixelsWithOutlinesOverFills) {
   EXPECT_EQ(ArtGenerator::EncodePng(pixels, w, h), ArtGenerator::EncodePng(ArtGenerator::DrawImage(recipe, "r", w, h), w, h));
 }
 
+// A scaled recipe is the same picture drawn finer: the recipe at scale 2 gives the pixels of the
+// recipe with every length doubled, and its pixels per unit and slice borders double with it, so
+// it measures as many units as the unscaled image.
+TEST(ArtGenerator, AScaledRecipeIsTheSamePictureDrawnFiner) {
+  const Json scaled = Json::parse(R"({ "width": 10, "height": 6, "scale": 2, "import": { "border": [2, 1, 2, 1] },
+    "shapes": [ { "shape": "rect", "x": 1, "y": 1, "w": 6, "h": 3, "radius": 1, "fill": "#ff0000", "outline": "#00ff00", "outlineWidth": 1 },
+                { "shape": "line", "points": [[8, 0], [8, 6]], "width": 1, "color": "#ffffff" },
+                { "shape": "ellipse", "cx": 5, "cy": 5, "rx": 1, "fill": "#0000ff",
+                  "repeat": { "count": 2, "step": [2, 0] } } ] })");
+  const Json doubled = Json::parse(R"({ "width": 20, "height": 12,
+    "shapes": [ { "shape": "rect", "x": 2, "y": 2, "w": 12, "h": 6, "radius": 2, "fill": "#ff0000", "outline": "#00ff00", "outlineWidth": 2 },
+                { "shape": "line", "points": [[16, 0], [16, 12]], "width": 2, "color": "#ffffff" },
+                { "shape": "ellipse", "cx": 10, "cy": 10, "rx": 2, "fill": "#0000ff" },
+                { "shape": "ellipse", "cx": 14, "cy": 10, "rx": 2, "fill": "#0000ff" } ] })");
+  int w = 0, h = 0, dw = 0, dh = 0;
+  const std::vector<uint8_t> fine = ArtGenerator::DrawImage(scaled, "s", w, h);
+  EXPECT_EQ(w, 20);
+  EXPECT_EQ(h, 12);
+  EXPECT_EQ(fine, ArtGenerator::DrawImage(doubled, "d", dw, dh));
+  const Json import = ArtGenerator::ImportSettings(scaled, "s");
+  EXPECT_FLOAT_EQ(import["pixelsPerUnit"].get<float>(), 200);
+  EXPECT_EQ(import["border"], Json::parse("[4, 2, 4, 2]"));
+  EXPECT_EQ(ArtGenerator::ImportSettings(doubled, "d"), Json::object()) << "an unscaled recipe keeps its settings";
+  try {
+    ArtGenerator::DrawImage(Json::parse(R"({ "width": 4, "height": 4, "scale": 0 })"), "z", w, h);
+    ADD_FAILURE() << "a scale of 0 draws nothing";
+  } catch (const PackError& e) {
+    EXPECT_STREQ(e.what(), "z: \"scale\" must be 0.25 to 8");
+  }
+}
+
 TEST(ArtGenerator, WavHoldsEveryNoteAt16BitMono) {
   const Json recipe = Json::parse(R"({ "sampleRate": 8000,
     "notes": [ { "duration": 0.5, "wave": "square", "frequency": 100, "volume": 1, "attack": 0, "release": 0 },

@@ -66,28 +66,44 @@ TEST_F(PackPipelineTest, OfflinePackageHoldsEveryCollectedGeneratedAndFontAsset)
   EXPECT_TRUE(Leftovers().empty());
 }
 
-// A template that shows a simple image larger than it is drawn (the 8 x 8 dot in a 40 x 40 box,
-// or scaled up twice) packs, with a warning naming the template, the node and both sizes; the
-// dot at its own size, smaller, or sliced over a larger box is no warning.
-TEST_F(PackPipelineTest, AnImageShownLargerThanItIsDrawnIsAWarning) {
-  auto image = [](const char* name, int w, int h, const char* type, float scale = 1) {
+// A template that shows a simple image larger than its picture's pixels (the 8 x 8 dot in a
+// 40 x 40 box, or scaled up twice) fails the pack, naming the template, the node and both sizes;
+// the dot at its own size or smaller, sliced over a larger box, fitted by its aspect into a box no
+// larger than it, and a dot drawn twice as fine (16 x 16 pixels at 200 per unit) in a 16 x 16
+// box all pack.
+TEST_F(PackPipelineTest, AnImageShownLargerThanItIsDrawnFailsThePack) {
+  content_.Write("generate/fine.json", R"({ "images": [ { "to": "Assets/QxRes/UIImage/EN/fine_dot.png", "width": 8,
+    "height": 8, "scale": 2, "shapes": [ { "shape": "ellipse", "cx": 4, "cy": 4, "rx": 3, "fill": "#ff0000" } ] } ] })");
+  auto image = [](const char* name, int w, int h, const char* type, float scale = 1, const char* sprite = "dot",
+                  bool keepAspect = false) {
     return std::string(R"({ "name": ")") + name + R"(", "rectTransform": { "sizeDelta": [)" + std::to_string(w) + ", " +
-           std::to_string(h) + R"(], "scale": [)" + std::to_string(scale) + ", " +
-           std::to_string(scale) + R"(, 1] }, "components": [ { "type": "Image", "fields": { "sprite": "Assets/QxRes/UIImage/EN/dot.png", "type": ")" +
-           type + R"(" } } ] })";
+           std::to_string(h) + R"(], "scale": [)" + std::to_string(scale) + ", " + std::to_string(scale) +
+           R"(, 1] }, "components": [ { "type": "Image", "fields": { "sprite": "Assets/QxRes/UIImage/EN/)" + sprite +
+           R"(.png", "type": ")" + type + R"(", "preserveAspect": )" + (keepAspect ? "true" : "false") + " } } ] }";
   };
-  content_.Write("templates/ui/Badges.json",
-                 std::string(R"({ "format": "nv1-template", "formatVersion": 1, "root": { "name": "Badges", "rectTransform": { "sizeDelta": [200, 200] }, "children": [)") +
-                         image("Stretched", 40, 40, "Simple") + ", " + image("Scaled", 8, 8, "Simple", 2) + ", " +
-                         image("Own", 8, 8, "Simple") + ", " + image("Small", 6, 4, "Simple") + ", " +
-                         image("Sliced", 40, 40, "Sliced") + "] } }");
-  const PackResult result = Pack();
-  ASSERT_TRUE(result.ok) << result.error;
-  std::string all;
-  for (const std::string& w : result.warnings) all += w + "\n";
-  EXPECT_NE(all.find("Badges/Stretched shows its image at 40 x 40, larger than it is drawn (8 x 8)"), std::string::npos) << all;
-  EXPECT_NE(all.find("Badges/Scaled shows its image at 16 x 16"), std::string::npos) << all;
-  for (const char* fine : {"Own", "Small", "Sliced"}) EXPECT_EQ(all.find(std::string("Badges/") + fine + " "), std::string::npos) << all;
+  auto badges = [&](const std::string& children) {
+    content_.Write("templates/ui/Badges.json",
+                   R"({ "format": "nv1-template", "formatVersion": 1, "root": { "name": "Badges", "rectTransform": { "sizeDelta": [200, 200] }, "children": [)" +
+                       children + "] } }");
+  };
+  badges(image("Own", 8, 8, "Simple") + ", " + image("Small", 6, 4, "Simple") + ", " + image("Sliced", 40, 40, "Sliced") +
+         ", " + image("Fitted", 8, 40, "Simple", 1, "dot", true) + ", " + image("Fine", 16, 16, "Simple", 1, "fine_dot"));
+  const PackResult fine = Pack();
+  ASSERT_TRUE(fine.ok) << fine.error;
+  const struct {
+    std::string node, message;
+  } stretched[] = {
+      {image("Stretched", 40, 40, "Simple"), "Badges/Stretched shows its image at 40 x 40, larger than it is drawn (8 x 8)"},
+      {image("Scaled", 8, 8, "Simple", 2), "Badges/Scaled shows its image at 16 x 16, larger than it is drawn (8 x 8)"},
+      {image("FineScaled", 16, 16, "Simple", 2, "fine_dot"), "Badges/FineScaled shows its image at 32 x 32, larger than it is drawn (16 x 16)"},
+      {image("Kept", 40, 40, "Simple", 1, "dot", true), "Badges/Kept shows its image at 40 x 40"},
+  };
+  for (const auto& c : stretched) {
+    badges(c.node);
+    const PackResult result = Pack();
+    EXPECT_FALSE(result.ok) << c.message;
+    EXPECT_NE(result.error.find("Assets/QxRes/Prefabs/Nv1/Badges.prefab: " + c.message), std::string::npos) << result.error;
+  }
 }
 
 TEST_F(PackPipelineTest, SameContentGivesTheSameVersionAndAChangeGivesANewOne) {

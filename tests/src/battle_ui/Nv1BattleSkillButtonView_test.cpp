@@ -67,8 +67,9 @@ TEST_F(Nv1BattleSkillButtonViewTest, TheIconSizesTheButtonAndAFullMaskCoversItsF
   button->Initialize(info_, nullptr);
   const Image* icon = button->sceneObject()->GetChild(0)->GetComponent<Image>();
   ASSERT_NE(icon->sprite(), nullptr);
-  EXPECT_EQ(icon->sprite()->rect().width, 90);
+  EXPECT_FLOAT_EQ(icon->sprite()->referenceSize().x, 90) << "a 90-pixel icon, drawn finer";
   const float side = button->rectTransform()->rect().width;
+  EXPECT_GE(icon->sprite()->rect().width, side) << "the picture has a pixel for every pixel it is shown at";
   EXPECT_NEAR(side, 105.68662f, 1e-4);
   EXPECT_NEAR(button->rectTransform()->rect().height, 105.68662f, 1e-4);
   EXPECT_NEAR(button->CooldownMaskMaxHeight(), 82.20071f, 1e-4);
