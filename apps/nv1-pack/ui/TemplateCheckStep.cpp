@@ -35,7 +35,11 @@ void RejectStretchedImages(const std::string& templatePath, const SceneObject& c
   std::map<std::array<int, 4>, std::pair<std::string, int>> alike;
   std::vector<std::array<int, 4>> order;
   for (const Image* image : copy.GetComponentsInChildren<Image>(true)) {
-    if (!image->sprite() || image->type() != ImageType::Simple) continue;
+    if (!image->sprite()) continue;
+    // A sliced picture stretches its middle by design, but one without borders is drawn whole.
+    const Vector4 border = image->sprite()->border();
+    const bool sliced = image->type() == ImageType::Sliced && (border.x > 0 || border.y > 0 || border.z > 0 || border.w > 0);
+    if (sliced || (image->type() != ImageType::Simple && image->type() != ImageType::Sliced)) continue;
     const RectTransform* box = image->rectTransform();
     if (!box) continue;
     // Its scale within the template: a root the game fits to the screen does not count.

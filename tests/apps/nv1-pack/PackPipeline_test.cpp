@@ -67,13 +67,15 @@ TEST_F(PackPipelineTest, OfflinePackageHoldsEveryCollectedGeneratedAndFontAsset)
 }
 
 // A template that shows a simple image larger than its picture's pixels (the 8 x 8 dot in a
-// 40 x 40 box, or scaled up twice) fails the pack, naming the template, the node and both sizes;
-// the dot at its own size or smaller, sliced over a larger box, fitted by its aspect into a box no
-// larger than it, and a dot drawn twice as fine (16 x 16 pixels at 200 per unit) in a 16 x 16
-// box all pack.
+// 40 x 40 box, scaled up twice, or "sliced" without borders, which draws it whole) fails the
+// pack, naming the template, the node and both sizes; the dot at its own size or smaller, a
+// bordered dot sliced over a larger box, the dot fitted by its aspect into a box no larger than
+// it, and a dot drawn twice as fine (16 x 16 pixels at 200 per unit) in a 16 x 16 box all pack.
 TEST_F(PackPipelineTest, AnImageShownLargerThanItIsDrawnFailsThePack) {
   content_.Write("generate/fine.json", R"({ "images": [ { "to": "Assets/QxRes/UIImage/EN/fine_dot.png", "width": 8,
-    "height": 8, "scale": 2, "shapes": [ { "shape": "ellipse", "cx": 4, "cy": 4, "rx": 3, "fill": "#ff0000" } ] } ] })");
+    "height": 8, "scale": 2, "shapes": [ { "shape": "ellipse", "cx": 4, "cy": 4, "rx": 3, "fill": "#ff0000" } ] },
+    { "to": "Assets/QxRes/UIImage/EN/framed_dot.png", "width": 8, "height": 8, "import": { "border": [3, 3, 3, 3] },
+      "shapes": [ { "shape": "rect", "x": 0, "y": 0, "w": 8, "h": 8, "fill": "#ff0000" } ] } ] })");
   auto image = [](const char* name, int w, int h, const char* type, float scale = 1, const char* sprite = "dot",
                   bool keepAspect = false) {
     return std::string(R"({ "name": ")") + name + R"(", "rectTransform": { "sizeDelta": [)" + std::to_string(w) + ", " +
@@ -86,7 +88,7 @@ TEST_F(PackPipelineTest, AnImageShownLargerThanItIsDrawnFailsThePack) {
                    R"({ "format": "nv1-template", "formatVersion": 1, "root": { "name": "Badges", "rectTransform": { "sizeDelta": [200, 200] }, "children": [)" +
                        children + "] } }");
   };
-  badges(image("Own", 8, 8, "Simple") + ", " + image("Small", 6, 4, "Simple") + ", " + image("Sliced", 40, 40, "Sliced") +
+  badges(image("Own", 8, 8, "Simple") + ", " + image("Small", 6, 4, "Simple") + ", " + image("Sliced", 40, 40, "Sliced", 1, "framed_dot") +
          ", " + image("Fitted", 8, 40, "Simple", 1, "dot", true) + ", " + image("Fine", 16, 16, "Simple", 1, "fine_dot"));
   const PackResult fine = Pack();
   ASSERT_TRUE(fine.ok) << fine.error;
@@ -97,6 +99,7 @@ TEST_F(PackPipelineTest, AnImageShownLargerThanItIsDrawnFailsThePack) {
       {image("Scaled", 8, 8, "Simple", 2), "Badges/Scaled shows its image at 16 x 16, larger than it is drawn (8 x 8)"},
       {image("FineScaled", 16, 16, "Simple", 2, "fine_dot"), "Badges/FineScaled shows its image at 32 x 32, larger than it is drawn (16 x 16)"},
       {image("Kept", 40, 40, "Simple", 1, "dot", true), "Badges/Kept shows its image at 40 x 40"},
+      {image("Unframed", 40, 40, "Sliced"), "Badges/Unframed shows its image at 40 x 40, larger than it is drawn (8 x 8)"},
   };
   for (const auto& c : stretched) {
     badges(c.node);
