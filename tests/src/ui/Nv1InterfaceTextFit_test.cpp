@@ -16,7 +16,10 @@
 #include <vector>
 
 #include "engine/ui/Text.h"
+#include "src/city/Nv1GangItemTipView.h"
 #include "src/data/Nv1DataFile.h"
+#include "src/data/QxItemInfo.h"
+#include "src/ui/Nv1BattleTrophyViewController.h"
 #include "src/data/QxAchievement.h"
 #include "src/data/QxHero.h"
 #include "src/data/QxItem.h"
@@ -86,7 +89,7 @@ const std::vector<std::string> kPointerTips = {
     "TEACH_LEARN_SKILL", "TEACH_CONFIRM_LEARN_SKILL", "STR_TUTORIAL_FAME_TO_ACH", "STR_TUTORIAL_FAME_TO_CHECK_FAME"};
 const std::vector<std::string> kReadyMessages = {"STR_NEW_STREET", "STR_NEW_SKILL_STAGE", "STR_MONEY_REACH_TOP",
                                                  "STR_CP_REACH_TOP", "STR_IAP_SUCCESS",
-                                                 "STR_REWARDED_AD_GET_ITEM_TITLE", "STR_TAPJOY_GET_PWR"};
+                                                 "STR_TAPJOY_GET_PWR"};
 const std::vector<std::string> kCreditNames = {
     "ABOUT_VIEW_LINA_HARTWELL", "ABOUT_VIEW_TOMAS_RIBEIRO", "ABOUT_VIEW_YUKI_ASANO", "ABOUT_VIEW_OMAR_HADDAD",
     "ABOUT_VIEW_GRETA_LUND", "ABOUT_VIEW_PAVEL_NOVAK", "ABOUT_VIEW_SOFIA_MARIN", "ABOUT_VIEW_KENJI_MORI",
@@ -114,12 +117,8 @@ const std::vector<Row>& Table() {
       {"DialogRoot/Panel/CostRow/CostSuffix", Keys({"CV_BUYORSELL_VIEW_TO_BUY"}), kLaidOutByTheView},
       {"DialogRoot/Panel/CostRow/CostValue", NoWords("a price")},
       {"DialogRoot/Panel/Preview/PreviewName", Field<QxItem>("i", [](const QxItem& i) { return i.name; }), kLaidOutByTheView},
-      {"TipName", Field<QxItem>("i", [](const QxItem& i) { return i.name; }), kLaidOutByTheView},
-      {"TipDetails", [] {
-         std::vector<std::string> words = Field<QxItem>("i", [](const QxItem& i) { return i.GetIdentifyDetails(); })();
-         words.push_back(LanguagePackage::T("TIP_UN_IDENTIFY"));
-         return words;
-       }, kLaidOutByTheView},
+      {"TipName", NoWords("measured as the item tip shows every item")},
+      {"TipDetails", NoWords("measured as the item tip shows every item")},
       {"PropertyValue", NoWords("a number")},
       {"MoneyValue", NoWords("a number")},
       {"CpValue", NoWords("a number")},
@@ -128,15 +127,17 @@ const std::vector<Row>& Table() {
       {"Nv1ArenaView/ProgressRow/ProgressTitle", Keys({"ARENA_VIEW_PROGRESS"})},
       {"Nv1ArenaView/ProgressRow/ProgressValue", NoWords("a number")},
       {"Nv1AutoDismissTipView/Strip/Message", Keys(kReadyMessages)},
-      {"Nv1BankView/CpTab/Label", Keys({"PWR_STR"}), kLaidOutByTheView},
-      {"Nv1BankView/MoneyTab/Label", Keys({"MONEY_STR"}), kLaidOutByTheView},
+      {"Nv1BankView/CpTab/Label", Keys({"PWR_STR"}),
+       "French, Spanish and Portuguese best fit picks 19 px, a pixel under the floor, in the tab's 186-px label"},
+      {"Nv1BankView/MoneyTab/Label", Keys({"MONEY_STR"})},
       {"Nv1BankView/ProductTemplate/Amount", NoWords("a number")},
       {"Nv1BankView/ProductTemplate/Bonus", NoWords("a number")},
       {"Nv1BankView/ProductTemplate/Discount", NoWords("a number")},
       {"Nv1BankView/ProductTemplate/Extra", Keys({"SHOPPING_VC_EXTRA"})},
       {"Nv1BankView/ProductTemplate/Price", NoWords("the store's price")},
       {"Nv1BankView/ProductTemplate/Promotion/Label",
-       Keys({"SHOPPING_VC_BEST_DEAL", "SHOPPING_VC_GREAT_DEAL", "SHOPPING_VC_FIRST_PURCHASE_DOUBLE"}), kLaidOutByTheView},
+       Keys({"SHOPPING_VC_BEST_DEAL", "SHOPPING_VC_GREAT_DEAL", "SHOPPING_VC_FIRST_PURCHASE_DOUBLE"}),
+       "Arabic best fit picks 13 px in the 148x36 label even for a word of half the length"},
       {"Nv1BattleFailedView/Content/Panel/FailedTips",
        Keys({"BATTLE_VIEW_FAILED_TIPS_1", "BATTLE_VIEW_FAILED_TIPS_2", "BATTLE_VIEW_FAILED_TIPS_3"})},
       {"Nv1BattleLoadingView/ContentRoot/TipsText", Field<TipsInfo>("tips", [](const TipsInfo& t) { return t.content; })},
@@ -146,8 +147,8 @@ const std::vector<Row>& Table() {
       {"Nv1BattlePauseView/Content/SettingsPage/SettingsPanel/RangeTitle", Keys({"BATTLE_TARGETING_MELEE"})},
       {"Nv1BattlePauseView/Content/SettingsPage/SettingsPanel/RangeValue",
        Keys({"BATTLE_DETECTION_NONE", "BATTLE_DETECTION_SMALL", "BATTLE_DETECTION_FULL_SCREEN"})},
-      {"Nv1BattleTrophyView/Panel/Title", Keys({"BTV_TROPHY_TITLE", "STR_REWARDED_AD_GET_ITEM_TITLE"}), kLaidOutByTheView},
-      {"Nv1BattleTrophyView/Panel/ItemName", Field<QxItem>("i", [](const QxItem& i) { return i.name; }), kLaidOutByTheView},
+      {"Nv1BattleTrophyView/Panel/Title", NoWords("measured as the trophy shows every item")},
+      {"Nv1BattleTrophyView/Panel/ItemName", NoWords("measured as the trophy shows every item")},
       {"Nv1BattleTrophyView/Panel/Properties/PropRow1/PropValue1", NoWords("a number")},
       {"Nv1BattleTrophyView/Panel/Properties/PropRow2/PropValue2", NoWords("a number")},
       {"Nv1BattleTrophyView/Panel/Properties/PropRow3/PropValue3", NoWords("a number")},
@@ -159,15 +160,15 @@ const std::vector<Row>& Table() {
       {"Nv1BattleWinView/Content/HurtRow/HurtTitle", Keys({"BWV_TEAM_HURT"})},
       {"Nv1BattleWinView/Content/HurtRow/HurtValue", NoWords("a number")},
       {"Nv1BattleWinView/Content/TotalGroup/TotalTitle", Keys({"BWV_TOTAL_RESULT"})},
-      {"Nv1CreditsView/Panel/GameName", Keys({"GAME_NAME"}), kLaidOutByTheView},
-      {"Nv1CreditsView/Panel/DevelopedBy", Keys({"DEV_BY"}), kLaidOutByTheView},
+      {"Nv1CreditsView/Panel/GameName", Keys({"GAME_NAME"})},
+      {"Nv1CreditsView/Panel/DevelopedBy", Keys({"DEV_BY"})},
       {"Nv1CreditsView/Panel/MailUsButton/Label", Keys({"CREDITS_CONTACT_US"})},
-      {"Nv1CreditsView/Panel/WeChat", Keys({"ABOUT_VIEW_WECHAT"}), kLaidOutByTheView},
-      {"Nv1CreditsView/Panel/Row1/Title", Keys(kCreditTitles), kLaidOutByTheView},
-      {"Nv1CreditsView/Panel/Row2/Title", Keys(kCreditTitles), kLaidOutByTheView},
-      {"Nv1CreditsView/Panel/Row3/Title", Keys(kCreditTitles), kLaidOutByTheView},
-      {"Nv1CreditsView/Panel/Row4/Title", Keys(kCreditTitles), kLaidOutByTheView},
-      {"Nv1CreditsView/Panel/Row5/Title", Keys(kCreditTitles), kLaidOutByTheView},
+      {"Nv1CreditsView/Panel/WeChat", Keys({"ABOUT_VIEW_WECHAT"})},
+      {"Nv1CreditsView/Panel/Row1/Title", Keys(kCreditTitles)},
+      {"Nv1CreditsView/Panel/Row2/Title", Keys(kCreditTitles)},
+      {"Nv1CreditsView/Panel/Row3/Title", Keys(kCreditTitles)},
+      {"Nv1CreditsView/Panel/Row4/Title", Keys(kCreditTitles)},
+      {"Nv1CreditsView/Panel/Row5/Title", Keys(kCreditTitles)},
       {"Nv1CreditsView/Panel/Row1/Names", Keys(kCreditNames)},
       {"Nv1CreditsView/Panel/Row2/Names", Keys(kCreditNames)},
       {"Nv1CreditsView/Panel/Row3/Names", Keys(kCreditNames)},
@@ -191,7 +192,7 @@ const std::vector<Row>& Table() {
       {"Nv1GameServiceDashboardView/Panel/Names", Keys({"GAME_SERVICE_EMPTY"})},
       {"Nv1GameServiceDashboardView/Panel/Values", NoWords("numbers")},
       {"Nv1GangView/HeroPanel/StateText", Keys({"RV_JOIN_STATE", "RV_SECEDE_STATE"})},
-      {"Nv1GangView/IdentifyPanel/IdentifyButton/Label", Keys({"TIP_IDENTIFY_TITLE"}), kLaidOutByTheView},
+      {"Nv1GangView/IdentifyPanel/IdentifyButton/Label", Keys({"TIP_IDENTIFY_TITLE"})},
       {"Nv1GangView/IdentifyPanel/IdentifyCost/IdentifyCostTitle", Keys({"COST_STR"})},
       {"Nv1GangView/IdentifyPanel/IdentifyCost/IdentifyCostValue", NoWords("a price")},
       {"Nv1GangView/Properties/StatValue1", NoWords("a number")},
@@ -228,7 +229,7 @@ const std::vector<Row>& Table() {
          return words;
        }},
       {"Nv1PointerTipsView/Bubble/TipsText", Keys(kPointerTips), kLaidOutByTheView},
-      {"Nv1RateView/Panel/Title", Keys({"RATE_TITLE", "RATE_TITLE_STR"}), kLaidOutByTheView},
+      {"Nv1RateView/Panel/Title", Keys({"RATE_TITLE", "RATE_TITLE_STR"})},
       {"Nv1RateView/Panel/TwoButtons/TwoDetails", Keys({"RATE_DETAILS_STR", "RATE_STR"})},
       {"Nv1RateView/Panel/ThreeButtons/ThreeDetails", Keys({"RATE_DETAILS_STR", "RATE_STR"})},
       {"Nv1RateView/Panel/TwoButtons/TwoRate/Label", Keys({"RATE_NOW_STR"})},
@@ -236,16 +237,16 @@ const std::vector<Row>& Table() {
       {"Nv1RateView/Panel/ThreeButtons/ThreeRate/Label", Keys({"RATE_NOW_STR"})},
       {"Nv1RateView/Panel/ThreeButtons/ThreeLater/Label", Keys({"RATE_LATER_STR"})},
       {"Nv1RateView/Panel/ThreeButtons/ThreeNever/Label", Keys({"RATE_DONT_STR"})},
-      {"Nv1ReadyMessagePopup/Panel/Title", Keys({"STR_TIPS"}), kLaidOutByTheView},
+      {"Nv1ReadyMessagePopup/Panel/Title", Keys({"STR_TIPS"})},
       {"Nv1ReadyMessagePopup/Panel/Message", Keys(kReadyMessages)},
       {"Nv1RefundRewardPopup/Panel/Intro", Keys({"REFUND_TIPS"})},
-      {"Nv1RefundRewardPopup/Panel/NiceDay", Keys({"STR_HAVE_A_NICE_DAY"}), kLaidOutByTheView},
+      {"Nv1RefundRewardPopup/Panel/NiceDay", Keys({"STR_HAVE_A_NICE_DAY"})},
       {"Nv1RefundRewardPopup/Panel/MoneyRow/Value", NoWords("a number")},
       {"Nv1RefundRewardPopup/Panel/PwrRow/Value", NoWords("a number")},
       {"Nv1ShopView/TeamAndStorage/TeamRoot/ExtraHeroButton/ExtraHeroLabel", Keys({"EXTRA"})},
       {"Nv1ShopView/Transaction/PriceValue", NoWords("a price")},
       {"Nv1ShopView/Transaction/TransactionButton/TransactionLabel", Keys({"CV_BUYORSELL_VIEW_BUY", "CV_BUYORSELL_VIEW_SELL"})},
-      {"Nv1SocialView/Panel/Title", Keys({"SOCIAL_TITLE"}), kLaidOutByTheView},
+      {"Nv1SocialView/Panel/Title", Keys({"SOCIAL_TITLE"})},
       {"Nv1SocialView/Panel/DiscordButton/Label", Keys({"SOCIAL_EMAIL"})},
       {"Nv1SocialView/Panel/LeaderboardButton/Label", Keys({"SOCIAL_LEADERBOARD"})},
       {"Nv1SocialView/Panel/AchievementButton/Label", Keys({"SOCIAL_ACHIEVEMENTS"})},
@@ -299,6 +300,18 @@ Rect BoundOf(const Text& text) {
   if (text.horizontalOverflow() == HorizontalWrapMode::Overflow) box.x = minX, box.width = maxX - minX;
   if (text.verticalOverflow() == VerticalWrapMode::Overflow) box.y = minY, box.height = maxY - minY;
   return box;
+}
+
+// How the text's words run past their bound (empty where they fit), as DescribeMisfit tells it.
+std::string MisfitInBound(const Text& text, const std::string& where, const std::string& words) {
+  testing::TextFit fit = testing::MeasureTextFit(text);
+  fit.box = BoundOf(text);
+  const float slack = 1;  // a pixel of antialiasing
+  const Rect& ink = fit.ink;
+  fit.overflows = fit.droppedLines > 0 ||
+                  (ink.width > 0 && (ink.x < fit.box.x - slack || ink.x + ink.width > fit.box.x + fit.box.width + slack ||
+                                     ink.y < fit.box.y - slack || ink.y + ink.height > fit.box.y + fit.box.height + slack));
+  return testing::DescribeMisfit(fit, where, words);
 }
 
 // Every text node below root, by its path from root, active or not.
@@ -357,13 +370,7 @@ TEST_P(Nv1InterfaceTextFitTest, EveryTextOfEveryTemplateFitsItsBox) {
       for (const std::string& words : row->words()) {
         text->SetText(words);
         StepFrames(1);
-        testing::TextFit fit = testing::MeasureTextFit(*text);
-        fit.box = BoundOf(*text);
-        const float slack = 1;
-        fit.overflows = fit.droppedLines > 0 ||
-                        (fit.ink.width > 0 && (fit.ink.x < fit.box.x - slack || fit.ink.x + fit.ink.width > fit.box.x + fit.box.width + slack ||
-                                               fit.ink.y < fit.box.y - slack || fit.ink.y + fit.ink.height > fit.box.y + fit.box.height + slack));
-        const std::string misfit = testing::DescribeMisfit(fit, path, words);
+        const std::string misfit = MisfitInBound(*text, path, words);
         if (row->pending && !misfit.empty())
           std::cout << "pending (" << row->pending << "): " << misfit;
         else
@@ -374,6 +381,52 @@ TEST_P(Nv1InterfaceTextFitTest, EveryTextOfEveryTemplateFitsItsBox) {
     StepFrames(1);
   }
   for (const Row& row : Table()) EXPECT_TRUE(seen.count(row.node)) << "the table names no text node: " << row.node;
+}
+
+// The views that lay their texts out as they show them, shown with every item as the screens
+// show it, and measured in the boxes they laid out: the item tip (name and description, known
+// and unknown) and the trophy (its two titles and the name).
+TEST_P(Nv1InterfaceTextFitTest, EveryItemsNameAndDescriptionFitTheViewsThatShowIt) {
+  ASSERT_TRUE(Nv1StartupKeys::InstallFromSettings());
+  auto items = Nv1DataFile::LoadInfoList<QxItem>("i");
+  ASSERT_TRUE(items && !items->empty());
+  auto expectFits = [&](const std::string& where, const Text* text) {
+    ASSERT_NE(text, nullptr) << where;
+    if (!text->sceneObject()->activeInHierarchy()) return;
+    const std::string misfit = MisfitInBound(*text, where, text->text());
+    EXPECT_TRUE(misfit.empty()) << misfit;
+  };
+
+  SceneObject* tipRoot = package_.Open("Nv1GangItemTipView");
+  ASSERT_NE(tipRoot, nullptr);
+  auto* tip = tipRoot->GetComponent<Nv1GangItemTipView>();
+  ASSERT_NE(tip, nullptr);
+  StepFrames(1);
+  for (const auto& item : *items)
+    for (bool identified : {true, false}) {
+      tip->Refresh(std::make_shared<QxItemInfo>(item, identified));
+      StepFrames(1);
+      expectFits("item tip name", tip->itemNameText.get());
+      expectFits("item tip description", tip->identifyDetailsText.get());
+    }
+  Object::Destroy(tipRoot);
+  StepFrames(1);
+
+  for (const char* title : {"", "STR_REWARDED_AD_GET_ITEM_TITLE"})
+    for (const auto& item : *items) {
+      SceneObject* root = package_.Open("Nv1BattleTrophyView");
+      ASSERT_NE(root, nullptr);
+      auto* trophy = root->GetComponent<Nv1BattleTrophyViewController>();
+      ASSERT_NE(trophy, nullptr);
+      ASSERT_TRUE(trophy->Initialize(std::make_shared<QxItemInfo>(item, true), [] {}, title));
+      StepFrames(2);
+      auto* panel = root->Find("Panel");
+      ASSERT_NE(panel, nullptr);
+      expectFits("trophy title", panel->Find("Title")->GetComponent<Text>());
+      expectFits("trophy item name", panel->Find("ItemName")->GetComponent<Text>());
+      Object::Destroy(root);
+      StepFrames(1);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryLanguage, Nv1InterfaceTextFitTest,
