@@ -345,7 +345,10 @@ void Nv1DialogView::LayoutNotEnough() {
   Natural(titleText.get(), ConfirmTitleFontSize, FontStyle::Bold);
   TopCentred(titleText.get(), NotEnoughPanelWidth, 19.2f * SourceUIKitToDesignScale);
   Show(messageText.get(), true);
-  Natural(messageText.get(), BodyFontSize, FontStyle::Normal);
+  // One line where it fits the panel; a longer message (Arabic's) wraps inside it.
+  const float messageWidth = NotEnoughPanelWidth * GenericMessageWidthRatio;
+  if (Natural(messageText.get(), BodyFontSize, FontStyle::Normal).x > messageWidth)
+    Wrapped(messageText.get(), BodyFontSize, FontStyle::Normal, messageWidth);
   TopCentred(messageText.get(), NotEnoughPanelWidth, 144);
   LayoutRow(Rows::Requirement, NotEnoughPanelWidth, 44.8f * SourceUIKitToDesignScale);
   LayoutButtons(true, NotEnoughPanelWidth, 208, ConfirmButtonSpacingRatio);

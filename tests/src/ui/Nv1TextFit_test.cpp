@@ -17,6 +17,7 @@
 #include "src/data/Nv1DataFile.h"
 #include "src/data/QxStage.h"
 #include "src/startup/Nv1StartupKeys.h"
+#include "src/ui/Nv1DialogView.h"
 #include "support/LanguagePackage.h"
 
 namespace nv1::game {
@@ -26,6 +27,10 @@ class Nv1TextFitTest : public testing::LanguagePackageTest {
  protected:
   SceneObject* Open(const std::string& name) { return package_.Open(name); }
   static Text* Find(SceneObject* root, const std::string& path) {
+    SceneObject* at = FindNode(root, path);
+    return at ? at->GetComponent<Text>() : nullptr;
+  }
+  static SceneObject* FindNode(SceneObject* root, const std::string& path) {
     SceneObject* at = root;
     std::stringstream parts(path);
     for (std::string part; at && std::getline(parts, part, '/');) {
@@ -34,7 +39,7 @@ class Nv1TextFitTest : public testing::LanguagePackageTest {
         if (at->GetChild(i)->name() == part) next = at->GetChild(i);
       at = next;
     }
-    return at ? at->GetComponent<Text>() : nullptr;
+    return at;
   }
   // Puts each of the words into the text and checks that they fit.
   void ExpectFits(const std::string& where, Text* text, const std::vector<std::string>& words,
@@ -99,6 +104,45 @@ TEST_P(Nv1TextFitTest, EveryStagesNameAndDetailsFitTheStageTips) {
     StepFrames(1);
     ExpectFitsAsShown("stage name", *name, stage->name);
     ExpectFitsAsShown("stage details", *details, stage->details);
+  }
+}
+
+TEST_P(Nv1TextFitTest, TheNotEnoughDialogsTextsStayOnItsPanel) {
+  SceneObject* view = Open("Nv1DialogView");
+  ASSERT_NE(view, nullptr);
+  auto* dialog = view->GetComponent<Nv1DialogView>();
+  ASSERT_TRUE(dialog && dialog->Initialize());
+  SceneObject* panelNode = FindNode(view, "DialogRoot/Panel");
+  ASSERT_NE(panelNode, nullptr);
+  const RectTransform* panel = panelNode->rectTransform();
+  const char* texts[] = {"Title", "Message", "CostRow/CostTitle", "CostRow/CostValue"};
+  struct Shown {
+    const char* title;
+    const char* details;
+    Nv1BankCurrencyType currency;
+  };
+  using testing::LanguagePackage;
+  for (const Shown& shown : {Shown{"CV_NO_ENOUGH_MONEY_VIEW_TITLE", "CV_NO_ENOUGH_TITLE_VIEW_DETAILS", Nv1BankCurrencyType::Money},
+                             Shown{"CV_NO_ENOUGH_PWR_VIEW_TITLE", "CV_NO_ENOUGH_PWR_VIEW_TITLE_DETAILS", Nv1BankCurrencyType::Cp}}) {
+    // As the shop, the gang and the talents show it, laid out by the view itself.
+    dialog->ShowNotEnoughCurrency(LanguagePackage::T(shown.title), LanguagePackage::T("CV_NO_ENOUGH_TITLE_VIEW_YOU_NNED"),
+                                  LanguagePackage::T(shown.details), 12500, shown.currency, [] {});
+    StepFrames(1);
+    for (const char* path : texts) {
+      Text* text = Find(view, std::string("DialogRoot/Panel/") + path);
+      ASSERT_NE(text, nullptr) << path;
+      if (!text->sceneObject()->activeInHierarchy() || text->text().empty()) continue;
+      // The ink, from the text's own space into the panel's.
+      const testing::TextFit fit = testing::MeasureTextFit(*text);
+      const Rect area = panel->rect();
+      for (Vector2 corner : {Vector2{fit.ink.x, fit.ink.y}, Vector2{fit.ink.x + fit.ink.width, fit.ink.y + fit.ink.height}}) {
+        const Vector3 at = panel->InverseTransformPoint(text->rectTransform()->TransformPoint({corner.x, corner.y, 0}));
+        EXPECT_TRUE(at.x >= area.x - 1 && at.x <= area.x + area.width + 1 && at.y >= area.y - 1 &&
+                    at.y <= area.y + area.height + 1)
+            << shown.details << ": \"" << text->text() << "\" (" << path << ") runs past the panel at " << at.x << ", "
+            << at.y << " (panel x " << area.x << " to " << area.x + area.width << ")";
+      }
+    }
   }
 }
 
