@@ -1,5 +1,6 @@
 #pragma once
-// engine/anim, what the game may use: animation clips and curves, the animator and its controllers.
+// engine/anim, what the game may use: animation clips and curves, the animator and its controllers,
+// the late pass of components brought up to date only when something changed.
 // The game includes this header or any header it names; the module's other headers are its own: the
 // component registration.
 #include "engine/anim/AnimationClip.h"
@@ -7,3 +8,4 @@
 #include "engine/anim/Animator.h"
 #include "engine/anim/AnimatorController.h"
 #include "engine/anim/AnimatorControllerAssetTraits.h"
+#include "engine/anim/LatePass.h"

@@ -43,6 +43,13 @@ uint32_t Next(uint32_t v) {
 
 void QxFlashNodeState::RaiseLocalVersion() { localStateVersion = Next(localStateVersion); }
 
+QxFlashNodeState::~QxFlashNodeState() { LeaveParentState(); }
+
+void QxFlashNodeState::MarkLocalStateDirty() {
+  RaiseLocalVersion();
+  LatePass::Queue(*this);
+}
+
 Color QxFlashNodeState::RuntimeColorMultiplier() const {
   return {runtimeColorMultiplierR, runtimeColorMultiplierG, runtimeColorMultiplierB, runtimeColorMultiplierA};
 }
@@ -87,6 +94,7 @@ void QxFlashNodeState::SetLocalMatrix(float m00, float m01, float m03, float m10
   localM11 = m11;
   localM13 = m13;
   RaiseLocalVersion();
+  LatePass::Queue(*this);
 }
 
 void QxFlashNodeState::SetLocalColor(Color mul, Color offset) {
@@ -99,6 +107,7 @@ void QxFlashNodeState::SetLocalColor(Color mul, Color offset) {
   localOffsetB = offset.b;
   localOffsetA = offset.a;
   RaiseLocalVersion();
+  LatePass::Queue(*this);
 }
 
 void QxFlashNodeState::ForceRefreshStateForDebug() {
@@ -117,7 +126,20 @@ void QxFlashNodeState::CacheReferences() {
   if (!isSpriteRendererLookupComplete) RefreshSpriteRenderer();
 }
 
+void QxFlashNodeState::LeaveParentState() {
+  QxFlashNodeState* parent = cachedParentState.get();
+  if (!parent) return;
+  auto& siblings = parent->childStates_;
+  for (size_t i = 0; i < siblings.size(); ++i) {
+    if (siblings[i] != this) continue;
+    siblings[i] = siblings.back();
+    siblings.pop_back();
+    break;
+  }
+}
+
 void QxFlashNodeState::RefreshParentState() {
+  LeaveParentState();
   cachedParentState.reset();
   hasCachedParentState = false;
   resolvedParentWorldStateVersion = kNoVersion;
@@ -126,10 +148,16 @@ void QxFlashNodeState::RefreshParentState() {
     if (QxFlashNodeState* found = at->GetComponent<QxFlashNodeState>()) {
       cachedParentState = Ref<QxFlashNodeState>(found);
       hasCachedParentState = true;
+      found->childStates_.push_back(this);
       break;
     }
   }
   isParentStateLookupComplete = true;
+  LatePass::Queue(*this);
+}
+
+void QxFlashNodeState::QueueChildrenForLatePass() {
+  for (QxFlashNodeState* child : childStates_) LatePass::Queue(*child);
 }
 
 void QxFlashNodeState::RefreshSpriteRenderer() {
@@ -138,6 +166,7 @@ void QxFlashNodeState::RefreshSpriteRenderer() {
   hasCachedSpriteRenderer = renderer != nullptr;
   appliedWorldStateVersion = kNoVersion;
   isSpriteRendererLookupComplete = true;
+  LatePass::Queue(*this);
   if (renderer && !hasCachedPropertyBlock) {
     cachedPropertyBlock.Clear();
     hasCachedPropertyBlock = true;
@@ -146,14 +175,14 @@ void QxFlashNodeState::RefreshSpriteRenderer() {
 
 void QxFlashNodeState::RefreshAndApplyState(int resolveFrameIndex) {
   CacheReferences();
-  ResolveWorldState(resolveFrameIndex);
+  ResolveWorldState(resolveFrameIndex, false);
   if (worldStateVersion != appliedWorldStateVersion) {
     ApplyToSpriteRenderer();
     appliedWorldStateVersion = worldStateVersion;
   }
 }
 
-void QxFlashNodeState::ResolveWorldState(int resolveFrameIndex) {
+void QxFlashNodeState::ResolveWorldState(int resolveFrameIndex, bool asAncestor) {
   QxFlashNodeState* parent = hasCachedParentState ? cachedParentState.get() : nullptr;
   uint32_t pv = parent ? parent->worldStateVersion : 0;
   if (isResolvingState) return;
@@ -163,7 +192,7 @@ void QxFlashNodeState::ResolveWorldState(int resolveFrameIndex) {
   isResolvingState = true;
   if (parent) {
     parent->CacheReferences();
-    parent->ResolveWorldState(resolveFrameIndex);
+    parent->ResolveWorldState(resolveFrameIndex, true);
     pv = parent->worldStateVersion;
   } else {
     pv = 0;
@@ -200,6 +229,8 @@ void QxFlashNodeState::ResolveWorldState(int resolveFrameIndex) {
     resolvedLocalStateVersion = localStateVersion;
     resolvedParentWorldStateVersion = pv;
     worldStateVersion = Next(worldStateVersion);
+    QueueChildrenForLatePass();
+    if (asAncestor) LatePass::Queue(*this);
   }
   if (resolveFrameIndex >= 0) lastLateUpdateResolvedFrame = resolveFrameIndex;
   isResolvingState = false;
@@ -275,6 +306,7 @@ QxFlashNodeState::FlashRendererAffineOutput QxFlashNodeState::ApplyFallbackRende
 }
 
 void QxFlashNodeState::OnEnable() {
+  LatePass::NoteLive(*this);
   isParentStateLookupComplete = false;
   isSpriteRendererLookupComplete = false;
   resolvedLocalStateVersion = kNoVersion;
@@ -286,7 +318,7 @@ void QxFlashNodeState::OnEnable() {
   RefreshAndApplyState(-1);
 }
 
-void QxFlashNodeState::LateUpdate() { RefreshAndApplyState(Time::frameCount()); }
+void QxFlashNodeState::OnDisable() { LatePass::Dequeue(*this); }
 
 void QxFlashNodeState::OnDidApplyAnimationProperties() {
   RaiseLocalVersion();

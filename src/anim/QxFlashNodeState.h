@@ -12,9 +12,15 @@
 //
 // A node composes at most once per frame unless an input changed since: versions only grow (and
 // wrap), a composition happens when the local version or the parent's world version moved, and
-// the transform and renderer are written when the world version moved.
+// the transform and renderer are written when the world version moved. Nodes take no per-frame
+// callback: a node that may be out of date (a local value set without a refresh, its parent
+// composed again, its world state composed for a child and not yet written) waits in the late
+// pass (LatePass), which brings it up to date after the LateUpdate pass; the others
+// cost nothing.
 #include <cstdint>
+#include <vector>
 
+#include "engine/anim/LatePass.h"
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
 #include "engine/core/Ref.h"
@@ -26,10 +32,13 @@ class SpriteRenderer;
 
 namespace nv1::game {
 
-class QxFlashNodeState final : public Component {
+class QxFlashNodeState final : public Component, public LatePass::Member {
   NV1_COMPONENT(QxFlashNodeState)
 
  public:
+  QxFlashNodeState() { SkipFrameCallbacks(); }
+  ~QxFlashNodeState() override;
+
   // The residual 2x2 the sprite material applies in the sprite's own space.
   struct FlashRendererAffineOutput {
     float shaderM00 = 1, shaderM01 = 0, shaderM10 = 0, shaderM11 = 1;
@@ -42,7 +51,7 @@ class QxFlashNodeState final : public Component {
   void ClearRuntimeAvatarLocalOffset();
   void SetRuntimeColorOffset(Color colorOffset);
   void SetRuntimeColorMultiplier(Color colorMultiplier);
-  void MarkLocalStateDirty() { RaiseLocalVersion(); }
+  void MarkLocalStateDirty();
   void RefreshAndApplyState() { RefreshAndApplyState(-1); }
   // -1 forces the composition past the per-frame shortcut (it still composes only when a version
   // moved); a frame number lets nodes of one tree share one composition per frame.
@@ -80,13 +89,18 @@ class QxFlashNodeState final : public Component {
 
  protected:
   void OnEnable() override;
-  void LateUpdate() override;
+  void OnDisable() override;
   void OnDidApplyAnimationProperties() override;
   void OnTransformParentChanged() override;
+  bool IsLiveForLatePass() const override { return isActiveAndEnabled(); }
+  void RefreshInLatePass(int frameCount) override { RefreshAndApplyState(frameCount); }
 
  private:
   void RaiseLocalVersion();
-  void ResolveWorldState(int resolveFrameIndex);
+  // asAncestor: composed for a child, so the node's own object is written later (by the pass).
+  void ResolveWorldState(int resolveFrameIndex, bool asAncestor);
+  void QueueChildrenForLatePass();
+  void LeaveParentState();
   void ApplyToSpriteRenderer();
   FlashRendererAffineOutput ApplyFallbackRendererTransform();
   void SetPositionIfMoved(float x, float y);
@@ -103,6 +117,9 @@ class QxFlashNodeState final : public Component {
   bool isRuntimeColorMultiplierInitialized = false;
 
   Ref<QxFlashNodeState> cachedParentState;
+  // The nodes whose nearest node ancestor this is (each removes itself when it looks again or
+  // goes away).
+  std::vector<QxFlashNodeState*> childStates_;
   bool isParentStateLookupComplete = false;
   bool hasCachedParentState = false;
   Ref<SpriteRenderer> cachedSpriteRenderer;

@@ -1,7 +1,8 @@
 // Node composition: the split of a sprite node's world matrix onto its transform and the
-// material's residual, colours that multiply and offsets that add down the tree, and one
-// composition per frame unless an input moved.
+// material's residual, colours that multiply and offsets that add down the tree, one
+// composition per frame unless an input moved, and a late pass that reaches only what changed.
 #include "src/anim/QxFlashNodeState.h"
+#include "engine/anim/LatePass.h"
 
 #include <gtest/gtest.h>
 
@@ -152,6 +153,42 @@ TEST_F(QxFlashNodeStateTest, ComposesOncePerFrameAndAgainAfterAParentSetter) {
   Object::DestroyImmediate(parent);
   child->RefreshAndApplyState();
   EXPECT_NEAR(child->WorldM03(), 0, 1e-6) << "a destroyed parent state counts as none";
+}
+
+TEST_F(QxFlashNodeStateTest, TheLatePassBringsChangedNodesAndTheirChildrenUpToDateAndNoOthers) {
+  SceneObject* root = SceneObject::Create("root");
+  QxFlashNodeState* parent = Node("body", root, false);
+  QxFlashNodeState* child = Node("arm", parent->sceneObject(), true);
+  QxFlashNodeState* grandchild = Node("hand", child->sceneObject(), true);
+  QxFlashNodeState* still = Node("prop", SceneObject::Create("other"), true);
+  StepFrames(2);
+  EXPECT_EQ(LatePass::QueuedCount(), 0u) << "nothing changed: nothing waits";
+  const uint32_t stillVersion = still->WorldStateVersion();
+
+  // The child is brought up to date first, then its parent changes without a refresh: the
+  // frame's pass composes the parent and both nodes below it and writes their transforms.
+  child->RefreshAndApplyState(Time::frameCount());
+  parent->SetLocalMatrix(1, 0, 50, 0, 1, 7);
+  child->SetLocalMatrix(1, 0, 5, 0, 1, 0);
+  StepFrames(1);
+  EXPECT_NEAR(child->WorldM03(), 55, 1e-6);
+  EXPECT_NEAR(grandchild->WorldM13(), 7, 1e-6);
+  EXPECT_NEAR(grandchild->transform()->localPosition().x, 55, 1e-5);
+  EXPECT_EQ(still->WorldStateVersion(), stillVersion) << "an unchanged tree is not composed";
+  EXPECT_EQ(LatePass::QueuedCount(), 0u);
+
+  // A queued node that goes away before the pass leaves the queue; its parent still composes.
+  parent->SetLocalMatrix(1, 0, 20, 0, 1, 0);
+  Object::DestroyImmediate(grandchild->sceneObject());
+  StepFrames(1);
+  EXPECT_NEAR(child->WorldM03(), 25, 1e-6);
+  // A hidden node is not composed; shown again it catches up at once.
+  child->sceneObject()->SetActive(false);
+  parent->SetLocalMatrix(1, 0, 30, 0, 1, 0);
+  StepFrames(1);
+  EXPECT_NEAR(child->WorldM03(), 25, 1e-6);
+  child->sceneObject()->SetActive(true);
+  EXPECT_NEAR(child->WorldM03(), 35, 1e-6);
 }
 
 }  // namespace
