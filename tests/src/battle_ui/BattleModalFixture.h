@@ -94,6 +94,34 @@ class BattleModalTest : public nv1::testing::DemoPackageFixture {
     return image->sprite() ? image->sprite()->name() : "";
   }
   static std::string TextOf(Component* modal, const char* name) { return Find(modal, name)->GetComponent<Text>()->text(); }
+  // The modal's shown pictures (simple, or sliced without borders, which draws them whole) that
+  // are shown larger, in pixels of the 1334 x 750 design, than their pictures' pixels, each as
+  // "node shown W x H, drawn W x H"; a picture keeping its aspect counts at the size it fits to.
+  std::vector<std::string> PicturesShownLarger(Component* modal) const {
+    std::vector<std::string> larger;
+    const Vector3 design = modalRoot_->transform()->lossyScale();
+    for (Image* image : modal->sceneObject()->GetComponentsInChildren<Image>(true)) {
+      bool shown = image->enabled();
+      for (const Transform* t = image->transform(); shown && t && t != modal->transform(); t = t->parent())
+        shown = t->sceneObject()->activeSelf();
+      const std::shared_ptr<Sprite>& sprite = image->sprite();
+      if (!shown || !sprite || image->color().a <= 0) continue;
+      const Vector4 b = sprite->border();
+      if (image->type() == ImageType::Sliced && (b.x > 0 || b.y > 0 || b.z > 0 || b.w > 0)) continue;
+      const Vector3 scale = image->transform()->lossyScale();
+      float w = image->rectTransform()->rect().width * std::abs(scale.x / design.x);
+      float h = image->rectTransform()->rect().height * std::abs(scale.y / design.y);
+      const Vector2 drawn = sprite->rect().size();
+      if (image->preserveAspect()) {
+        const float fit = std::min(w / drawn.x, h / drawn.y);
+        w = drawn.x * fit, h = drawn.y * fit;
+      }
+      if (w > drawn.x + 1 || h > drawn.y + 1)
+        larger.push_back(image->sceneObject()->name() + " shown " + std::to_string(int(w)) + " x " + std::to_string(int(h)) +
+                         ", drawn " + std::to_string(int(drawn.x)) + " x " + std::to_string(int(drawn.y)));
+    }
+    return larger;
+  }
   std::vector<std::string> Sounds() { return recorder_->PlayedClips(); }
 
   // Frames until the close button works and until the presentation has ended.

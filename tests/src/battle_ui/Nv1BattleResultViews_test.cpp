@@ -73,6 +73,15 @@ TEST_F(Nv1BattleResultViewsTest, TheVictoryShowsItsTextsRanksAndOnlyTheRewardsAb
   EXPECT_NEAR(win->rectTransform()->sizeDelta().x, 46.971832f, 1e-4);
 }
 
+// Every picture of the victory (both rewards shown) and of the defeat is drawn at least as large
+// as the modal shows it.
+TEST_F(Nv1BattleResultViewsTest, NoPictureOfTheVictoryOrTheDefeatIsShownScaledUp) {
+  EXPECT_EQ(PicturesShownLarger(Win(40, 1500)), std::vector<std::string>{});
+  auto* failed = Create<Nv1BattleFailedViewController>("Nv1BattleFailedView");
+  ASSERT_TRUE(failed->Initialize([] {}));
+  EXPECT_EQ(PicturesShownLarger(failed), std::vector<std::string>{});
+}
+
 TEST_F(Nv1BattleResultViewsTest, TheVictoryStacksItsGroupsTopDownWithTheirSpacings) {
   Nv1BattleWinViewController* win = Win(40, 1500);
   auto top = [&](const char* name) { return -Find(win, name)->rectTransform()->anchoredPosition().y; };

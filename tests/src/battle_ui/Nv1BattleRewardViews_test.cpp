@@ -67,6 +67,14 @@ TEST_F(Nv1BattleRewardViewsTest, TheCardShowsStarsUpToThreeAndACrownFromFour) {
   }
 }
 
+// Every picture of the card (stars, every bonus row; a crowned, unidentified item) is drawn at
+// least as large as the card shows it.
+TEST_F(Nv1BattleRewardViewsTest, NoPictureOfTheCardIsShownScaledUp) {
+  const Bonuses all{.hp = 10, .ap = 6, .dp = 3, .cri = 2, .spd = 5, .dmg = 10};
+  EXPECT_EQ(PicturesShownLarger(Trophy(Item("Lead Pipe", 3, all))), std::vector<std::string>{});
+  EXPECT_EQ(PicturesShownLarger(Trophy(Item("Lead Pipe", 5, all, false))), std::vector<std::string>{});
+}
+
 TEST_F(Nv1BattleRewardViewsTest, OnlyTheBonusesAboveZeroShowStackedWithoutGaps) {
   Nv1BattleTrophyViewController* trophy = Trophy(Item("Chain Whip", 2, {.ap = 12, .cri = 5}, false));
   const char* rows[] = {"PropRow1", "PropRow2", "PropRow3", "PropRow4", "PropRow5", "PropRow6"};
