@@ -1,9 +1,12 @@
 // Game-data table load: a 100,000-row table in its container, decoded (verify + decrypt),
 // read into rows, and both together as the repository does at start-up; rows with owning
-// strings and lists, and rows keeping them in the table's storage. Reports MB/s of the
-// container's bytes.
+// strings and lists, and rows keeping them in the table's storage. Then the demo package's own
+// tables read into the game's own rows, as start-up and a new player state read them. Reports
+// MB/s of the containers' bytes.
 #include <benchmark/benchmark.h>
 
+#include <map>
+#include <memory>
 #include <span>
 #include <string>
 #include <string_view>
@@ -15,6 +18,9 @@
 #include "src/data/Nv1BinaryReaderExtensions.h"
 #include "src/data/Nv1BinaryTable.h"
 #include "src/data/Nv1DataCodec.h"
+#include "src/data/Nv1DataFile.h"
+#include "src/data/QxDataManager.h"
+#include "bench/LateGameState.h"
 
 namespace nv1::game {
 namespace {
@@ -136,6 +142,57 @@ void BM_DecodeAndReadTable(benchmark::State& state) {
 }
 BENCHMARK_TEMPLATE(BM_DecodeAndReadTable, BenchRow)->Unit(benchmark::kMillisecond);
 BENCHMARK_TEMPLATE(BM_DecodeAndReadTable, BenchViewRow)->Unit(benchmark::kMillisecond);
+
+// The demo package's tables in memory: the containers start-up fetches, kept so that the load
+// below measures decode and rows, not the package's file reads.
+struct PackageTables {
+  std::map<std::string, std::shared_ptr<const ByteBuffer>, std::less<>> files;
+  size_t bytes = 0;
+  bool ok = false;
+  PackageTables() {
+    if (!bench::OpenDemoRepository(NV1_DEMO_PACKAGE)) return;
+    // Every table the repository and a new player state read, captured as they are fetched.
+    Nv1DataFile::SetAssetLoader([this](const std::string& path, std::shared_ptr<const ByteBuffer>& out) {
+      AssetHandle handle = PackageManager::CreatePackage("DefaultPackage").LoadAssetSync<TextAsset>(path);
+      auto text = handle.AssetObject<TextAsset>();
+      if (!text) return false;
+      out = std::make_shared<const ByteBuffer>(text->bytes());
+      handle.Release();
+      if (files.emplace(path, out).second) bytes += out->size();
+      return true;
+    });
+    LoadAll();
+    Nv1DataFile::SetAssetLoader([this](const std::string& path, std::shared_ptr<const ByteBuffer>& out) {
+      auto found = files.find(path);
+      if (found == files.end()) return false;
+      out = found->second;
+      return true;
+    });
+    ok = true;
+  }
+  // The repository afresh (buffer visuals, regions, skills, enemies, items, item groups, stages
+  // and waves, store products, titles, summons, tips, arena rewards), then the hero roster with
+  // its talent tables.
+  static size_t LoadAll() {
+    QxDataManager::ResetShareDataManager();
+    QxDataManager::ShareDataManager()->InitAllData();
+    auto heroes = QxDataManager::LoadHeroData();
+    return heroes ? heroes->size() : 0;
+  }
+};
+
+void BM_DecodeAndReadGameTables(benchmark::State& state) {
+  static PackageTables tables;
+  if (!tables.ok) {
+    state.SkipWithError("the demo package does not come up");
+    return;
+  }
+  for (auto _ : state) benchmark::DoNotOptimize(PackageTables::LoadAll());
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(tables.bytes));
+  state.counters["tables"] = static_cast<double>(tables.files.size());
+  state.counters["KB"] = static_cast<double>(tables.bytes) / 1e3;
+}
+BENCHMARK(BM_DecodeAndReadGameTables)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 }  // namespace nv1::game

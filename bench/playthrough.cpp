@@ -126,7 +126,7 @@ int main(int argc, char** argv) {
                            " times with " + TeamText(*state));
       char row[512];
       std::snprintf(row, sizeof row, "| %d | %d %s | %d | %s | %d | %s | %d | %d | %s |\n", stage->streetId,
-                    stage->stageId, stage->name.c_str(), tried,
+                    stage->stageId, std::string(stage->name).c_str(), tried,
                     !outcome.reachedResult ? "none" : won ? "win" : arena ? "arena" : "loss", outcome.frames,
                     arena ? (std::to_string(kills) + " kills").c_str() : RankName(won ? LastRank(*state, stage->stageId) : -1),
                     state->money(), state->cp(), TeamText(*state).c_str());

@@ -4,6 +4,7 @@
 
 #include <climits>
 #include <memory>
+#include <string>
 
 #include "engine/core/Errors.h"
 #include "engine/platform/SecureWipe.h"
@@ -13,18 +14,26 @@ namespace {
 
 enum class Mode { Cbc, Ecb };
 
+// Fetched once per kind: an implicit fetch at every initialisation is a registry look-up that
+// would otherwise dominate short inputs.
+const EVP_CIPHER* Fetched(const char* name) {
+  const EVP_CIPHER* cipher = EVP_CIPHER_fetch(nullptr, name, nullptr);
+  if (cipher == nullptr) throw CryptographicError(std::string(name) + " is not available.");
+  return cipher;
+}
+
 const EVP_CIPHER* CipherFor(Mode mode, size_t keyLength) {
   if (mode == Mode::Cbc) {
     switch (keyLength) {
-      case 16: return EVP_aes_128_cbc();
-      case 24: return EVP_aes_192_cbc();
-      case 32: return EVP_aes_256_cbc();
+      case 16: { static const EVP_CIPHER* c = Fetched("AES-128-CBC"); return c; }
+      case 24: { static const EVP_CIPHER* c = Fetched("AES-192-CBC"); return c; }
+      case 32: { static const EVP_CIPHER* c = Fetched("AES-256-CBC"); return c; }
     }
   } else {
     switch (keyLength) {
-      case 16: return EVP_aes_128_ecb();
-      case 24: return EVP_aes_192_ecb();
-      case 32: return EVP_aes_256_ecb();
+      case 16: { static const EVP_CIPHER* c = Fetched("AES-128-ECB"); return c; }
+      case 24: { static const EVP_CIPHER* c = Fetched("AES-192-ECB"); return c; }
+      case 32: { static const EVP_CIPHER* c = Fetched("AES-256-ECB"); return c; }
     }
   }
   throw ArgumentError("AES key must be 16, 24 or 32 bytes long, not " + std::to_string(keyLength) + ".");

@@ -11,11 +11,24 @@
 namespace nv1 {
 namespace {
 
-// Fetched once: fetching is a registry look-up that would otherwise dominate short messages.
-EVP_MAC* HmacAlgorithm() {
-  static EVP_MAC* mac = EVP_MAC_fetch(nullptr, "HMAC", nullptr);
-  if (mac == nullptr) throw CryptographicError("HMAC is not available.");
-  return mac;
+// Made once: HMAC with its digest already chosen. Fetching the algorithm and the digest are
+// registry look-ups that would otherwise dominate short messages; every HMAC starts as a copy.
+const EVP_MAC_CTX* HmacSha256Template() {
+  static EVP_MAC_CTX* const prototype = [] {
+    EVP_MAC* mac = EVP_MAC_fetch(nullptr, "HMAC", nullptr);
+    EVP_MAC_CTX* ctx = mac ? EVP_MAC_CTX_new(mac) : nullptr;
+    EVP_MAC_free(mac);  // the context keeps its own reference
+    char digest[] = "SHA256";
+    OSSL_PARAM params[] = {OSSL_PARAM_construct_utf8_string(OSSL_MAC_PARAM_DIGEST, digest, 0),
+                           OSSL_PARAM_construct_end()};
+    if (ctx && EVP_MAC_CTX_set_params(ctx, params) != 1) {
+      EVP_MAC_CTX_free(ctx);
+      ctx = nullptr;
+    }
+    return ctx;
+  }();
+  if (prototype == nullptr) throw CryptographicError("HMAC is not available.");
+  return prototype;
 }
 
 }  // namespace
@@ -27,14 +40,12 @@ struct HmacSha256::Impl {
 };
 
 HmacSha256::HmacSha256(ByteSpan key) : impl_(std::make_unique<Impl>()) {
-  impl_->ctx = EVP_MAC_CTX_new(HmacAlgorithm());
+  impl_->ctx = EVP_MAC_CTX_dup(HmacSha256Template());
   if (impl_->ctx == nullptr) throw CryptographicError("HMAC could not be created.");
-  char digest[] = "SHA256";
-  OSSL_PARAM params[] = {OSSL_PARAM_construct_utf8_string(OSSL_MAC_PARAM_DIGEST, digest, 0), OSSL_PARAM_construct_end()};
   // A non-null pointer even for an empty key: a null key would mean "keep the previous key".
   static const unsigned char kEmpty = 0;
   const unsigned char* keyPtr = key.empty() ? &kEmpty : key.data();
-  if (EVP_MAC_init(impl_->ctx, keyPtr, key.size(), params) != 1) {
+  if (EVP_MAC_init(impl_->ctx, keyPtr, key.size(), nullptr) != 1) {
     throw CryptographicError("HMAC could not be initialised.");
   }
 }

@@ -20,7 +20,7 @@ bool BattleRecord::IsContainHero(int32_t heroId) const {
   return std::find(battleHeroIdArray.begin(), battleHeroIdArray.end(), heroId) != battleHeroIdArray.end();
 }
 
-bool BattleRecord::IsContainHeroArray(const std::vector<int32_t>& heroIds) const {
+bool BattleRecord::IsContainHeroArray(std::span<const int32_t> heroIds) const {
   return std::all_of(heroIds.begin(), heroIds.end(), [this](int32_t id) { return IsContainHero(id); });
 }
 

@@ -3,6 +3,7 @@
 // count these; the save keeps them under their stage.
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <vector>
 
 #include <nlohmann/json.hpp>
@@ -23,7 +24,7 @@ class BattleRecord {
   void SetBattleHeroId(const std::vector<std::shared_ptr<QxHero>>* heroes);
   bool IsContainHero(int32_t heroId) const;
   // Every given id is in the team; true for an empty list.
-  bool IsContainHeroArray(const std::vector<int32_t>& heroIds) const;
+  bool IsContainHeroArray(std::span<const int32_t> heroIds) const;
   bool IsSoloBattle() const { return battleHeroIdArray.size() == 1; }
 
   // "hurt_level", "time_level", "total_level", "time", "stageId", "battlHero".

@@ -58,7 +58,7 @@ void GameData::RefreshShopItemListByStage(const QxStage* stage) {
   if (stage == nullptr) return;
   CleanShopItemList();
   const auto repository = QxDataManager::ShareDataManager();
-  const std::vector<int32_t>& pairs = stage->shopRefreshIdArray;
+  const std::span<const int32_t> pairs = stage->shopRefreshIdArray;
   int next = 0;
   for (size_t i = 0; i + 1 < pairs.size(); i += 2) {
     const int32_t count = pairs[i + 1];

@@ -227,7 +227,7 @@ class GameData {
   void AddBattleRecord(const std::shared_ptr<BattleRecord>& record);
   // Stages with at least one record that includes the hero (all the heroes).
   int32_t GetHeroPassStageNum(int32_t heroId) const;
-  int32_t GetHeroArrayPassStageNum(const std::vector<int32_t>& heroIds) const;
+  int32_t GetHeroArrayPassStageNum(std::span<const int32_t> heroIds) const;
   int32_t GetTotalWinNum() const;
   int32_t GetTargetStageWinNum(int32_t stageId) const;
   // Stages with at least one one-hero record.

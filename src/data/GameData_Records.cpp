@@ -34,7 +34,7 @@ int32_t GameData::GetHeroPassStageNum(int32_t heroId) const {
   return CountStagesWithRecord(battleRecordDic, [&](const BattleRecord& r) { return r.IsContainHero(heroId); });
 }
 
-int32_t GameData::GetHeroArrayPassStageNum(const std::vector<int32_t>& heroIds) const {
+int32_t GameData::GetHeroArrayPassStageNum(std::span<const int32_t> heroIds) const {
   return CountStagesWithRecord(battleRecordDic, [&](const BattleRecord& r) { return r.IsContainHeroArray(heroIds); });
 }
 

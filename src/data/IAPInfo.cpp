@@ -8,8 +8,8 @@ void IAPInfo::InitFromBinaryReader(Nv1BinaryReader& reader) {
   price91 = reader.ReadInt32();
   cp = reader.ReadInt32();
   money = reader.ReadInt32();
-  productIdentity = reader.ReadString();
-  productIdentity91 = reader.ReadString();
+  productIdentity = Nv1TableText::Read(reader);
+  productIdentity91 = Nv1TableText::Read(reader);
   discountRate = reader.ReadInt32();
   pictureId = reader.ReadInt32();
   scale = reader.ReadInt32();

@@ -1,7 +1,7 @@
 #pragma once
 // A store product: one row of the table "iap".
 #include <cstdint>
-#include <string>
+#include "src/data/Nv1TableText.h"
 
 #include "src/data/IQxInfo.h"
 
@@ -14,8 +14,8 @@ class IAPInfo : public IQxInfo {
   int32_t price91 = 0;  // price for the second store channel
   int32_t cp = 0;       // combat points credited
   int32_t money = 0;    // money credited
-  std::string productIdentity;    // the store's product identifier
-  std::string productIdentity91;  // the same for the second store channel
+  Nv1TableText productIdentity;    // the store's product identifier
+  Nv1TableText productIdentity91;  // the same for the second store channel
   int32_t discountRate = 0;  // extra percentage shown on the bank row; 0 shows none
   int32_t pictureId = 0;
   int32_t scale = 0;      // display scale of the picture, percent

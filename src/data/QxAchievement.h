@@ -9,6 +9,8 @@
 #include "src/data/CONDITION_TYPE.h"
 #include "src/data/HERO_PRO_TYPE.h"
 #include "src/data/IQxInfo.h"
+#include "src/data/Nv1TableList.h"
+#include "src/data/Nv1TableText.h"
 
 namespace nv1::game {
 
@@ -31,13 +33,13 @@ struct QxAchievementBufferEntry {
 class QxAchievement : public IQxInfo {
  public:
   int32_t achId = 0;
-  std::string name;
-  std::string details;
-  std::string gcAchiId;  // the platform game service's achievement, submitted when the title opens
+  Nv1TableText name;
+  Nv1TableText details;
+  Nv1TableText gcAchiId;  // the platform game service's achievement, submitted when the title opens
   bool isOpen = false;   // state, not read from the table
   CONDITION_TYPE conditionType = CONDITION_TYPE::CONDITION_TYPE_NONE;
-  std::vector<int32_t> conditionValue1;  // the condition's subject: hero, stage or street ids
-  std::vector<int32_t> conditionValue2;  // the threshold in its first entry, or skill ids
+  Nv1TableList<int32_t> conditionValue1;  // the condition's subject: hero, stage or street ids
+  Nv1TableList<int32_t> conditionValue2;  // the threshold in its first entry, or skill ids
   JOB bufferTarget{};                    // a job, JOB_ENEMY (the enemies) or JOB_ALL
   // Bonuses while worn; percents are whole numbers. Stored as int32 in the table.
   float addHpPercent = 0, addHp = 0, addApPercent = 0, addAp = 0, addDpPercent = 0, addDp = 0;
@@ -51,7 +53,7 @@ class QxAchievement : public IQxInfo {
   float addDogAtk = 0, addMoney = 0, addCP = 0;
   float addArenaEnemyPro = 0;  // enemy strength change in percent on arena stages
   float addEnemyPro = 0;       // the same on every other stage
-  std::string bufferDetails;   // text of the bonuses, shown when not empty
+  Nv1TableText bufferDetails;   // text of the bonuses, shown when not empty
 
   void InitFromBinaryReader(Nv1BinaryReader& reader) override;
 

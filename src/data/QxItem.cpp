@@ -23,8 +23,8 @@ void QxItem::InitFromBinaryReader(Nv1BinaryReader& reader) {
   itemId = reader.ReadInt32();
   starLevel = reader.ReadInt32();
   iconImageId = reader.ReadInt32();
-  name = reader.ReadString();
-  details = reader.ReadString();
+  name = Nv1TableText::Read(reader);
+  details = Nv1TableText::Read(reader);
   if (details.empty()) details = "details";
   equipPos = static_cast<EQUIP_POS>(reader.ReadInt32());
   heroId = reader.ReadInt32();

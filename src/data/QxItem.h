@@ -9,6 +9,7 @@
 #include "src/data/HERO_PRO_TYPE.h"
 #include "src/data/IQxInfo.h"
 #include "src/data/ITEM_BUFFER.h"
+#include "src/data/Nv1TableText.h"
 
 namespace nv1::game {
 
@@ -19,8 +20,8 @@ class QxItem : public IQxInfo {
   int32_t itemId = 0;
   int32_t starLevel = 0;  // 1 to 3 stars, a crown from 4 up
   int32_t iconImageId = 0;
-  std::string name;
-  std::string details;
+  Nv1TableText name;
+  Nv1TableText details;
   EQUIP_POS equipPos{};
   int32_t heroId = 0;    // charId of the only hero that may wear it; 0 = any hero
   int32_t avatarId = 0;  // body skin a hero shows while the item is in the hand slot

@@ -19,9 +19,9 @@ void QxSkill::InitFromBinaryReader(Nv1BinaryReader& reader) {
   activeSoundId = reader.ReadInt32();
   castSoundId = reader.ReadInt32();
   hitSoundId = reader.ReadInt32();
-  name = reader.ReadString();
+  name = Nv1TableText::Read(reader);
   if (name.empty()) name = "name";
-  skillDetails = reader.ReadString();
+  skillDetails = Nv1TableText::Read(reader);
   if (skillDetails.empty()) skillDetails = "details";
   coolDownTime = static_cast<float>(reader.ReadInt32());
   skillType = static_cast<SKILL_TYPE>(reader.ReadInt32());
@@ -31,20 +31,25 @@ void QxSkill::InitFromBinaryReader(Nv1BinaryReader& reader) {
   rangeDown = reader.ReadInt32();
   rangeFront = reader.ReadInt32();
   rangeBehind = reader.ReadInt32();
-  bufferInfoArray.clear();
-  for (int i = 0; i < BufferEntriesPerRow; ++i) ReadAndAppendBufferInfo(reader);
+  bufferInfoArray = Nv1TableList<BUFFER_INFO>::MakeInStorage(reader, BufferEntriesPerRow, [&](std::span<BUFFER_INFO> room) {
+    size_t kept = 0;
+    for (int i = 0; i < BufferEntriesPerRow; ++i) {
+      if (auto info = ReadBufferInfo(reader)) room[kept++] = *info;
+    }
+    return kept;
+  });
   aggroInfo.aggro = reader.ReadInt32();
   aggroInfo.aggroRange = static_cast<RANGE_TYPE>(reader.ReadInt32());
 }
 
-void QxSkill::ReadAndAppendBufferInfo(Nv1BinaryReader& reader) {
+std::optional<BUFFER_INFO> QxSkill::ReadBufferInfo(Nv1BinaryReader& reader) {
   BUFFER_INFO info;
   info.bufferType = static_cast<BUFFER_TYPE>(reader.ReadInt32());
   info.value = static_cast<float>(reader.ReadInt32());
   info.bufferOrDebuffer = static_cast<BUFFER_OR_DEBUFFER>(reader.ReadInt32());
   info.time = reader.ReadInt32();
-  if (static_cast<int32_t>(info.bufferType) < 0) return;
-  bufferInfoArray.push_back(info);
+  if (static_cast<int32_t>(info.bufferType) < 0) return std::nullopt;
+  return info;
 }
 
 Rect QxSkill::GetAttackRect(Vector2 bottomCenterPos, DIR dir) const {

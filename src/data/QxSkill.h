@@ -2,6 +2,7 @@
 // A skill definition: one row of the table "skill", shared by every character that owns the
 // skill. What a character holds of it (cooldown, upgrade bonuses) is a QxSkillInfo.
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,8 @@
 #include "src/data/RANGE_TYPE.h"
 #include "src/data/SKILL_TYPE.h"
 #include "src/data/IQxInfo.h"
+#include "src/data/Nv1TableList.h"
+#include "src/data/Nv1TableText.h"
 
 namespace nv1::game {
 
@@ -22,7 +25,7 @@ class QxSkill : public IQxInfo {
   // Every row carries three buffer entries; those of a negative type are dropped when read.
   static constexpr int BufferEntriesPerRow = 3;
 
-  std::string name;
+  Nv1TableText name;
   int32_t skillId = 0;
   int32_t belongSkillId = 0;  // the skill this one upgrades; negative for none
   int32_t aniId = 0;          // clip of action aniId + 13 (1..5: ACTION_USE_SKILL .. ACTION_USE_SKILL_5)
@@ -39,14 +42,14 @@ class QxSkill : public IQxInfo {
   int32_t activeSoundId = 0;
   int32_t hitSoundId = 0;
   int32_t castSoundId = 0;
-  std::vector<BUFFER_INFO> bufferInfoArray;
-  std::string skillDetails;
+  Nv1TableList<BUFFER_INFO> bufferInfoArray;
+  Nv1TableText skillDetails;
 
   // The row's 38 fields. A buffer entry is stored as type, value, side, time, and the aggro pair
   // as amount before range: both differ from the records' order.
   void InitFromBinaryReader(Nv1BinaryReader& reader) override;
-  // One entry of four int32; appended unless its type is negative.
-  void ReadAndAppendBufferInfo(Nv1BinaryReader& reader);
+  // One entry of four int32; kept unless its type is negative.
+  static std::optional<BUFFER_INFO> ReadBufferInfo(Nv1BinaryReader& reader);
 
   // The skill's reach around the user's feet: the front extent lies on the side the user faces.
   Rect GetAttackRect(Vector2 bottomCenterPos, DIR dir) const;

@@ -12,7 +12,7 @@ namespace nv1::game {
 namespace {
 
 std::pair<int32_t, int32_t> ReadPair(Nv1BinaryReader& reader) {
-  const std::vector<int32_t> values = Nv1BinaryReaderExtensions::ReadInt32Array(reader);
+  const Nv1TableList<int32_t> values = Nv1TableList<int32_t>::Read(reader);
   return {values.size() > 0 ? values[0] : 0, values.size() > 1 ? values[1] : 0};
 }
 
@@ -23,8 +23,8 @@ void QxStage::InitFromBinaryReader(Nv1BinaryReader& reader) {
   streetId = reader.ReadInt32();
   aniId = reader.ReadInt32();
   bgmId = reader.ReadInt32();
-  name = reader.ReadString();
-  details = reader.ReadString();
+  name = Nv1TableText::Read(reader);
+  details = Nv1TableText::Read(reader);
   bossId = reader.ReadInt32();
   startGroupIndex = reader.ReadInt32();
   std::tie(rewardOrigin, rewardStep) = ReadPair(reader);
@@ -32,13 +32,17 @@ void QxStage::InitFromBinaryReader(Nv1BinaryReader& reader) {
   std::tie(hurtLevelSValue, hurtPerLevel) = ReadPair(reader);
   cpReward = reader.ReadInt32();
   moneyReward = reader.ReadInt32();
-  const std::vector<int32_t> rewards = Nv1BinaryReaderExtensions::ReadInt32Array(reader);
-  equipmentRewardIdArray.insert(equipmentRewardIdArray.end(), rewards.begin(), rewards.end());
-  for (const std::vector<int32_t>& restock : Nv1BinaryReaderExtensions::ReadInt32Matrix(reader)) {
-    if (restock.size() < 2 || restock[0] == -1 || restock[1] <= 0) continue;
-    shopRefreshIdArray.push_back(restock[0]);
-    shopRefreshIdArray.push_back(restock[1]);
-  }
+  equipmentRewardIdArray = Nv1TableList<int32_t>::Read(reader);
+  const auto restocks = Nv1BinaryReaderExtensions::ReadInt32MatrixView(reader);
+  shopRefreshIdArray = Nv1TableList<int32_t>::MakeInStorage(reader, restocks.size() * 2, [&](std::span<int32_t> room) {
+    size_t kept = 0;
+    for (const auto& restock : restocks) {
+      if (restock.size() < 2 || restock[0] == -1 || restock[1] <= 0) continue;
+      room[kept++] = restock[0];
+      room[kept++] = restock[1];
+    }
+    return kept;
+  });
   x = reader.ReadInt32();
   y = reader.ReadInt32();
   isLinkDown = reader.ReadBoolean();

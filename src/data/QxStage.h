@@ -12,6 +12,8 @@
 #include "src/data/QxEnemyGroup.h"
 #include "src/data/STAGE_TYPE.h"
 #include "src/data/IQxInfo.h"
+#include "src/data/Nv1TableList.h"
+#include "src/data/Nv1TableText.h"
 #include "src/data/QxEnemy.h"
 
 namespace nv1 {
@@ -34,24 +36,24 @@ class QxStage : public IQxInfo {
   static constexpr int RewardReductionSteps = 6;
 
   int32_t aniId = 0;  // background "bg_{0}"
-  std::string name;
+  Nv1TableText name;
   int32_t stageId = 0;
   int32_t streetId = 0;
   int32_t startGroupIndex = 0;  // wave index a reset stage starts from
   int32_t x = 0, y = 0;         // cell on the street map
   bool isLinkDown = false, isLinkRight = false;
   int32_t cpReward = 0, moneyReward = 0;
-  std::vector<int32_t> equipmentRewardIdArray;  // item group ids by the win's total rank
+  Nv1TableList<int32_t> equipmentRewardIdArray;  // item group ids by the win's total rank
   int32_t timeLevelSValue = 0, timePerLevel = 0;  // seconds
   int32_t hurtLevelSValue = 0, hurtPerLevel = 0;
   int32_t rewardOrigin = 0, rewardStep = 0;  // replay reward thresholds
-  std::vector<int32_t> shopRefreshIdArray;   // pairs (item group id, count), flattened
+  Nv1TableList<int32_t> shopRefreshIdArray;   // pairs (item group id, count), flattened
   STAGE_TYPE stageType{};
   std::vector<std::shared_ptr<QxEnemyGroup>> totalEnemyGroup;  // the waves, in row order
   int32_t currentEnemyGroupIndex = -1;  // the last wave that has started; -1 before the first
   int32_t bossId = 0;                   // charId of the boss enemy
   int32_t bgmId = 0;
-  std::string details;
+  Nv1TableText details;
   // Best rank reached (lower is better); for an arena the best kill count.
   BATTLE_RESULT_LEVEL bestResult = BATTLE_RESULT_LEVEL::BATTLE_RESULT_LEVEL_NONE;
   std::vector<std::shared_ptr<QxEnemy>> currentEnemyArray;  // spawned enemies not yet dropped

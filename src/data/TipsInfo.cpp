@@ -7,9 +7,8 @@ namespace nv1::game {
 
 void TipsInfo::InitFromBinaryReader(Nv1BinaryReader& reader) {
   id = reader.ReadInt32();
-  const std::vector<int32_t> ids = Nv1BinaryReaderExtensions::ReadInt32Array(reader);
-  imageIds.insert(imageIds.end(), ids.begin(), ids.end());
-  content = reader.ReadString();
+  imageIds = Nv1TableList<int32_t>::Read(reader);
+  content = Nv1TableText::Read(reader);
 }
 
 int32_t TipsInfo::GetImageId() const {

@@ -5,6 +5,8 @@
 #include <vector>
 
 #include "src/data/IQxInfo.h"
+#include "src/data/Nv1TableList.h"
+#include "src/data/Nv1TableText.h"
 
 namespace nv1::game {
 
@@ -16,8 +18,8 @@ class TipsInfo : public IQxInfo {
   static constexpr int32_t AnyImageId = 255;
 
   int32_t id = 0;
-  std::vector<int32_t> imageIds;
-  std::string content;
+  Nv1TableList<int32_t> imageIds;
+  Nv1TableText content;
 
   void InitFromBinaryReader(Nv1BinaryReader& reader) override;
   // One of imageIds at random; when that entry is negative or AnyImageId, or the list is

@@ -301,8 +301,8 @@ TEST_F(GameDataTest, WonBattlesAreCountedByStage) {
   EXPECT_EQ(state.GetTargetStageWinNum(101), 2);
   EXPECT_EQ(state.GetTargetStageWinNum(999), 0);
   EXPECT_EQ(state.GetMaxSoloWinNum(), 2);
-  EXPECT_EQ(state.GetHeroArrayPassStageNum({3, 5}), 1);
-  EXPECT_EQ(state.GetHeroArrayPassStageNum({}), 2);
+  EXPECT_EQ(state.GetHeroArrayPassStageNum(std::vector<int32_t>{3, 5}), 1);
+  EXPECT_EQ(state.GetHeroArrayPassStageNum(std::vector<int32_t>{}), 2);
   state.AddPayRecord("", 5);
   state.AddPayRecord("nv1.money.1", 1700000000);
   state.AddPayRecord(nullptr);
