@@ -22,6 +22,7 @@
 #include "src/data/Nv1DataFile.h"
 #include "src/data/QxItemInfo.h"
 #include "src/ui/Nv1BattleTrophyViewController.h"
+#include "src/ui/Nv1PointerTipsView.h"
 #include "src/data/QxAchievement.h"
 #include "src/data/QxHero.h"
 #include "src/data/QxItem.h"
@@ -230,7 +231,7 @@ const std::vector<Row>& Table() {
            words.push_back(ReplaceFirst(LanguagePackage::T("NEW_HERO_JOIN_GANG_DETAILS"), name));
          return words;
        }},
-      {"Nv1PointerTipsView/Bubble/TipsText", Keys(kPointerTips), kLaidOutByTheView},
+      {"Nv1PointerTipsView/Bubble/TipsText", NoWords("measured as the tutorials open every bubble")},
       {"Nv1RateView/Panel/Title", Keys({"RATE_TITLE", "RATE_TITLE_STR"})},
       {"Nv1RateView/Panel/TwoButtons/TwoDetails", Keys({"RATE_DETAILS_STR", "RATE_STR"})},
       {"Nv1RateView/Panel/ThreeButtons/ThreeDetails", Keys({"RATE_DETAILS_STR", "RATE_STR"})},
@@ -472,6 +473,24 @@ TEST_P(Nv1InterfaceTextFitTest, EverySkillsNameAndDescriptionFitTheTrainingDetai
         EXPECT_TRUE(misfit.empty()) << misfit;
     }
   }
+}
+
+// Every tutorial bubble as the tutorials open it, pointing down and up.
+TEST_P(Nv1InterfaceTextFitTest, EveryTutorialBubbleFitsAsItOpens) {
+  for (const std::string& words : Keys(kPointerTips)())
+    for (DIR dir : {DIR::DIR_DOWN, DIR::DIR_UP}) {
+      Nv1PointerTipsView* view = Nv1PointerTipsView::Create(package_.canvas()->transform(), words, "icon_point_2",
+                                                            {568, 320}, dir, Nv1PointerSafeAreaMode::None);
+      ASSERT_NE(view, nullptr) << words;
+      StepFrames(1);
+      const std::string misfit = MisfitInBound(*view->tipsText, "tutorial bubble", words);
+      if (!misfit.empty() && GetParam() == Qx_Language_Type::Arabic && ArabicEdgeOverhang(*view->tipsText))
+        std::cout << "pending (" << kArabicEdgeOverhang << "): " << misfit;
+      else
+        EXPECT_TRUE(misfit.empty()) << misfit;
+      Object::Destroy(view->sceneObject());
+      StepFrames(1);
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryLanguage, Nv1InterfaceTextFitTest,
