@@ -105,6 +105,7 @@ void Animator::Bind() {
   if (clip && root && BindingsStillHold(*clip, *root)) return;
   bindings_.clear();
   curveTargets_.clear();
+  noticed_.clear();
   boundClip_ = clip ? controller_->animationClips()[size_t(stateIndex_)] : nullptr;
   if (!clip || !root) return;
   for (const AnimationClipCurve& c : clip->curves()) {
@@ -124,6 +125,11 @@ void Animator::Bind() {
     }
     if (bound.write) bindings_.push_back(std::move(bound));
   }
+  // The objects the setters reach, each once, in the order of their first setter.
+  for (const BoundCurve& b : bindings_) {
+    const auto same = [&b](const Ref<SceneObject>& o) { return o.get() == b.target.get(); };
+    if (std::find_if(noticed_.begin(), noticed_.end(), same) == noticed_.end()) noticed_.push_back(b.target);
+  }
 }
 
 void Animator::Evaluate() {
@@ -132,15 +138,11 @@ void Animator::Evaluate() {
   if (boundState_ != stateIndex_) Bind();
   const float t = clip->ClipTime(stateTime_);
   needsEvaluation_ = false;
-  written_.clear();  // reused: no allocation once it has grown
-  for (const BoundCurve& b : bindings_) {
-    SceneObject* target = b.target.get();
-    if (!target) continue;
-    b.write(b.curve->Evaluate(t));
-    if (std::find(written_.begin(), written_.end(), target) == written_.end()) written_.push_back(target);
-  }
-  for (size_t i = 0; i < written_.size(); ++i)
-    if (SceneObject* target = written_[i]) target->SendToComponents(ComponentCallback::OnDidApplyAnimationProperties);
+  for (const BoundCurve& b : bindings_)
+    if (b.target.get()) b.write(b.curve->Evaluate(t));
+  // An object gone since it was bound was written nothing and hears nothing.
+  for (const Ref<SceneObject>& noticed : noticed_)
+    if (SceneObject* target = noticed.get()) target->SendToComponents(ComponentCallback::OnDidApplyAnimationProperties);
 }
 
 void Animator::Update(float deltaTime) {

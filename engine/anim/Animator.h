@@ -108,7 +108,8 @@ class Animator final : public Component {
   std::shared_ptr<AnimationClip> boundClip_;  // the clip bindings_ were made for (held: they point into it)
   std::vector<CurveTarget> curveTargets_;     // per curve of that clip, in order
   bool needsEvaluation_ = true;  // a state, time or binding change since the last evaluation
-  std::vector<SceneObject*> written_;
+  // The objects bindings_ write, each once, in the order of their first binding.
+  std::vector<Ref<SceneObject>> noticed_;
 };
 
 }  // namespace nv1
