@@ -6,6 +6,7 @@
 #include <benchmark/benchmark.h>
 
 #include <map>
+#include <optional>
 #include <memory>
 #include <span>
 #include <string>
@@ -173,26 +174,51 @@ struct PackageTables {
   // The repository afresh (buffer visuals, regions, skills, enemies, items, item groups, stages
   // and waves, store products, titles, summons, tips, arena rewards), then the hero roster with
   // its talent tables.
-  static size_t LoadAll() {
+  static std::optional<std::vector<std::shared_ptr<QxHero>>> LoadAll() {
     QxDataManager::ResetShareDataManager();
     QxDataManager::ShareDataManager()->InitAllData();
-    auto heroes = QxDataManager::LoadHeroData();
-    return heroes ? heroes->size() : 0;
+    return QxDataManager::LoadHeroData();
   }
 };
 
-void BM_DecodeAndReadGameTables(benchmark::State& state) {
+const PackageTables* ThePackageTables(benchmark::State& state) {
   static PackageTables tables;
-  if (!tables.ok) {
-    state.SkipWithError("the demo package does not come up");
-    return;
-  }
-  for (auto _ : state) benchmark::DoNotOptimize(PackageTables::LoadAll());
+  if (!tables.ok) state.SkipWithError("the demo package does not come up");
+  return tables.ok ? &tables : nullptr;
+}
+
+void ReportTables(benchmark::State& state, const PackageTables& tables) {
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(tables.bytes));
   state.counters["tables"] = static_cast<double>(tables.files.size());
   state.counters["KB"] = static_cast<double>(tables.bytes) / 1e3;
 }
+
+// The load as start-up does it: the previous iteration's repository and heroes are let go
+// outside the timed part.
+void BM_DecodeAndReadGameTables(benchmark::State& state) {
+  const PackageTables* tables = ThePackageTables(state);
+  if (!tables) return;
+  std::optional<std::vector<std::shared_ptr<QxHero>>> heroes;
+  for (auto _ : state) {
+    state.PauseTiming();
+    heroes.reset();
+    QxDataManager::ResetShareDataManager();
+    state.ResumeTiming();
+    heroes = PackageTables::LoadAll();
+    benchmark::DoNotOptimize(heroes);
+  }
+  ReportTables(state, *tables);
+}
 BENCHMARK(BM_DecodeAndReadGameTables)->Unit(benchmark::kMicrosecond);
+
+// The same with the rows let go inside the timed part, as the 100,000-row figures above do.
+void BM_DecodeReadAndDropGameTables(benchmark::State& state) {
+  const PackageTables* tables = ThePackageTables(state);
+  if (!tables) return;
+  for (auto _ : state) benchmark::DoNotOptimize(PackageTables::LoadAll());
+  ReportTables(state, *tables);
+}
+BENCHMARK(BM_DecodeReadAndDropGameTables)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 }  // namespace nv1::game

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <exception>
+#include <mutex>
 #include <optional>
+#include <unordered_map>
 
 #include "engine/core/Errors.h"
 #include "engine/platform/EncryptThenAuthenticate.h"
@@ -20,6 +22,32 @@ constexpr int kCipherLengthOffset = 27;
 std::optional<Nv1DataKeys>& InstalledKeys() {
   static std::optional<Nv1DataKeys> keys;
   return keys;
+}
+
+// The two keys of every path decoded so far: a table read again (the tips at every loading
+// screen, the talent tables of every new player state) is not derived again. Secrets like the
+// master keys they come from: wiped with them, never logged.
+struct FileKeys {
+  Nv1DataCodec::Key encryption{}, authentication{};
+};
+constexpr size_t kMaximumCachedPaths = 1024;
+
+struct DerivedKeyCache {
+  std::mutex mutex;
+  std::unordered_map<std::string, FileKeys> keys;
+
+  void WipeAll() {
+    for (auto& [path, fileKeys] : keys) {
+      SecureWipe::Wipe(fileKeys.encryption);
+      SecureWipe::Wipe(fileKeys.authentication);
+    }
+    keys.clear();
+  }
+};
+
+DerivedKeyCache& DerivedKeys() {
+  static DerivedKeyCache cache;
+  return cache;
 }
 
 void WipeKeys(Nv1DataKeys& keys) {
@@ -75,6 +103,11 @@ void Nv1DataCodec::SetKeys(const Nv1DataKeys& keys) {
 bool Nv1DataCodec::HasKeys() { return InstalledKeys().has_value(); }
 
 void Nv1DataCodec::ResetForTests() {
+  {
+    DerivedKeyCache& cache = DerivedKeys();
+    std::lock_guard lock(cache.mutex);
+    cache.WipeAll();
+  }
   auto& keys = InstalledKeys();
   if (keys) WipeKeys(*keys);
   keys.reset();
@@ -178,9 +211,23 @@ ByteBuffer Nv1DataCodec::Decode(ByteSpan encodedBytes, std::string_view relative
   const int tagOffset = HeaderLength + static_cast<int>(n);
 
   const Nv1DataKeys& keys = RequireKeys();
+  FileKeys fileKeys;
   {
-    Key authenticationKey = DeriveFileKey(keys.authenticationMasterKeyBase64, keys.authenticationKeyDomain, p);
-    ScopedWipe<Key> wipeKey(authenticationKey);
+    DerivedKeyCache& cache = DerivedKeys();
+    std::lock_guard lock(cache.mutex);
+    if (auto found = cache.keys.find(p); found != cache.keys.end()) {
+      fileKeys = found->second;
+    } else {
+      fileKeys.encryption = DeriveFileKey(keys.encryptionMasterKeyBase64, keys.encryptionKeyDomain, p);
+      fileKeys.authentication = DeriveFileKey(keys.authenticationMasterKeyBase64, keys.authenticationKeyDomain, p);
+      if (cache.keys.size() >= kMaximumCachedPaths) cache.WipeAll();
+      cache.keys.emplace(p, fileKeys);
+    }
+  }
+  ScopedWipe<Key> wipeEncryptionKey(fileKeys.encryption);
+  ScopedWipe<Key> wipeAuthenticationKey(fileKeys.authentication);
+  {
+    const Key& authenticationKey = fileKeys.authentication;
     Tag computed = ComputeAuthenticationTag(encodedBytes, tagOffset, p, authenticationKey);
     bool authentic = FixedTimeEquals(encodedBytes, tagOffset, computed);
     SecureWipe::Wipe(computed);
@@ -192,8 +239,7 @@ ByteBuffer Nv1DataCodec::Decode(ByteSpan encodedBytes, std::string_view relative
   std::array<uint8_t, InitializationVectorLength> iv;
   std::copy_n(encodedBytes.begin() + kIvOffset, iv.size(), iv.begin());
   ScopedWipe<decltype(iv)> wipeIv(iv);
-  Key encryptionKey = DeriveFileKey(keys.encryptionMasterKeyBase64, keys.encryptionKeyDomain, p);
-  ScopedWipe<Key> wipeKey(encryptionKey);
+  const Key& encryptionKey = fileKeys.encryption;
   ByteBuffer plain;
   try {
     plain = Decrypt(encodedBytes.subspan(HeaderLength, n), encryptionKey, iv);

@@ -79,6 +79,8 @@ std::shared_ptr<QxEnemy> QxEnemy::Clone() const {
   copy->movePosIndex = movePosIndex;
   copy->nextMoveTimeLeft = nextMoveTimeLeft;
   copy->movePos = movePos;
+  copy->skillInfoArray.reserve(skillInfoArray.size());
+  copy->passiveSkillArray.reserve(passiveSkillArray.size());
   for (const auto& info : skillInfoArray) {
     if (info) copy->AddSkill(info->skill);
   }

@@ -18,6 +18,7 @@ void QxEnemyGroup::InitFromBinaryReader(Nv1BinaryReader& reader) {
   groupId = reader.ReadInt32();
   lastWaveLeftNum = reader.ReadInt32();
   delay = reader.ReadInt32();
+  enemyInfoArray.reserve(EntriesPerRow);
   for (int i = 0; i < EntriesPerRow; ++i) {
     const int32_t enemyId = reader.ReadInt32();
     const int32_t regionId = reader.ReadInt32();

@@ -117,7 +117,8 @@ TEST_F(Nv1DataCodecTest, AFileVerifiesOnlyUnderThePathItWasWrittenFor) {
     EXPECT_EQ(MessageOf<InvalidDataError>([&] { Nv1DataCodec::Decode(en, other); }),
               std::string("[Nv1Data] 加密数据表认证失败，文件可能损坏、被修改或放错路径，path=") + other);
   }
-  // Other keys: the same file fails too.
+  // Other keys: the same file fails too, also after it was read under the first keys.
+  EXPECT_NO_THROW(Nv1DataCodec::Decode(en, "EN/i.dat.bytes"));
   Nv1DataKeys other = TestDataKeys();
   other.authenticationKeyDomain = "another-label";
   Nv1DataCodec::SetKeys(other);
