@@ -158,6 +158,10 @@ QxActorFlashGo::CachedAction* QxActorFlashGo::GetOrCreateCachedAction(const QxAc
   return &stored;
 }
 
+void QxActorFlashGo::Prepare(const QxActorFlashGoAction& action) {
+  if (!isDisposed && IsActionValid(&action)) GetOrCreateCachedAction(action);
+}
+
 void QxActorFlashGo::DeactivateCachedAction(CachedAction* cachedAction) {
   if (!cachedAction) return;
   if (SceneObject* instance = cachedAction->ActionObject.get(); instance && instance->activeSelf()) instance->SetActive(false);
@@ -231,6 +235,7 @@ void QxActorFlashGo::PlayActionAtIndex(int actionIndex, CachedAction* cachedActi
     CachedAction* cached = GetOrCreateCachedAction(*action);
     if (!cached || !cached->ActionObject) continue;
     SyncCachedActionAvatar(*cached);
+    SyncCachedActionTint(*cached);
     DeactivateCachedAction(cachedActionToDeactivate ? cachedActionToDeactivate : visibleCachedAction);
     UnsettlePlaybackRule();
     currentActionIndex = i;
@@ -595,24 +600,32 @@ void ForEachTopNodeState(SceneObject* root, F&& apply) {
 
 void QxActorFlashGo::ApplyRuntimeColorMultiplier(CachedAction& cached, Color color) {
   ForEachTopNodeState(cached.ActionObject.get(), [color](QxFlashNodeState& n) { n.SetRuntimeColorMultiplier(color); });
+  cached.AppliedColorMultiplier = color;
 }
 
 void QxActorFlashGo::ApplyRuntimeColorOffset(CachedAction& cached, Color color) {
   ForEachTopNodeState(cached.ActionObject.get(), [color](QxFlashNodeState& n) { n.SetRuntimeColorOffset(color); });
+  cached.AppliedColorOffset = color;
+}
+
+void QxActorFlashGo::SyncCachedActionTint(CachedAction& cached) {
+  if (cached.AppliedColorOffset != runtimeColorOffset) ApplyRuntimeColorOffset(cached, runtimeColorOffset);
+  if (cached.AppliedColorMultiplier != runtimeColorMultiplier)
+    ApplyRuntimeColorMultiplier(cached, runtimeColorMultiplier);
 }
 
 void QxActorFlashGo::SetRuntimeColorMultiplier(Color colorMultiplier) {
-  // Characters set their tint every frame: every cached clip holds the stored one (a clip
-  // cached later takes it when it is made), so only a change walks the clips' nodes.
+  // Characters set their tint every frame, so only a change walks nodes, and only those of the
+  // shown instance: a hidden one takes the tint when it is shown (a new one when it is made).
   if (isDisposed || colorMultiplier == runtimeColorMultiplier) return;
   runtimeColorMultiplier = colorMultiplier;
-  for (auto& [key, cached] : cachedActions) ApplyRuntimeColorMultiplier(cached, colorMultiplier);
+  if (visibleCachedAction) ApplyRuntimeColorMultiplier(*visibleCachedAction, colorMultiplier);
 }
 
 void QxActorFlashGo::SetRuntimeColorOffset(Color colorOffset) {
   if (isDisposed) return;
   runtimeColorOffset = colorOffset;
-  for (auto& [key, cached] : cachedActions) ApplyRuntimeColorOffset(cached, colorOffset);
+  if (visibleCachedAction) ApplyRuntimeColorOffset(*visibleCachedAction, colorOffset);
 }
 
 void QxActorFlashGo::SetSortingOrderOffset(int newSortingOrderOffset) {

@@ -79,6 +79,10 @@ class QxActorFlashGo {
     bool HasSourceContentSize = false;
     Nv1FlashAvatarState AppliedAvatarState;
     bool HasAppliedAvatarState = false;
+    // The player's tint as this instance's nodes hold it: only the shown instance follows a
+    // change, a hidden one catches up when it is shown.
+    Color AppliedColorMultiplier{1, 1, 1, 1};
+    Color AppliedColorOffset{0, 0, 0, 0};
     float SourceSpeedScale = 1;
   };
 
@@ -97,6 +101,8 @@ class QxActorFlashGo {
   bool HoldCurrentActionAtLastFrameBySourceRule();
   bool ReplayCurrentSingleActionBySourceRule();
   void ClearCachedActions();
+  // Instantiates the action's template now, hidden, so that its first play copies nothing.
+  void Prepare(const QxActorFlashGoAction& action);
   void Dispose();
   // ---- Reuse ----
   // Stops, lifts the battle's pause, speed and action speed scales and the sound callback, and
@@ -186,6 +192,7 @@ class QxActorFlashGo {
   Nv1FlashTimelineEventState* CurrentTimeline() const;
 
   void SyncCachedActionAvatar(CachedAction& cachedAction);
+  void SyncCachedActionTint(CachedAction& cachedAction);
   void ApplyRuntimeColorMultiplier(CachedAction& cachedAction, Color color);
   void ApplyRuntimeColorOffset(CachedAction& cachedAction, Color color);
   void ApplyRootSortingGroupOrder(int order);

@@ -383,8 +383,8 @@ TEST_F(QxActorFlashGoAppearanceTest, TintsReachEveryNodeAndSortingMovesInstances
   EXPECT_NEAR(head->WorldOffsetColor().r, 0.25f, 1e-6) << "written into the top-most node, composed down";
 
   Play({attack_});
-  // The tint is kept: set again it changes nothing, and a new one reaches every cached clip,
-  // shown or hidden, down to every node.
+  // The tint is kept: set again it changes nothing, and a new one reaches every node of the shown
+  // clip and of a hidden one once it is shown.
   const auto tintsOf = [&](const char* key) {
     std::vector<float> greens;
     for (auto* node : actor_->FindCachedAction(key)->ActionObject->GetComponentsInChildren<QxFlashNodeState>(true))
@@ -416,6 +416,43 @@ TEST_F(QxActorFlashGoAppearanceTest, TintsReachEveryNodeAndSortingMovesInstances
   EXPECT_EQ(content->GetComponent<SortingGroup>()->sortingOrder(), 15);
   EXPECT_EQ(grouped.FindCachedAction("stand")->ActionObject->parent(), content);
   EXPECT_EQ(content->Find("stand/body/arm")->GetComponent<SpriteRenderer>()->sortingOrder(), 2);
+}
+
+TEST_F(QxActorFlashGoAppearanceTest, ATintTouchesOnlyTheShownClipAndAPreparedOneTakesItWhenShown) {
+  actor_->Prepare(*attack_);
+  actor_->PlayLoop(stand_);
+  ASSERT_EQ(actor_->cachedActionCount(), 2u) << "prepared without being shown";
+  const auto nodesOf = [&](const char* key) {
+    return actor_->FindCachedAction(key)->ActionObject->GetComponentsInChildren<QxFlashNodeState>(true);
+  };
+  ASSERT_FALSE(nodesOf("attack").empty());
+  EXPECT_FALSE(actor_->FindCachedAction("attack")->ActionObject->activeSelf());
+  actor_->SetRuntimeColorMultiplier({1, 0.5f, 0.5f, 1});
+  actor_->SetRuntimeColorOffset({0.25f, 0, 0, 0});
+  StepFrames(1, kFrame);
+  for (auto* node : nodesOf("stand")) EXPECT_NEAR(node->WorldMulColor().g, 0.5f, 1e-6) << "shown";
+  for (auto* node : nodesOf("attack")) {
+    EXPECT_EQ(node->RuntimeColorMultiplier(), (Color{1, 1, 1, 1})) << "hidden: not touched";
+    EXPECT_EQ(node->RuntimeColorOffset(), (Color{0, 0, 0, 0})) << "hidden: not touched";
+  }
+
+  Play({attack_});
+  StepFrames(1, kFrame);
+  for (auto* node : nodesOf("attack")) {
+    EXPECT_NEAR(node->WorldMulColor().g, 0.5f, 1e-6) << "brought up to the tint when shown";
+    EXPECT_NEAR(node->WorldOffsetColor().r, 0.25f, 1e-6) << "brought up to the tint when shown";
+  }
+  // Back to no tint while the attack is shown: the stand, hidden, keeps what it had until shown.
+  actor_->SetRuntimeColorMultiplier({1, 1, 1, 1});
+  actor_->SetRuntimeColorOffset({0, 0, 0, 0});
+  auto* standHead = actor_->FindCachedAction("stand")->ActionObject->Find("body/head")->GetComponent<QxFlashNodeState>();
+  EXPECT_NEAR(standHead->WorldMulColor().g, 0.5f, 1e-6) << "hidden: not touched";
+  actor_->PlayLoop(stand_);
+  StepFrames(1, kFrame);
+  for (auto* node : nodesOf("stand")) {
+    EXPECT_NEAR(node->WorldMulColor().g, 1.0f, 1e-6) << "untinted again when shown";
+    EXPECT_NEAR(node->WorldOffsetColor().r, 0.0f, 1e-6) << "untinted again when shown";
+  }
 }
 
 TEST_F(QxActorFlashGoAppearanceTest, VisualSizeFromTheVisibleRenderers) {
