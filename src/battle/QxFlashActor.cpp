@@ -37,6 +37,12 @@ void QxFlashActor::CleanAnimation() {
   if (flashGo) flashGo->ClearCachedActions();
 }
 
+void QxFlashActor::PrepareAllAnimations() {
+  if (!flashGo) return;
+  for (const auto& [key, clip] : elementList)
+    if (clip) flashGo->Prepare(*clip);
+}
+
 QxActorFlashGoActionPtr QxFlashActor::CreateAction(const std::string& actionKey,
                                                    std::shared_ptr<const Template> flashTemplate, int skinIndex,
                                                    bool isFlip) {

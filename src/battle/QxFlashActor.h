@@ -48,6 +48,9 @@ class QxFlashActor : public QxObject {
   void DisposeFlashGo();
   // Empties the registry, forgets the current clip and clears the player's cached instances.
   virtual void CleanAnimation();
+  // The player instantiates every registered clip now, hidden, so that no first play copies a
+  // template. Nothing without a player.
+  void PrepareAllAnimations();
   // Registers both facings of one action from the template elementName: the right-facing clip
   // as it is, the left-facing one mirrored, from elementName + "_r" when that template exists.
   // Nothing for an empty name or a missing template.

@@ -123,6 +123,11 @@ void QxStage::InitEnemyAnimationsByGroupIndex(int32_t groupIndex) {
   }
 }
 
+void QxStage::PrepareAllEnemyAnimations() {
+  for (int32_t i = 0; i < static_cast<int32_t>(totalEnemyGroup.size()); ++i) InitEnemyAnimationsByGroupIndex(i);
+  ForEachWaveEnemy([](QxEnemy& enemy) { enemy.PrepareAllAnimations(); });
+}
+
 void QxStage::InitAllEnemyAnimations(Transform* ownerBattleFlashRoot) {
   battleFlashRoot = ownerBattleFlashRoot;
   for (int32_t i = 0; i < static_cast<int32_t>(totalEnemyGroup.size()); ++i) {

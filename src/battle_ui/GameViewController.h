@@ -269,6 +269,9 @@ class GameViewController : public Component, public Nv1BattleField {
   // does not ends the run naming the character and the file (MainController::FailRun), and
   // this throws, so the loading stops there.
   void RefuseCharactersWhoseClipsDoNotLoad() const;
+  // Before the battle starts: the heroes and every wave's enemies instantiate all their clips,
+  // hidden, so that a first play in the battle copies no template.
+  void PrepareBattleAnimations();
   static Task<> ReturnToCityAsync(Ref<GameViewController> self);
   void DrawBattle(bool isMarkerAllowed);
   void HandleTouchPress(Vector2 screenPoint);

@@ -130,6 +130,7 @@ Task<> GameViewController::RunLoadingSequenceAsync(std::shared_ptr<CancellationT
     token.ThrowIfCancellationRequested();
     co_await Nv1BattleAssetCache::LoadAsync(Nv1BattleAssetCache::Collect(currentStage.get(), battleHeroArray));
     token.ThrowIfCancellationRequested();
+    PrepareBattleAnimations();
     CreateBattleBackground();
     const double remaining = loadingStart + MIN_LOADING_TIME - Time::realtimeSinceStartupAsDouble();
     if (remaining > 0) co_await WaitForRealtimeSecondsAsync(remaining, token);
@@ -150,6 +151,12 @@ Task<> GameViewController::RunLoadingSequenceAsync(std::shared_ptr<CancellationT
   // the player goes back to the city (the city's own return refuses while loading), unless the
   // run cannot go on at all.
   if (failed && MainController::RunFailure().empty()) ReturnToCityAfterLoadingFailure();
+}
+
+void GameViewController::PrepareBattleAnimations() {
+  if (currentStage && !isTutorialStage) currentStage->PrepareAllEnemyAnimations();
+  for (const std::shared_ptr<QxHero>& hero : battleHeroArray)
+    if (hero) hero->PrepareAllAnimations();
 }
 
 void GameViewController::RefuseCharactersWhoseClipsDoNotLoad() const {

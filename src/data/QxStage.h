@@ -111,6 +111,9 @@ class QxStage : public IQxInfo {
   // Every entry of the wave gets its player "enemy_{charId}" under the root and its clips, and
   // waits hidden. Nothing outside the wave list or without a root.
   void InitEnemyAnimationsByGroupIndex(int32_t groupIndex);
+  // Every wave's enemies get their players and clips (as the waves' own preparation gives them)
+  // with every clip instantiated, hidden, so that no wave copies a template while it is fought.
+  void PrepareAllEnemyAnimations();
   // Keeps the root; every wave's enemies recover and get their animations.
   void InitAllEnemyAnimations(Transform* ownerBattleFlashRoot);
   // Every enemy of every wave lets go of its clips, attached visuals and player; the root is

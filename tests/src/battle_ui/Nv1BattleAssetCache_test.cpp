@@ -1,5 +1,6 @@
 // A battle loads its animations at its loading screen: no template is loaded while it is fought,
-// and what it loaded is still there, held by the battle cache, for the next one.
+// and what it loaded is still there, held by the battle cache, for the next one. Every character
+// has every clip instantiated before the battle starts.
 #include "src/battle_ui/Nv1BattleAssetCache.h"
 
 #include <gtest/gtest.h>
@@ -60,6 +61,34 @@ TEST(Nv1BattleAssetCacheTest, ABattleLoadsEveryTemplateAtItsLoadingScreenAndKeep
     EXPECT_EQ(service.AssetOwnersOf(path), std::set<std::string>{cacheOwner}) << path << " in the city";
   }
   EXPECT_LE(service.AssetPathsHeldByScope(Nv1BattleAssetCache::ScopeName), Nv1BattleAssetCache::MaxHeldTemplates);
+}
+
+// Every clip of a character is instantiated once in its player, hidden unless it is the one shown.
+void ExpectEveryClipInstantiated(const QxChar& c) {
+  ASSERT_TRUE(c.flashGo) << c.charId;
+  ASSERT_FALSE(c.elementList.empty()) << c.charId;
+  std::set<std::string> instanceKeys;  // two actions may share one clip
+  for (const auto& [key, clip] : c.elementList) {
+    instanceKeys.insert(QxActorFlashGo::ResolveActionKey(clip.get()));
+    const QxActorFlashGo::CachedAction* instance = c.flashGo->FindCachedAction(QxActorFlashGo::ResolveActionKey(clip.get()));
+    ASSERT_TRUE(instance && instance->ActionObject) << c.charId << " " << key;
+    if (instance != c.flashGo->visibleAction()) EXPECT_FALSE(instance->ActionObject->activeSelf()) << c.charId << " " << key;
+  }
+  EXPECT_EQ(c.flashGo->cachedActionCount(), instanceKeys.size()) << c.charId;
+}
+
+TEST(Nv1BattleAssetCacheTest, EveryHeroAndEveryWavesEnemyHasEveryClipInstantiatedWhenTheBattleStarts) {
+  BattleDriver driver(NV1_DEMO_PACKAGE);
+  ASSERT_TRUE(driver.StartUp()) << driver.lastError();
+  GameViewController* c = driver.OpenStage(803, DemoTeam::Strong, 803);
+  ASSERT_TRUE(c) << driver.lastError();
+  for (const auto& hero : c->battleHeroArray) ExpectEveryClipInstantiated(*hero);
+  int enemies = 0;
+  c->currentStage->ForEachWaveEnemy([&](const QxEnemy& enemy) {
+    ExpectEveryClipInstantiated(enemy);
+    ++enemies;
+  });
+  EXPECT_GT(enemies, 8) << "the later waves too";
 }
 
 }  // namespace
