@@ -119,7 +119,10 @@ std::vector<std::string> Nv1ArabicTextAdapter::WrapLogicalLine(std::string_view 
   Text* text = targetText_.get();
   const RectTransform* rect = text ? text->rectTransform() : nullptr;
   const float width = rect ? rect->rect().width : 0;
-  if (!text || width <= 0 || text->horizontalOverflow() != HorizontalWrapMode::Wrap || line.empty())
+  // A best-fit text is broken by its layout at the size it picks (it reads the shaped line back
+  // in reading order); lines broken here at the largest size would hold it to their count.
+  if (!text || width <= 0 || text->horizontalOverflow() != HorizontalWrapMode::Wrap || text->resizeTextForBestFit() ||
+      line.empty())
     return {std::string(line)};
   return Nv1ArabicTextUtility::WrapLogicalLine(
       line, [this, width](const std::string& candidate) { return DoesLogicalLineFit(candidate, width); });

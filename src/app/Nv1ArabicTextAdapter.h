@@ -3,7 +3,8 @@
 // and keeps two versions of it apart:
 // - logical: the text and alignment the game sets, in reading order, as the screen was designed;
 // - rendered: what the adapter writes back: the text broken into lines by the adapter itself
-//   (at the rectangle's width, measured shaped), each line shaped on its own, and for paragraph
+//   (at the rectangle's width, measured shaped; a best-fit text is left to its layout, which
+//   breaks it at the size it picks), each line shaped on its own, and for paragraph
 //   texts (wrapping, vertically overflowing) that hold Arabic the alignment mirrored.
 // Screens keep setting plain logical texts; every change of the text (its dirty callback) and
 // every resize re-renders. Whatever differs from what the adapter last wrote is the game's new

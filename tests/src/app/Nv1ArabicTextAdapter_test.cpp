@@ -363,5 +363,33 @@ TEST_F(Nv1ArabicTextGoldenTest, DemoTextsJoinCarryTheirMarksAndReadRightToLeft) 
   EXPECT_TRUE(result.matches) << result.Describe() << " (actual: " << out << ")";
 }
 
+
+// A best-fit text gets the largest size its box holds. "ضعف أول شراء" is too wide for the box at
+// the largest size, so lines broken there would be two, and two lines fit the box's height only
+// at a small size; at a size a little smaller the words fit as one line.
+TEST_F(Nv1ArabicTextGoldenTest, ABestFitTextTakesTheLargestSizeItsBoxHolds) {
+  const std::string words = "\xD8\xB6\xD8\xB9\xD9\x81 \xD8\xA3\xD9\x88\xD9\x84 \xD8\xB4\xD8\xB1\xD8\xA7\xD8\xA1";
+  const int largest = 30, expected = 24;
+  TextGenerationSettings probe;
+  probe.font = font_;
+  probe.fontSize = expected;
+  probe.horizontalOverflow = HorizontalWrapMode::Overflow;
+  const float width = TextGenerator().GetPreferredWidth(words, probe);
+  const float lineHeight = font_->LineMetrics(expected, FontStyle::Normal).lineHeight;
+  probe.fontSize = largest;
+  ASSERT_GT(TextGenerator().GetPreferredWidth(words, probe), width * 1.1f);
+
+  Text* text = Label(MakeCanvas()->sceneObject(), Rect(0, 0, width * 1.1f, lineHeight * 1.2f), words, largest,
+                     TextAnchor::MiddleCenter, VerticalWrapMode::Truncate);
+  text->SetResizeTextForBestFit(true);
+  text->SetResizeTextMinSize(10);
+  text->SetResizeTextMaxSize(largest);
+  const Rect box = text->rectTransform()->rect();
+  TextGenerator generator;
+  generator.Populate(text->text(), text->GetGenerationSettings({box.width, box.height}));
+  EXPECT_GE(generator.fontSizeUsedForBestFit(), expected);
+  EXPECT_EQ(generator.lineCount(), 1);
+}
+
 }  // namespace
 }  // namespace nv1::game
