@@ -377,13 +377,15 @@ void QxActorFlashGo::ApplyCurrentActionPlaybackSpeedToAnimators() {
 }
 
 void QxActorFlashGo::PauseBattleAnimatorsBySourceRule() {
-  // Nothing touched a speed or the instances since the last pause: every animator is saved
-  // and held at 0 already.
+  // Nothing touched a speed or the instances since the last pause: the shown instance's
+  // animators are saved and held at 0 already.
   if (isPauseSettled) return;
   UnsettlePlaybackRule();
-  auto& saved = battlePausedAnimatorSpeedByAnimator;
-  for (auto& [key, cached] : cachedActions) {
-    ForEachAnimator(cached, [&saved](Animator& a) {
+  // Only the shown instance runs: a hidden one is given its speeds afresh when it is shown
+  // (ResetActionAnimators), and then saved and held like this one while the pause lasts.
+  if (visibleCachedAction) {
+    auto& saved = battlePausedAnimatorSpeedByAnimator;
+    ForEachAnimator(*visibleCachedAction, [&saved](Animator& a) {
       bool seen = false;
       for (const auto& [ref, speed] : saved) seen = seen || ref.get() == &a;
       if (!seen) saved.emplace_back(&a, a.speed());
@@ -437,8 +439,9 @@ void QxActorFlashGo::SetBattlePlaybackSpeedBySourceRule(float speed) {
   battlePlaybackSpeedBySourceRule = clamped;
   if (isBattlePlaybackPausedBySourceRule) return;
   UnsettlePlaybackRule();
-  for (auto& [key, cached] : cachedActions)
-    ForEachAnimator(cached, [s = battlePlaybackSpeedBySourceRule](Animator& a) {
+  // The shown instance only, as for the pause: a hidden one takes the speed when it is shown.
+  if (visibleCachedAction)
+    ForEachAnimator(*visibleCachedAction, [s = battlePlaybackSpeedBySourceRule](Animator& a) {
       if (IsRunning(a)) a.SetSpeed(s);
     });
   ApplyCurrentActionPlaybackSpeedToAnimators();

@@ -219,8 +219,9 @@ class QxActorFlashGo {
   float currentExpectedDurationSeconds = 0;
   bool isBattlePlaybackPausedBySourceRule = false;
   float battlePlaybackSpeedBySourceRule = 1;
-  // Set once a pause (every animator saved and at 0) or a battle speed has been applied in
-  // full, cleared by anything that writes an animator's speed or changes the instances.
+  // Set once a pause (the shown instance's animators saved and at 0) or a battle speed has been
+  // applied in full, cleared by anything that writes an animator's speed or changes the
+  // instances. Hidden instances are left alone: showing one gives it the current pause and speed.
   bool isPauseSettled = false;
   bool isSpeedRuleSettled = false;
   float currentActionPlaybackSpeedBySourceRule = 1;

@@ -187,6 +187,42 @@ TEST_F(QxActorFlashGoTest, PausingEveryFrameFreezesAnActionStartedWhilePaused) {
   EXPECT_EQ(actor_->currentActionElapsedSecondsValue(), 0);
 }
 
+TEST_F(QxActorFlashGoTest, PauseAndSpeedReachOnlyTheShownClipAndAStoredOneTakesThemWhenShown) {
+  actor_->Prepare(*attack_);
+  actor_->Prepare(*tree_);
+  actor_->PlayLoop(stand_);
+  const auto animatorsOf = [&](const char* key) {
+    std::vector<Animator*> animators;
+    for (const auto& a : actor_->FindCachedAction(key)->Animators) animators.push_back(a.get());
+    return animators;
+  };
+  ASSERT_FALSE(animatorsOf("attack").empty());
+  ASSERT_FALSE(animatorsOf("mov_fixture_tree").empty());
+  // A mark on the hidden tree's animators: no pause, resume or speed may write them.
+  for (Animator* a : animatorsOf("mov_fixture_tree")) a->SetSpeed(7);
+
+  actor_->SetBattlePlaybackSpeedBySourceRule(0.5f);
+  EXPECT_NEAR(MainAnimator()->speed(), 0.5f, 1e-6);
+  actor_->SetBattlePlaybackPausedBySourceRule(true);
+  EXPECT_EQ(MainAnimator()->speed(), 0);
+  Play({attack_});
+  for (Animator* a : animatorsOf("attack")) EXPECT_EQ(a->speed(), 0) << "shown while paused: paused";
+  StepFrames(2, kFrame);
+  EXPECT_EQ(actor_->currentActionElapsedSecondsValue(), 0);
+  actor_->SetBattlePlaybackSpeedBySourceRule(0.25f);
+  for (Animator* a : animatorsOf("attack")) EXPECT_EQ(a->speed(), 0) << "a speed change keeps the pause";
+  actor_->SetBattlePlaybackPausedBySourceRule(false);
+  for (Animator* a : animatorsOf("attack")) EXPECT_NEAR(a->speed(), 0.25f, 1e-6) << "resumed at the new speed";
+  actor_->SetBattlePlaybackSpeedBySourceRule(0.75f);
+  for (Animator* a : animatorsOf("mov_fixture_tree")) EXPECT_EQ(a->speed(), 7) << "hidden: not touched";
+
+  actor_->SetBattlePlaybackPausedBySourceRule(true);
+  Play({tree_});
+  for (Animator* a : animatorsOf("mov_fixture_tree")) EXPECT_EQ(a->speed(), 0) << "shown while paused: paused";
+  actor_->SetBattlePlaybackPausedBySourceRule(false);
+  for (Animator* a : animatorsOf("mov_fixture_tree")) EXPECT_NEAR(a->speed(), 0.75f, 1e-6) << "the current speed";
+}
+
 TEST_F(QxActorFlashGoTest, HoldFreezesAOneShotButNotALoop) {
   actor_->PlayLoop(stand_);
   StepFrames(3, kFrame);
