@@ -7,7 +7,6 @@
 #include "engine/ui/HorizontalOrVerticalLayoutGroup.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
-#include "src/app/Nv1LanguageFontService.h"
 #include "src/app/QxGameLocaleString.h"
 #include "src/data/QxStage.h"
 #include "src/city/Nv1ContractEquality.h"
@@ -106,12 +105,11 @@ void Nv1StageTipsViewController::Initialize(const QxStage* stage) {
     Show(detailsText.get(), false);
     return;
   }
-  // Arabic's lines are taller than the title row was drawn for (the row is 38 high, an Arabic
-  // line at 32 px is 44): there the name and the result take the largest size whose line fits
-  // the row, down to three quarters of their size. Other scripts' lines fit it at their size.
-  const bool tallLines = Nv1LanguageFontService::currentLanguage() == Qx_Language_Type::Arabic;
+  // The name and the result take the largest size whose line fits the title row, down to three
+  // quarters of their size: a script with taller lines than the row was drawn for (Arabic: a
+  // line at 32 px is 44 high, the row 38) shrinks; the others fit it at their size.
   for (Text* text : {titleText.get(), resultText.get()}) {
-    text->SetResizeTextForBestFit(tallLines);
+    text->SetResizeTextForBestFit(true);
     text->SetResizeTextMinSize(text->fontSize() * 3 / 4);
     text->SetResizeTextMaxSize(text->fontSize());
   }
