@@ -2,7 +2,6 @@
 find_package(PkgConfig REQUIRED)
 find_package(Threads REQUIRED)
 find_package(SDL2 REQUIRED CONFIG)
-find_package(SDL2_ttf REQUIRED CONFIG)
 find_package(SDL2_mixer REQUIRED CONFIG)
 find_package(PNG REQUIRED)
 find_package(OpenSSL REQUIRED)
@@ -12,7 +11,7 @@ find_package(nlohmann_json 3 REQUIRED CONFIG)
 pkg_check_modules(FRIBIDI REQUIRED IMPORTED_TARGET fribidi)
 # The JSON parser of the package manifest (Debian's libsimdjson-dev).
 pkg_check_modules(SIMDJSON REQUIRED IMPORTED_TARGET simdjson)
-# Right-to-left lines are shaped by HarfBuzz over FreeType faces of the font files.
+# Text is drawn from FreeType faces of the font files; HarfBuzz shapes it.
 pkg_check_modules(FREETYPE REQUIRED IMPORTED_TARGET freetype2)
 pkg_check_modules(HARFBUZZ REQUIRED IMPORTED_TARGET harfbuzz)
 # nv1-pack cuts the CJK fonts down to the characters the game's texts use.

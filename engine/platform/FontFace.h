@@ -2,11 +2,14 @@
 // One FreeType face of a font file at one pixel size and style. Measures are whole pixels of
 // that size, as the face's hinting gives them.
 //
-// Two ways to draw: one code point at a time through SDL2_ttf, a code point drawn as the glyph
-// the file maps it to (Advance, Kerning, Rasterize); or a run of text shaped by HarfBuzz over a
-// FreeType face of its own (Shape, RasterizeGlyph), which gives the font's own glyphs for the
-// letters' joining forms and ligatures and places marks by the font's anchors. A synthetic
-// bold or italic draws shaped glyphs emboldened or slanted, without changing their advances.
+// Two ways to draw: one code point at a time, a code point drawn as the glyph the file maps it
+// to (Advance, Kerning, Rasterize); or a run of text shaped by HarfBuzz over the same face
+// (Shape, RasterizeGlyph), which gives the font's own glyphs for the letters' joining forms and
+// ligatures and places marks by the font's anchors.
+//
+// A synthetic bold (asked of a face without a bold cut) widens a code point's advance by a
+// tenth of the size and smears its image rightwards as far; a synthetic italic slants it. A
+// shaped glyph is emboldened or slanted as an outline, without changing its advance.
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -16,7 +19,6 @@
 #include "engine/core/FileBytes.h"
 #include "engine/platform/FontStyle.h"
 
-struct _TTF_Font;
 struct FT_FaceRec_;
 struct hb_font_t;
 
@@ -72,14 +74,18 @@ class FontFace {
   bool RasterizeGlyph(uint32_t glyph, GlyphBitmap& out) const;
 
  private:
+  // Loads the glyph the file maps the code point to into the face's slot; false when it lacks it.
+  bool LoadCodePoint(char32_t codePoint) const;
+  // Made at the first shaping asked.
+  void OpenShaping() const;
+
   std::shared_ptr<const FileBytes> bytes_;
-  _TTF_Font* font_ = nullptr;
+  FT_FaceRec_* face_ = nullptr;
   int pixelSize_;
   FontStyle style_;
+  bool syntheticBold_ = false, syntheticItalic_ = false;
   int ascent_ = 0, descent_ = 0, lineSkip_ = 0;
-  // Opened at the first shaping or glyph image asked.
-  void OpenShaping() const;
-  mutable FT_FaceRec_* ftFace_ = nullptr;
+  int height_ = 0;  // from the ascent to the descent, as the outlines' units round
   mutable hb_font_t* hbFont_ = nullptr;
 };
 
