@@ -1,7 +1,5 @@
 #include "engine/audio/AudioClip.h"
 
-#include <SDL2/SDL.h>
-
 #include <cmath>
 #include <exception>
 
@@ -10,6 +8,7 @@
 #include "engine/audio/WavHeader.h"
 #include "engine/core/Errors.h"
 #include "engine/core/Log.h"
+#include "engine/platform/SdlLibrary.h"
 
 namespace nv1 {
 
@@ -22,12 +21,12 @@ AudioClip::~AudioClip() {
 
 Mix_Chunk* AudioClip::Decode() const {
   AudioOutput::EnsureOpen();
-  SDL_RWops* rw = SDL_RWFromConstMem(bytes_.data(), int(bytes_.size()));
+  SDL_RWops* rw = Sdl().RWFromConstMem(bytes_.data(), int(bytes_.size()));
   // The reader is closed here: SDL2_mixer leaks it on some of its error paths when asked to.
   Mix_Chunk* chunk = rw ? MixerLibrary::Loaded().LoadWAV_RW(rw, 0) : nullptr;
-  if (rw) SDL_RWclose(rw);
+  if (rw) Sdl().RWclose(rw);
   if (!chunk)
-    throw InvalidDataError("[Audio] " + sourceName_ + ": not a sound SDL2_mixer reads (" + SDL_GetError() + ")");
+    throw InvalidDataError("[Audio] " + sourceName_ + ": not a sound SDL2_mixer reads (" + Sdl().GetError() + ")");
   return chunk;
 }
 

@@ -1,9 +1,8 @@
 #include "engine/audio/AudioOutput.h"
 
-#include <SDL2/SDL.h>
-
 #include "engine/audio/MixerLibrary.h"
 #include "engine/core/Errors.h"
+#include "engine/platform/SdlLibrary.h"
 
 namespace nv1 {
 namespace {
@@ -13,29 +12,30 @@ AudioOutput::Device current = AudioOutput::Device::None;
 void Close() {
   if (current == AudioOutput::Device::None) return;
   MixerLibrary::Loaded().CloseAudio();
-  SDL_QuitSubSystem(SDL_INIT_AUDIO);
+  Sdl().QuitSubSystem(SDL_INIT_AUDIO);
   current = AudioOutput::Device::None;
 }
 
 bool OpenOn(AudioOutput::Device device, std::string* error) {
+  if (!SdlLibrary::Load(error)) return false;
   const MixerFunctions* mix = MixerLibrary::Wait(error);
   if (!mix) return false;
   if (device == AudioOutput::Device::Silent) {
     // Overrides SDL_AUDIODRIVER from the environment: silent means the dummy driver.
-    SDL_SetHintWithPriority(SDL_HINT_AUDIODRIVER, "dummy", SDL_HINT_OVERRIDE);
+    Sdl().SetHintWithPriority(SDL_HINT_AUDIODRIVER, "dummy", SDL_HINT_OVERRIDE);
   } else {
-    SDL_ResetHint(SDL_HINT_AUDIODRIVER);
+    Sdl().ResetHint(SDL_HINT_AUDIODRIVER);
   }
-  if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
-    if (error) *error = SDL_GetError();
+  if (Sdl().InitSubSystem(SDL_INIT_AUDIO) != 0) {
+    if (error) *error = Sdl().GetError();
     return false;
   }
   static const int decoders = mix->Init(MIX_INIT_OGG | MIX_INIT_MP3);
   (void)decoders;
   // No allowed changes: SDL converts to the device, and decoded clips keep one format.
   if (mix->OpenAudioDevice(AudioOutput::kFrequency, AUDIO_S16SYS, AudioOutput::kChannels, 1024, nullptr, 0) != 0) {
-    if (error) *error = SDL_GetError();
-    SDL_QuitSubSystem(SDL_INIT_AUDIO);
+    if (error) *error = Sdl().GetError();
+    Sdl().QuitSubSystem(SDL_INIT_AUDIO);
     return false;
   }
   current = device;

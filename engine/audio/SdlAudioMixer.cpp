@@ -7,6 +7,7 @@
 #include "engine/audio/MixerLibrary.h"
 #include "engine/audio/RecordingAudioMixer.h"
 #include "engine/core/Log.h"
+#include "engine/platform/SdlLibrary.h"
 
 namespace nv1 {
 namespace {
@@ -87,16 +88,16 @@ void SdlAudioMixer::ReleaseStream(Output& output) {
 bool SdlAudioMixer::StartStream(const Voice& voice, Output& output) {
   if (output.music) ReleaseStream(output);
   const std::span<const uint8_t> bytes = voice.clip->bytes();
-  SDL_RWops* rw = bytes.empty() ? nullptr : SDL_RWFromConstMem(bytes.data(), int(bytes.size()));
+  SDL_RWops* rw = bytes.empty() ? nullptr : Sdl().RWFromConstMem(bytes.data(), int(bytes.size()));
   // The stream owns its reader from here, closed with it; the voice's clip keeps the bytes.
   output.music = rw ? mix_.LoadMUS_RW(rw, 1) : nullptr;
   if (!output.music) {
-    Log::Warning("[Audio] " + voice.clip->name() + " does not stream (" + SDL_GetError() + "); it plays decoded");
+    Log::Warning("[Audio] " + voice.clip->name() + " does not stream (" + Sdl().GetError() + "); it plays decoded");
     return false;
   }
   mix_.VolumeMusic(MixVolume(voice.volume));
   if (mix_.PlayMusic(output.music, voice.loop ? -1 : 0) != 0) {
-    Log::Warning("[Audio] " + voice.clip->name() + " does not stream (" + SDL_GetError() + "); it plays decoded");
+    Log::Warning("[Audio] " + voice.clip->name() + " does not stream (" + Sdl().GetError() + "); it plays decoded");
     ReleaseStream(output);
     return false;
   }

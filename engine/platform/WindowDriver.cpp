@@ -1,6 +1,5 @@
 #include "engine/platform/WindowDriver.h"
 
-#include <SDL.h>
 #include <dlfcn.h>
 #include <link.h>
 
@@ -13,6 +12,7 @@
 #include "engine/core/Screen.h"
 #include "engine/core/Time.h"
 #include "engine/platform/Input.h"
+#include "engine/platform/SdlLibrary.h"
 
 namespace nv1 {
 namespace {
@@ -40,6 +40,8 @@ void KeepLoadedLibrariesForLeakCheck() {
 }  // namespace
 
 WindowDriver::WindowDriver(Options options) : options_(std::move(options)) {
+  std::string missing;
+  if (!SdlLibrary::Load(&missing)) throw InvalidOperationError("SDL could not start its video: " + missing);
   // The display the environment names, and no other: left to itself SDL falls back to another
   // video driver when that display has no server, and the window then opens where nobody can
   // see it. A driver chosen by hint or by SDL_VIDEODRIVER still wins.
@@ -47,27 +49,27 @@ WindowDriver::WindowDriver(Options options) : options_(std::move(options)) {
   const char* x11 = std::getenv("DISPLAY");
   const bool hasWayland = wayland && *wayland, hasX11 = x11 && *x11;
   if (hasWayland || hasX11)
-    SDL_SetHintWithPriority(SDL_HINT_VIDEODRIVER, hasWayland ? (hasX11 ? "wayland,x11" : "wayland") : "x11",
+    Sdl().SetHintWithPriority(SDL_HINT_VIDEODRIVER, hasWayland ? (hasX11 ? "wayland,x11" : "wayland") : "x11",
                             SDL_HINT_DEFAULT);
-  if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0)
-    throw InvalidOperationError(std::string("SDL could not start its video: ") + SDL_GetError());
+  if (Sdl().InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0)
+    throw InvalidOperationError(std::string("SDL could not start its video: ") + Sdl().GetError());
   // Touches stay touches and the mouse stays the mouse; the engine maps both itself.
-  SDL_SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
-  SDL_SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
+  Sdl().SetHint(SDL_HINT_TOUCH_MOUSE_EVENTS, "0");
+  Sdl().SetHint(SDL_HINT_MOUSE_TOUCH_EVENTS, "0");
   const bool sized = options_.screen.width > 0 && options_.screen.height > 0;
-  window_ = SDL_CreateWindow(options_.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
+  window_ = Sdl().CreateWindow(options_.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                              sized ? options_.screen.width : Screen::width(),
                              sized ? options_.screen.height : Screen::height(),
                              SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
   if (!window_) {
-    std::string error = SDL_GetError();
-    SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+    std::string error = Sdl().GetError();
+    Sdl().QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
     throw InvalidOperationError("SDL could not open a window: " + error);
   }
   UpdateScreenSize();
   Screen::SetSafeAreaInsets(options_.screen.safeAreaLeft, options_.screen.safeAreaRight);
   Screen::SetLandscapeRight(options_.screen.landscapeRight);
-  FollowDisplayOrientation(SDL_GetDisplayOrientation(SDL_GetWindowDisplayIndex(window_)));
+  FollowDisplayOrientation(Sdl().GetDisplayOrientation(Sdl().GetWindowDisplayIndex(window_)));
   Time::SetRealTimeSource(&SteadySeconds);
   inputHook_ = Engine::AddFramePhaseHook(FramePhase::PlatformInput, [this] {
     PollEvents();
@@ -79,15 +81,15 @@ WindowDriver::~WindowDriver() {
   KeepLoadedLibrariesForLeakCheck();
   Engine::RemoveFramePhaseHook(inputHook_);
   Time::SetRealTimeSource(nullptr);
-  if (window_) SDL_DestroyWindow(window_);
-  SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+  if (window_) Sdl().DestroyWindow(window_);
+  Sdl().QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
   // The last user of SDL shuts it down whole, which also closes its D-Bus connection.
-  if (SDL_WasInit(0) == 0) SDL_Quit();
+  if (Sdl().WasInit(0) == 0) Sdl().Quit();
 }
 
 void WindowDriver::UpdateScreenSize() {
-  SDL_GetWindowSize(window_, &windowWidth_, &windowHeight_);
-  SDL_GetWindowSizeInPixels(window_, &pixelWidth_, &pixelHeight_);
+  Sdl().GetWindowSize(window_, &windowWidth_, &windowHeight_);
+  Sdl().GetWindowSizeInPixels(window_, &pixelWidth_, &pixelHeight_);
   if (pixelWidth_ <= 0 || pixelHeight_ <= 0) {
     pixelWidth_ = windowWidth_;
     pixelHeight_ = windowHeight_;
@@ -154,7 +156,7 @@ void WindowDriver::Handle(const SDL_Event& e) {
       break;
     case SDL_DISPLAYEVENT:
       if (e.display.event == SDL_DISPLAYEVENT_ORIENTATION && window_ &&
-          static_cast<int>(e.display.display) == SDL_GetWindowDisplayIndex(window_))
+          static_cast<int>(e.display.display) == Sdl().GetWindowDisplayIndex(window_))
         FollowDisplayOrientation(e.display.data1);
       break;
     case SDL_MOUSEBUTTONDOWN:
@@ -184,7 +186,7 @@ void WindowDriver::Handle(const SDL_Event& e) {
 
 void WindowDriver::PollEvents() {
   SDL_Event e;
-  while (SDL_PollEvent(&e)) Handle(e);
+  while (Sdl().PollEvent(&e)) Handle(e);
 }
 
 int WindowDriver::Run(int maxFrames) {
@@ -197,7 +199,7 @@ int WindowDriver::Run(int maxFrames) {
     if (Application::isPaused()) {
       // In the background: no frames, only events, until restored or closed.
       SDL_Event e;
-      if (SDL_WaitEventTimeout(&e, 100)) Handle(e);
+      if (Sdl().WaitEventTimeout(&e, 100)) Handle(e);
       lastFrameAt_ = SteadySeconds();
       continue;
     }

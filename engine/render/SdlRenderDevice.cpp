@@ -1,12 +1,11 @@
 #include "engine/render/SdlRenderDevice.h"
 
-#include <SDL.h>
-
 #include <algorithm>
 #include <cmath>
 
 #include "engine/core/Errors.h"
 #include "engine/core/Log.h"
+#include "engine/platform/SdlLibrary.h"
 #include "engine/render/RenderTexture.h"
 #include "engine/render/SoftwareRenderDevice.h"
 
@@ -38,8 +37,10 @@ void DeriveUnpremultiplied(std::vector<uint8_t>& px) {
 
 std::unique_ptr<RenderDevice> SdlRenderDevice::CreateForWindow(SDL_Window* window, bool preferSoftware) {
   if (!window) throw ArgumentNullError("SdlRenderDevice needs a window");
+  std::string missing;
+  if (!SdlLibrary::Load(&missing)) throw InvalidOperationError("[SdlRenderDevice] " + missing);
   SDL_Renderer* renderer = nullptr;
-  if (!preferSoftware) renderer = SDL_CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE);
+  if (!preferSoftware) renderer = Sdl().CreateRenderer(window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_TARGETTEXTURE);
   // Without a GPU our own rasteriser draws: SDL's software renderer is several times slower.
   if (!renderer) return SoftwareRenderDevice::CreateForWindow(window);
   std::unique_ptr<SdlRenderDevice> device(new SdlRenderDevice());
@@ -51,31 +52,31 @@ std::unique_ptr<RenderDevice> SdlRenderDevice::CreateForWindow(SDL_Window* windo
 void SdlRenderDevice::Init(SDL_Renderer* renderer) {
   renderer_ = renderer;
   SDL_RendererInfo info{};
-  SDL_GetRendererInfo(renderer_, &info);
+  Sdl().GetRendererInfo(renderer_, &info);
   rendererName_ = info.name ? info.name : "";
   // A custom mode is accepted only by renderers that can blend with it; probe once.
-  SDL_BlendMode pm = SDL_ComposeCustomBlendMode(SDL_BLENDFACTOR_ONE, SDL_BLENDFACTOR_ONE_MINUS_SRC_ALPHA,
+  SDL_BlendMode pm = Sdl().ComposeCustomBlendMode(SDL_BLENDFACTOR_ONE, SDL_BLENDFACTOR_ONE_MINUS_SRC_ALPHA,
                                                 SDL_BLENDOPERATION_ADD, SDL_BLENDFACTOR_ONE,
                                                 SDL_BLENDFACTOR_ONE_MINUS_SRC_ALPHA, SDL_BLENDOPERATION_ADD);
-  SDL_Texture* probe = SDL_CreateTexture(renderer_, kDeviceFormat, SDL_TEXTUREACCESS_STATIC, 1, 1);
-  if (probe && SDL_SetTextureBlendMode(probe, pm) == 0) premultipliedBlend_ = int(pm);
-  if (probe) SDL_DestroyTexture(probe);
-  SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+  SDL_Texture* probe = Sdl().CreateTexture(renderer_, kDeviceFormat, SDL_TEXTUREACCESS_STATIC, 1, 1);
+  if (probe && Sdl().SetTextureBlendMode(probe, pm) == 0) premultipliedBlend_ = int(pm);
+  if (probe) Sdl().DestroyTexture(probe);
+  Sdl().SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
 }
 
 SdlRenderDevice::~SdlRenderDevice() {
-  for (auto& [key, upload] : uploads_) SDL_DestroyTexture(upload.texture);
-  for (auto& [id, target] : targets_) SDL_DestroyTexture(target);
-  for (auto& [key, entry] : transformed_) SDL_DestroyTexture(entry.upload.texture);
+  for (auto& [key, upload] : uploads_) Sdl().DestroyTexture(upload.texture);
+  for (auto& [id, target] : targets_) Sdl().DestroyTexture(target);
+  for (auto& [key, entry] : transformed_) Sdl().DestroyTexture(entry.upload.texture);
   transformed_.clear();
   uploads_.clear();
   targets_.clear();
-  if (renderer_) SDL_DestroyRenderer(renderer_);
+  if (renderer_) Sdl().DestroyRenderer(renderer_);
 }
 
 RectInt SdlRenderDevice::ScreenRect() const {
   int w = 0, h = 0;
-  SDL_GetRendererOutputSize(renderer_, &w, &h);
+  Sdl().GetRendererOutputSize(renderer_, &w, &h);
   return {0, 0, w, h};
 }
 
@@ -85,12 +86,12 @@ void SdlRenderDevice::ApplyTargetAndClip() {
     auto it = targets_.find(target_->id());
     if (it != targets_.end()) target = it->second;
   }
-  SDL_SetRenderTarget(renderer_, target);
+  Sdl().SetRenderTarget(renderer_, target);
   if (clip_) {
     SDL_Rect r{clip_->x, clip_->y, clip_->width, clip_->height};
-    SDL_RenderSetClipRect(renderer_, &r);
+    Sdl().RenderSetClipRect(renderer_, &r);
   } else {
-    SDL_RenderSetClipRect(renderer_, nullptr);
+    Sdl().RenderSetClipRect(renderer_, nullptr);
   }
 }
 
@@ -111,24 +112,24 @@ void SdlRenderDevice::MarkTargetDrawn() {
 }
 
 void SdlRenderDevice::Clear(Color color) {
-  SDL_SetRenderDrawColor(renderer_, ToByte(color.r), ToByte(color.g), ToByte(color.b), ToByte(color.a));
+  Sdl().SetRenderDrawColor(renderer_, ToByte(color.r), ToByte(color.g), ToByte(color.b), ToByte(color.a));
   if (clip_) {
-    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
+    Sdl().SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_NONE);
     SDL_Rect r{clip_->x, clip_->y, clip_->width, clip_->height};
-    SDL_RenderFillRect(renderer_, &r);
-    SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+    Sdl().RenderFillRect(renderer_, &r);
+    Sdl().SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
   } else {
-    SDL_RenderClear(renderer_);
+    Sdl().RenderClear(renderer_);
   }
   MarkTargetDrawn();
 }
 
 std::vector<uint8_t> SdlRenderDevice::ReadTargetBytes(SDL_Texture* target, int width, int height) {
   std::vector<uint8_t> bytes(size_t(width) * height * 4);
-  SDL_SetRenderTarget(renderer_, target);
-  SDL_RenderSetClipRect(renderer_, nullptr);
-  if (SDL_RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGBA32, bytes.data(), width * 4) != 0) {
-    Log::Error(std::string("[SdlRenderDevice] cannot read pixels: ") + SDL_GetError());
+  Sdl().SetRenderTarget(renderer_, target);
+  Sdl().RenderSetClipRect(renderer_, nullptr);
+  if (Sdl().RenderReadPixels(renderer_, nullptr, SDL_PIXELFORMAT_RGBA32, bytes.data(), width * 4) != 0) {
+    Log::Error(std::string("[SdlRenderDevice] cannot read pixels: ") + Sdl().GetError());
   }
   ApplyTargetAndClip();
   return bytes;
@@ -157,13 +158,13 @@ SDL_Texture* SdlRenderDevice::SourceFor(const Texture& texture, Image image) {
     case Image::Unpremultiplied: DeriveUnpremultiplied(bytes); break;
   }
   if (upload.texture && (upload.width != texture.width() || upload.height != texture.height())) {
-    SDL_DestroyTexture(upload.texture);
+    Sdl().DestroyTexture(upload.texture);
     upload.texture = nullptr;
   }
   if (!upload.texture) {
-    upload.texture = SDL_CreateTexture(renderer_, kDeviceFormat, SDL_TEXTUREACCESS_STATIC, texture.width(), texture.height());
+    upload.texture = Sdl().CreateTexture(renderer_, kDeviceFormat, SDL_TEXTUREACCESS_STATIC, texture.width(), texture.height());
     if (!upload.texture) {
-      Log::Error("[SdlRenderDevice] cannot upload texture " + texture.name() + ": " + SDL_GetError());
+      Log::Error("[SdlRenderDevice] cannot upload texture " + texture.name() + ": " + Sdl().GetError());
       uploads_.erase({texture.id(), image});
       return nullptr;
     }
@@ -171,10 +172,10 @@ SDL_Texture* SdlRenderDevice::SourceFor(const Texture& texture, Image image) {
     upload.height = texture.height();
   }
   scratch_.resize(bytes.size());
-  SDL_ConvertPixels(texture.width(), texture.height(), SDL_PIXELFORMAT_RGBA32, bytes.data(), texture.width() * 4,
+  Sdl().ConvertPixels(texture.width(), texture.height(), SDL_PIXELFORMAT_RGBA32, bytes.data(), texture.width() * 4,
                     kDeviceFormat, scratch_.data(), texture.width() * 4);
-  SDL_UpdateTexture(upload.texture, nullptr, scratch_.data(), texture.width() * 4);
-  SDL_SetTextureScaleMode(upload.texture,
+  Sdl().UpdateTexture(upload.texture, nullptr, scratch_.data(), texture.width() * 4);
+  Sdl().SetTextureScaleMode(upload.texture,
                           texture.filterMode() == FilterMode::Point ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
   upload.version = version;
   return upload.texture;
@@ -196,9 +197,9 @@ void SdlRenderDevice::DrawGeometry(const Texture* texture, TextureVariant varian
   if (texture) {
     source = SourceFor(*texture, image);
     if (!source) return;
-    SDL_SetTextureBlendMode(source, mode);
+    Sdl().SetTextureBlendMode(source, mode);
   } else {
-    SDL_SetRenderDrawBlendMode(renderer_, mode);
+    Sdl().SetRenderDrawBlendMode(renderer_, mode);
   }
 
   const size_t callerIndexCount = indices.size() / 3 * 3;
@@ -211,7 +212,7 @@ void SdlRenderDevice::DrawGeometry(const Texture* texture, TextureVariant varian
     else if (blend == BlendMode::Premultiplied && !texture && c.a > 0) v.color = {c.r / c.a, c.g / c.a, c.b / c.a, c.a};
   }
   SubmitTriangles(source, tinted_, indices);
-  if (!texture) SDL_SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
+  if (!texture) Sdl().SetRenderDrawBlendMode(renderer_, SDL_BLENDMODE_BLEND);
   CountDraw(callerIndexCount);
   MarkTargetDrawn();
 }
@@ -231,7 +232,7 @@ SDL_Texture* SdlRenderDevice::TransformedSourceFor(const Texture& texture, Color
       if (it->second.upload.texture && (oldest == transformed_.end() || it->second.lastUse < oldest->second.lastUse))
         oldest = it;
     if (oldest != transformed_.end()) {
-      SDL_DestroyTexture(oldest->second.upload.texture);
+      Sdl().DestroyTexture(oldest->second.upload.texture);
       transformed_.erase(oldest);
     }
   }
@@ -241,14 +242,14 @@ SDL_Texture* SdlRenderDevice::TransformedSourceFor(const Texture& texture, Color
   for (size_t i = 0; i + 3 < bytes.size(); i += 4)
     for (size_t c = 0; c < 4; ++c) bytes[i + c] = ToByte(bytes[i + c] / 255.0f * m[c] + o[c]);
   if (fresh.upload.texture && (fresh.upload.width != texture.width() || fresh.upload.height != texture.height())) {
-    SDL_DestroyTexture(fresh.upload.texture);
+    Sdl().DestroyTexture(fresh.upload.texture);
     fresh.upload.texture = nullptr;
   }
   if (!fresh.upload.texture) {
     fresh.upload.texture =
-        SDL_CreateTexture(renderer_, kDeviceFormat, SDL_TEXTUREACCESS_STATIC, texture.width(), texture.height());
+        Sdl().CreateTexture(renderer_, kDeviceFormat, SDL_TEXTUREACCESS_STATIC, texture.width(), texture.height());
     if (!fresh.upload.texture) {
-      Log::Error("[SdlRenderDevice] cannot upload texture " + texture.name() + ": " + SDL_GetError());
+      Log::Error("[SdlRenderDevice] cannot upload texture " + texture.name() + ": " + Sdl().GetError());
       transformed_.erase({texture.id(), key});
       return nullptr;
     }
@@ -256,10 +257,10 @@ SDL_Texture* SdlRenderDevice::TransformedSourceFor(const Texture& texture, Color
     fresh.upload.height = texture.height();
   }
   scratch_.resize(bytes.size());
-  SDL_ConvertPixels(texture.width(), texture.height(), SDL_PIXELFORMAT_RGBA32, bytes.data(), texture.width() * 4,
+  Sdl().ConvertPixels(texture.width(), texture.height(), SDL_PIXELFORMAT_RGBA32, bytes.data(), texture.width() * 4,
                     kDeviceFormat, scratch_.data(), texture.width() * 4);
-  SDL_UpdateTexture(fresh.upload.texture, nullptr, scratch_.data(), texture.width() * 4);
-  SDL_SetTextureScaleMode(fresh.upload.texture,
+  Sdl().UpdateTexture(fresh.upload.texture, nullptr, scratch_.data(), texture.width() * 4);
+  Sdl().SetTextureScaleMode(fresh.upload.texture,
                           texture.filterMode() == FilterMode::Point ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
   fresh.upload.version = texture.version();
   return fresh.upload.texture;
@@ -274,7 +275,7 @@ void SdlRenderDevice::DrawColorTransformed(const Texture& texture, std::span<con
   }
   SDL_Texture* source = TransformedSourceFor(texture, mul, offset);
   if (!source) return;
-  SDL_SetTextureBlendMode(source, SDL_BLENDMODE_BLEND);
+  Sdl().SetTextureBlendMode(source, SDL_BLENDMODE_BLEND);
   tinted_.assign(vertices.begin(), vertices.end());
   for (DrawVertex& v : tinted_) v.color = Color::White();
   SubmitTriangles(source, tinted_, indices);
@@ -293,9 +294,9 @@ void SdlRenderDevice::SubmitTriangles(SDL_Texture* source, std::span<const DrawV
     converted_[i].color = {ToByte(v.color.r), ToByte(v.color.g), ToByte(v.color.b), ToByte(v.color.a)};
     converted_[i].tex_coord = {v.uv.x, v.uv.y};
   }
-  if (SDL_RenderGeometry(renderer_, source, converted_.data(), int(converted_.size()), indices.data(), indexCount) !=
+  if (Sdl().RenderGeometry(renderer_, source, converted_.data(), int(converted_.size()), indices.data(), indexCount) !=
       0) {
-    Log::Error(std::string("[SdlRenderDevice] draw failed: ") + SDL_GetError());
+    Log::Error(std::string("[SdlRenderDevice] draw failed: ") + Sdl().GetError());
   }
 }
 
@@ -318,7 +319,7 @@ std::shared_ptr<Texture> SdlRenderDevice::ReadPixels(RenderTexture* source) {
 }
 
 void SdlRenderDevice::Present() {
-  SDL_RenderPresent(renderer_);
+  Sdl().RenderPresent(renderer_);
   EndFrameStats();
 }
 
@@ -326,15 +327,15 @@ bool SdlRenderDevice::CreateRenderTarget(RenderTexture& texture) {
   auto it = targets_.find(texture.id());
   if (it != targets_.end()) return true;
   SDL_Texture* target =
-      SDL_CreateTexture(renderer_, kDeviceFormat, SDL_TEXTUREACCESS_TARGET, texture.width(), texture.height());
+      Sdl().CreateTexture(renderer_, kDeviceFormat, SDL_TEXTUREACCESS_TARGET, texture.width(), texture.height());
   if (!target) {
-    Log::Error("[SdlRenderDevice] cannot create render texture " + texture.name() + ": " + SDL_GetError());
+    Log::Error("[SdlRenderDevice] cannot create render texture " + texture.name() + ": " + Sdl().GetError());
     return false;
   }
-  SDL_SetTextureScaleMode(target, texture.filterMode() == FilterMode::Point ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
-  SDL_SetRenderTarget(renderer_, target);
-  SDL_SetRenderDrawColor(renderer_, 0, 0, 0, 0);
-  SDL_RenderClear(renderer_);
+  Sdl().SetTextureScaleMode(target, texture.filterMode() == FilterMode::Point ? SDL_ScaleModeNearest : SDL_ScaleModeLinear);
+  Sdl().SetRenderTarget(renderer_, target);
+  Sdl().SetRenderDrawColor(renderer_, 0, 0, 0, 0);
+  Sdl().RenderClear(renderer_);
   targets_[texture.id()] = target;
   ApplyTargetAndClip();
   return true;
@@ -347,7 +348,7 @@ void SdlRenderDevice::ReleaseRenderTarget(RenderTexture& texture) {
   }
   auto it = targets_.find(texture.id());
   if (it != targets_.end()) {
-    SDL_DestroyTexture(it->second);
+    Sdl().DestroyTexture(it->second);
     targets_.erase(it);
   }
   ForgetTexture(texture.id());
@@ -357,7 +358,7 @@ void SdlRenderDevice::ReleaseRenderTarget(RenderTexture& texture) {
 void SdlRenderDevice::ForgetTexture(uint64_t textureId) {
   for (auto it = transformed_.begin(); it != transformed_.end();) {
     if (it->first.first == textureId) {
-      SDL_DestroyTexture(it->second.upload.texture);
+      Sdl().DestroyTexture(it->second.upload.texture);
       it = transformed_.erase(it);
     } else {
       ++it;
@@ -365,7 +366,7 @@ void SdlRenderDevice::ForgetTexture(uint64_t textureId) {
   }
   for (auto it = uploads_.begin(); it != uploads_.end();) {
     if (it->first.first == textureId) {
-      SDL_DestroyTexture(it->second.texture);
+      Sdl().DestroyTexture(it->second.texture);
       it = uploads_.erase(it);
     } else {
       ++it;
@@ -374,7 +375,7 @@ void SdlRenderDevice::ForgetTexture(uint64_t textureId) {
   auto t = targets_.find(textureId);
   if (t != targets_.end()) {
     if (target_ && target_->id() == textureId) target_ = nullptr;
-    SDL_DestroyTexture(t->second);
+    Sdl().DestroyTexture(t->second);
     targets_.erase(t);
   }
 }

@@ -1,7 +1,5 @@
 #include "engine/render/SoftwareRenderDevice.h"
 
-#include <SDL.h>
-
 #include <algorithm>
 #include <condition_variable>
 #include <cstring>
@@ -11,6 +9,7 @@
 
 #include "engine/core/Errors.h"
 #include "engine/core/Log.h"
+#include "engine/platform/SdlLibrary.h"
 #include "engine/render/RenderTexture.h"
 
 namespace nv1 {
@@ -131,8 +130,10 @@ std::unique_ptr<SoftwareRenderDevice> SoftwareRenderDevice::Create(int width, in
 
 std::unique_ptr<SoftwareRenderDevice> SoftwareRenderDevice::CreateForWindow(SDL_Window* window) {
   if (!window) throw ArgumentNullError("SoftwareRenderDevice needs a window");
-  SDL_Surface* surface = SDL_GetWindowSurface(window);
-  if (!surface) throw InvalidOperationError(std::string("[SoftwareRenderDevice] the window has no surface: ") + SDL_GetError());
+  std::string missing;
+  if (!SdlLibrary::Load(&missing)) throw InvalidOperationError("[SoftwareRenderDevice] " + missing);
+  SDL_Surface* surface = Sdl().GetWindowSurface(window);
+  if (!surface) throw InvalidOperationError(std::string("[SoftwareRenderDevice] the window has no surface: ") + Sdl().GetError());
   std::unique_ptr<SoftwareRenderDevice> device(new SoftwareRenderDevice(surface->w, surface->h));
   device->window_ = window;
   return device;
@@ -359,14 +360,14 @@ std::shared_ptr<Texture> SoftwareRenderDevice::ReadPixels(RenderTexture* source)
 void SoftwareRenderDevice::Present() {
   Flush();
   if (window_) {
-    SDL_Surface* out = SDL_GetWindowSurface(window_);
+    SDL_Surface* out = Sdl().GetWindowSurface(window_);
     if (out) {
       const int w = std::min(out->w, screen_.width), h = std::min(out->h, screen_.height);
-      SDL_LockSurface(out);
-      SDL_ConvertPixels(w, h, SDL_PIXELFORMAT_RGBA32, screen_.pixels.data(), screen_.width * 4, out->format->format,
+      Sdl().LockSurface(out);
+      Sdl().ConvertPixels(w, h, SDL_PIXELFORMAT_RGBA32, screen_.pixels.data(), screen_.width * 4, out->format->format,
                         out->pixels, out->pitch);
-      SDL_UnlockSurface(out);
-      SDL_UpdateWindowSurface(window_);
+      Sdl().UnlockSurface(out);
+      Sdl().UpdateWindowSurface(window_);
       // A resized window gets a screen of its new size from the next frame on.
       if (out->w != screen_.width || out->h != screen_.height) {
         screen_.width = out->w;
@@ -374,7 +375,7 @@ void SoftwareRenderDevice::Present() {
         screen_.pixels.assign(size_t(out->w) * size_t(out->h), 0);
       }
     } else {
-      Log::Error(std::string("[SoftwareRenderDevice] the window has no surface: ") + SDL_GetError());
+      Log::Error(std::string("[SoftwareRenderDevice] the window has no surface: ") + Sdl().GetError());
     }
   }
   EndFrameStats();

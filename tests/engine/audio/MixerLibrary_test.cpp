@@ -9,6 +9,7 @@
 #include "engine/audio/RecordingAudioMixer.h"
 #include "engine/audio/SdlAudioMixer.h"
 #include "engine/core/Errors.h"
+#include "engine/platform/SdlLibrary.h"
 #include "support/EngineFixture.h"
 
 namespace nv1 {
@@ -19,6 +20,7 @@ class MixerLibraryTest : public testing::EngineFixture {
   void TearDown() override {
     AudioOutput::Open(AudioOutput::Device::None);
     MixerLibrary::ResetForTests();
+    SdlLibrary::ResetForTests();
     EngineFixture::TearDown();
   }
 };
@@ -91,6 +93,20 @@ TEST_F(MixerLibraryTest, AMissingOrIncompleteLibraryLeavesSoundClosedWithItsName
     EXPECT_TRUE(AudioOutput::Open(AudioOutput::Device::Silent, &error)) << error;
     EXPECT_NE(AudioClip::LoadFromMemory(testing::WavBytes(0.05), "clip")->chunk(), nullptr);
   }
+}
+
+TEST_F(MixerLibraryTest, WithoutTheSdlLibrarySoundStaysClosedWithItsName) {
+  AudioOutput::Open(AudioOutput::Device::None);
+  SdlLibrary::ResetForTests("libnv1-no-such-sdl-library.so.0");
+  std::string error;
+  EXPECT_FALSE(AudioOutput::Open(AudioOutput::Device::Silent, &error));
+  EXPECT_NE(error.find("the SDL library libnv1-no-such-sdl-library.so.0 does not load"), std::string::npos) << error;
+  EXPECT_EQ(AudioOutput::device(), AudioOutput::Device::None);
+  auto mixer = SdlAudioMixer::Create(AudioOutput::Device::Silent);
+  EXPECT_NE(std::dynamic_pointer_cast<RecordingAudioMixer>(mixer), nullptr);
+
+  SdlLibrary::ResetForTests();
+  EXPECT_TRUE(AudioOutput::Open(AudioOutput::Device::Silent, &error)) << error;
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "src/startup/MainController.h"
 
 #include <gtest/gtest.h>
+#include <link.h>
 
 #include <atomic>
 #include <filesystem>
@@ -18,6 +19,7 @@
 #include "engine/core/Screen.h"
 #include "engine/core/StoredSettings.h"
 #include "engine/core/TaskScheduler.h"
+#include "engine/platform/SdlLibrary.h"
 #include "engine/render/Texture.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
@@ -206,6 +208,14 @@ TEST_F(MainControllerTest, StartUpBringsTheServicesUpInOrderAndOpensTheCity) {
   EXPECT_TRUE(CloudReview::isInitialized);
   EXPECT_FALSE(MainController::isSceneTransitioning);
   EXPECT_FALSE(MainController::ConsumeMainMenuIsToNormalState()) << "the first city opens at its title";
+  // Without a window or a sound device SDL is never loaded, nor anything it would pull in.
+  EXPECT_FALSE(SdlLibrary::LoadStarted());
+  const int sdlMapped = dl_iterate_phdr(
+      [](dl_phdr_info* info, size_t, void*) {
+        return info->dlpi_name && std::string_view(info->dlpi_name).find("libSDL2") != std::string_view::npos ? 1 : 0;
+      },
+      nullptr);
+  EXPECT_EQ(sdlMapped, 0);
 }
 
 TEST_F(MainControllerTest, TheSplashPicksItsPictureByTheScreensLongerSideOverItsShorter) {
