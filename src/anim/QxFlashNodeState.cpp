@@ -1,6 +1,7 @@
 #include "src/anim/QxFlashNodeState.h"
 
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <numbers>
 
@@ -199,41 +200,58 @@ void QxFlashNodeState::ResolveWorldState(int resolveFrameIndex, bool asAncestor)
   }
   if (localStateVersion != resolvedLocalStateVersion || pv != resolvedParentWorldStateVersion) {
     if (!isRuntimeColorMultiplierInitialized) EnsureRuntimeColorMultiplierInitialized();
-    const float tx = localM03 + runtimeAvatarLocalM03Offset;
-    const float ty = localM13 + runtimeAvatarLocalM13Offset;
-    const Color mul{localMulR * runtimeColorMultiplierR, localMulG * runtimeColorMultiplierG,
-                    localMulB * runtimeColorMultiplierB, localMulA * runtimeColorMultiplierA};
-    const Color off{localOffsetR + runtimeColorOffsetR, localOffsetG + runtimeColorOffsetG,
-                    localOffsetB + runtimeColorOffsetB, localOffsetA + runtimeColorOffsetA};
-    if (parent) {
-      const QxFlashNodeState& p = *parent;
-      worldM00 = p.worldM00 * localM00 + p.worldM01 * localM10;
-      worldM01 = p.worldM00 * localM01 + p.worldM01 * localM11;
-      worldM03 = p.worldM00 * tx + p.worldM01 * ty + p.worldM03;
-      worldM10 = p.worldM10 * localM00 + p.worldM11 * localM10;
-      worldM11 = p.worldM10 * localM01 + p.worldM11 * localM11;
-      worldM13 = p.worldM10 * tx + p.worldM11 * ty + p.worldM13;
-      worldMulColor = mul * p.worldMulColor;
-      // Offsets add straight down the tree: the parent's multiplier never scales them.
-      worldOffsetColor = off + p.worldOffsetColor;
-    } else {
-      worldM00 = localM00;
-      worldM01 = localM01;
-      worldM03 = tx;
-      worldM10 = localM10;
-      worldM11 = localM11;
-      worldM13 = ty;
-      worldMulColor = mul;
-      worldOffsetColor = off;
-    }
+    // A node looked up or shown again always counts as changed; otherwise a composition that
+    // comes out the same, bit for bit, keeps the world version: nothing below it or on its
+    // renderer needs writing again.
+    const bool forced = resolvedLocalStateVersion == kNoVersion || resolvedParentWorldStateVersion == kNoVersion;
+    const WorldState composed = Compose(parent);
     resolvedLocalStateVersion = localStateVersion;
     resolvedParentWorldStateVersion = pv;
-    worldStateVersion = Next(worldStateVersion);
-    QueueChildrenForLatePass();
+    if (forced || !composed.SameBitsAs(world_)) {
+      world_ = composed;
+      worldStateVersion = Next(worldStateVersion);
+      QueueChildrenForLatePass();
+    }
     if (asAncestor) LatePass::Queue(*this);
   }
   if (resolveFrameIndex >= 0) lastLateUpdateResolvedFrame = resolveFrameIndex;
   isResolvingState = false;
+}
+
+bool QxFlashNodeState::WorldState::SameBitsAs(const WorldState& other) const {
+  return std::memcmp(this, &other, sizeof(WorldState)) == 0;
+}
+
+QxFlashNodeState::WorldState QxFlashNodeState::Compose(const QxFlashNodeState* parent) const {
+  const float tx = localM03 + runtimeAvatarLocalM03Offset;
+  const float ty = localM13 + runtimeAvatarLocalM13Offset;
+  const Color mul{localMulR * runtimeColorMultiplierR, localMulG * runtimeColorMultiplierG,
+                  localMulB * runtimeColorMultiplierB, localMulA * runtimeColorMultiplierA};
+  const Color off{localOffsetR + runtimeColorOffsetR, localOffsetG + runtimeColorOffsetG,
+                  localOffsetB + runtimeColorOffsetB, localOffsetA + runtimeColorOffsetA};
+  WorldState w;
+  if (parent) {
+    const WorldState& p = parent->world_;
+    w.m00 = p.m00 * localM00 + p.m01 * localM10;
+    w.m01 = p.m00 * localM01 + p.m01 * localM11;
+    w.m03 = p.m00 * tx + p.m01 * ty + p.m03;
+    w.m10 = p.m10 * localM00 + p.m11 * localM10;
+    w.m11 = p.m10 * localM01 + p.m11 * localM11;
+    w.m13 = p.m10 * tx + p.m11 * ty + p.m13;
+    w.mul = mul * p.mul;
+    // Offsets add straight down the tree: the parent's multiplier never scales them.
+    w.offset = off + p.offset;
+  } else {
+    w.m00 = localM00;
+    w.m01 = localM01;
+    w.m03 = tx;
+    w.m10 = localM10;
+    w.m11 = localM11;
+    w.m13 = ty;
+    w.mul = mul;
+    w.offset = off;
+  }
+  return w;
 }
 
 void QxFlashNodeState::ApplyToSpriteRenderer() {
@@ -248,8 +266,8 @@ void QxFlashNodeState::ApplyToSpriteRenderer() {
   cachedPropertyBlock.SetFloat(ids.m10, residual.shaderM10);
   cachedPropertyBlock.SetFloat(ids.m11, residual.shaderM11);
   cachedPropertyBlock.SetFloat(ids.m13, 0);
-  cachedPropertyBlock.SetVector(ids.mul, worldMulColor.ToVector4());
-  cachedPropertyBlock.SetVector(ids.offset, worldOffsetColor.ToVector4());
+  cachedPropertyBlock.SetVector(ids.mul, world_.mul.ToVector4());
+  cachedPropertyBlock.SetVector(ids.offset, world_.offset.ToVector4());
   renderer->SetPropertyBlock(cachedPropertyBlock);
 }
 
@@ -280,29 +298,29 @@ void QxFlashNodeState::SetScaleIfChanged(float x, float y) {
 }
 
 QxFlashNodeState::FlashRendererAffineOutput QxFlashNodeState::ApplyWorldAffineToRendererTransform() {
-  const float a = std::sqrt(worldM00 * worldM00 + worldM10 * worldM10);
+  const float a = std::sqrt(world_.m00 * world_.m00 + world_.m10 * world_.m10);
   if (!(a > kEpsilon)) return ApplyFallbackRendererTransform();
-  const float theta = std::atan2(worldM10, worldM00);
-  const float c = worldM00 / a;
-  const float s = worldM10 / a;
-  const float b = c * worldM11 - s * worldM01;
+  const float theta = std::atan2(world_.m10, world_.m00);
+  const float c = world_.m00 / a;
+  const float s = world_.m10 / a;
+  const float b = c * world_.m11 - s * world_.m01;
   if (!(std::fabs(b) > kEpsilon)) return ApplyFallbackRendererTransform();
-  SetPositionIfMoved(worldM03, worldM13);
+  SetPositionIfMoved(world_.m03, world_.m13);
   SetRotationIfTurned(float(theta * 180.0 / std::numbers::pi));
   SetScaleIfChanged(a, b);
   FlashRendererAffineOutput out;
-  out.shaderM00 = (c * worldM00 + s * worldM10) / a;
-  out.shaderM01 = (c * worldM01 + s * worldM11) / a;
-  out.shaderM10 = (c * worldM10 - s * worldM00) / b;
-  out.shaderM11 = (c * worldM11 - s * worldM01) / b;
+  out.shaderM00 = (c * world_.m00 + s * world_.m10) / a;
+  out.shaderM01 = (c * world_.m01 + s * world_.m11) / a;
+  out.shaderM10 = (c * world_.m10 - s * world_.m00) / b;
+  out.shaderM11 = (c * world_.m11 - s * world_.m01) / b;
   return out;
 }
 
 QxFlashNodeState::FlashRendererAffineOutput QxFlashNodeState::ApplyFallbackRendererTransform() {
-  SetPositionIfMoved(worldM03, worldM13);
+  SetPositionIfMoved(world_.m03, world_.m13);
   SetRotationIfTurned(0);
   SetScaleIfChanged(1, 1);
-  return {worldM00, worldM01, worldM10, worldM11};
+  return {world_.m00, world_.m01, world_.m10, world_.m11};
 }
 
 void QxFlashNodeState::OnEnable() {

@@ -11,8 +11,9 @@
 // (M00·x + M01·y + M03, M10·x + M11·y + M13), template units, y up.
 //
 // A node composes at most once per frame unless an input changed since: versions only grow (and
-// wrap), a composition happens when the local version or the parent's world version moved, and
-// the transform and renderer are written when the world version moved. Nodes take no per-frame
+// wrap), a composition happens when the local version or the parent's world version moved, the
+// world version moves only when the composition changed a value (or the node was shown or looked
+// up again), and the transform and renderer are written when the world version moved. Nodes take no per-frame
 // callback: a node that may be out of date (a local value set without a refresh, its parent
 // composed again, its world state composed for a child and not yet written) waits in the late
 // pass (LatePass), which brings it up to date after the LateUpdate pass; the others
@@ -60,14 +61,14 @@ class QxFlashNodeState final : public Component, public LatePass::Member {
   void ForceRefreshStateForDebug();
   void EnsureRuntimeColorMultiplierInitialized();
 
-  float WorldM00() const { return worldM00; }
-  float WorldM01() const { return worldM01; }
-  float WorldM03() const { return worldM03; }
-  float WorldM10() const { return worldM10; }
-  float WorldM11() const { return worldM11; }
-  float WorldM13() const { return worldM13; }
-  Color WorldMulColor() const { return worldMulColor; }
-  Color WorldOffsetColor() const { return worldOffsetColor; }
+  float WorldM00() const { return world_.m00; }
+  float WorldM01() const { return world_.m01; }
+  float WorldM03() const { return world_.m03; }
+  float WorldM10() const { return world_.m10; }
+  float WorldM11() const { return world_.m11; }
+  float WorldM13() const { return world_.m13; }
+  Color WorldMulColor() const { return world_.mul; }
+  Color WorldOffsetColor() const { return world_.offset; }
   Color RuntimeColorMultiplier() const;
   Color RuntimeColorOffset() const;
   float RuntimeAvatarLocalM03Offset() const { return runtimeAvatarLocalM03Offset; }
@@ -96,6 +97,14 @@ class QxFlashNodeState final : public Component, public LatePass::Member {
   void RefreshInLatePass(int frameCount) override { RefreshAndApplyState(frameCount); }
 
  private:
+  // The composed matrix and colour pair.
+  struct WorldState {
+    float m00 = 1, m01 = 0, m03 = 0, m10 = 0, m11 = 1, m13 = 0;
+    Color mul{1, 1, 1, 1};
+    Color offset{0, 0, 0, 0};
+    bool SameBitsAs(const WorldState& other) const;
+  };
+  WorldState Compose(const QxFlashNodeState* parent) const;
   void RaiseLocalVersion();
   // asAncestor: composed for a child, so the node's own object is written later (by the pass).
   void ResolveWorldState(int resolveFrameIndex, bool asAncestor);
@@ -134,9 +143,7 @@ class QxFlashNodeState final : public Component, public LatePass::Member {
   uint32_t resolvedParentWorldStateVersion = kNoVersion;
   uint32_t worldStateVersion = 0;
   uint32_t appliedWorldStateVersion = kNoVersion;
-  float worldM00 = 1, worldM01 = 0, worldM03 = 0, worldM10 = 0, worldM11 = 1, worldM13 = 0;
-  Color worldMulColor{1, 1, 1, 1};
-  Color worldOffsetColor{0, 0, 0, 0};
+  WorldState world_;
 };
 
 }  // namespace nv1::game

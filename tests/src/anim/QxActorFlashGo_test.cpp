@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include "engine/core/Log.h"
 #include "engine/core/Transform.h"
 #include "engine/render/SortingGroup.h"
@@ -315,6 +317,41 @@ TEST_F(QxActorFlashGoTest, PlayingAgainInstantiatesNothing) {
   EXPECT_EQ(actor_->FindCachedAction("attack")->ActionObject.get(), attack);
   EXPECT_EQ(actor_->FindCachedAction("stand")->ActionObject.get(), stand);
   EXPECT_EQ(actor_->TopObject()->childCount(), 2u);
+}
+
+// At 60 frames a second a clip of 20 source frames holds each pose for three frames: its
+// nodes are composed again, but only a node whose composed values changed moves its world
+// version (and with it the nodes below and its renderer's write).
+TEST_F(QxActorFlashGoTest, ANodeWhoseComposedValuesStayTheSameIsNotChangedAgain) {
+  actor_->PlayLoop(stand_);
+  StepFrames(1, 1.0 / 60);
+  const auto nodes = actor_->TopObject()->GetComponentsInChildren<QxFlashNodeState>();
+  ASSERT_GT(nodes.size(), 2u);
+  struct Seen {
+    uint32_t version;
+    float values[14];
+  };
+  const auto look = [](const QxFlashNodeState* n) {
+    const Color mul = n->WorldMulColor(), off = n->WorldOffsetColor();
+    return Seen{n->WorldStateVersion(),
+                {n->WorldM00(), n->WorldM01(), n->WorldM03(), n->WorldM10(), n->WorldM11(), n->WorldM13(), mul.r,
+                 mul.g, mul.b, mul.a, off.r, off.g, off.b, off.a}};
+  };
+  std::vector<Seen> before;
+  for (const QxFlashNodeState* n : nodes) before.push_back(look(n));
+  int moved = 0, kept = 0;
+  for (int frame = 0; frame < 40; ++frame) {
+    StepFrames(1, 1.0 / 60);
+    for (size_t i = 0; i < nodes.size(); ++i) {
+      const Seen now = look(nodes[i]);
+      const bool valuesChanged = std::memcmp(now.values, before[i].values, sizeof now.values) != 0;
+      EXPECT_EQ(now.version != before[i].version, valuesChanged) << "node " << nodes[i]->sceneObject()->name() << ", frame " << frame;
+      (valuesChanged ? moved : kept) += 1;
+      before[i] = now;
+    }
+  }
+  EXPECT_GT(moved, 0) << "the clip moves its nodes";
+  EXPECT_GT(kept, moved) << "most frames hold a pose";
 }
 
 // ---- Appearance ----
