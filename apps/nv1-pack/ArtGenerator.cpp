@@ -279,8 +279,15 @@ void ScaleShape(Json& shape, float scale) {
   const bool text = shape.value("shape", std::string()) == "text";
   for (const char* key : {"x", "y", "w", "h", "radius", "cx", "cy", "rx", "ry", "width", "outlineWidth"})
     if (auto it = shape.find(key); it != shape.end() && it->is_number()) *it = it->get<float>() * scale;
-  for (const char* key : {"size", "minSize"})  // whole pixels per em
-    if (auto it = shape.find(key); it != shape.end() && it->is_number()) *it = int(std::lround(it->get<float>() * scale));
+  if (text) {
+    // A fitted text's floor is its design floor drawn finer, less 5%: glyph widths do not grow
+    // exactly with the size (hinting rounds them), so a text that fits its box at the design
+    // floor may need a pixel or two below the floor's exact multiple.
+    const float size = shape.value("size", 28.0f);
+    const float floor = shape.value("minSize", std::ceil(size * ImageText::kFitFloor));
+    shape["size"] = int(std::lround(size * scale));
+    shape["minSize"] = std::max(4, int(std::floor(floor * scale * (scale > 1 ? 0.95f : 1.0f))));
+  }
   if (auto it = shape.find("shadowOffset"); text && it != shape.end() && it->is_array())
     for (Json& d : *it)
       if (d.is_number()) d = int(std::lround(d.get<float>() * scale));
@@ -424,6 +431,8 @@ std::vector<uint8_t> ArtGenerator::DrawImage(const Json& recipe, const std::stri
   }
   return pixels;
 }
+
+float ArtGenerator::FileScale(const Json& doc, const std::string& file) { return ScaleOf(doc, file); }
 
 Json ArtGenerator::ImportSettings(const Json& recipe, const std::string& where) {
   Json import = recipe.contains("import") ? recipe["import"] : Json::object();

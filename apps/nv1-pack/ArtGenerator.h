@@ -16,7 +16,9 @@
 //     "import": { ... } }            // sprite settings, copied to the manifest
 // "scale" draws a finer picture of the same recipe (every length, text sizes included, grows by
 // it) for a place that shows the image larger than its recipe's size; its pixels per unit (and
-// slice borders) grow with it, so it measures as many units as the unscaled image.
+// slice borders) grow with it, so it measures as many units as the unscaled image. A recipe
+// file's own "scale" (beside its "images") multiplies every image's: a file of pictures shown on
+// a layer that the largest screen enlarges draws them all that much finer.
 // Any shape may carry "repeat": { "count": 9, "step": [0, -7], "from": [0, 0] } (or a list of
 // them for a grid): it stands for that many copies, the first moved by "from" (optional), each
 // next one by the step from the one before.
@@ -55,6 +57,8 @@ class ArtGenerator {
                                         int& height, const ArtLanguage* language = nullptr);
   // The sprite settings of an image recipe for the manifest: its "import", with the pixels per
   // unit and borders of a scaled recipe grown by its scale.
+  // A recipe file's "scale" (1 without one); PackError naming the file when out of 0.25 to 8.
+  static float FileScale(const nlohmann::ordered_json& doc, const std::string& file);
   static nlohmann::ordered_json ImportSettings(const nlohmann::ordered_json& recipe, const std::string& where);
   // The image's grey form, alpha kept.
   static void ToGray(std::vector<uint8_t>& rgba);

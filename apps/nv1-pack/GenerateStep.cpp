@@ -54,9 +54,11 @@ void GenerateStep::Run(PackContext& context) {
     if (doc.is_discarded() || !doc.is_object()) throw PackError(name + ": not a JSON object");
     if (auto it = doc.find("images"); it != doc.end()) {
       if (!it->is_array()) throw PackError(name + ": \"images\" must be a list");
+      const float fileScale = ArtGenerator::FileScale(doc, name);
       for (size_t i = 0; i < it->size(); ++i) {
         const std::string where = name + " images[" + std::to_string(i) + "]";
-        for (const ImageJob& job : ImageRecipes::Expand((*it)[i], where, languages)) {
+        for (ImageJob& job : ImageRecipes::Expand((*it)[i], where, languages)) {
+          if (fileScale != 1) job.recipe["scale"] = job.recipe.value("scale", 1.0f) * fileScale;
           Output out = Target(job.recipe, job.where);
           out.to = job.to;
           int width = 0, height = 0;

@@ -1,5 +1,7 @@
 #include "apps/nv1-pack/PackRules.h"
 
+#include <tuple>
+
 #include <nlohmann/json.hpp>
 
 #include "apps/nv1-pack/PackContext.h"
@@ -41,6 +43,28 @@ std::vector<CollectRule> Rules(const Json& doc, const char* key, const std::stri
   return rules;
 }
 
+std::pair<float, float> Size(const Json& value, const std::string& where) {
+  if (!value.is_array() || value.size() != 2 || !value[0].is_number() || !value[1].is_number() ||
+      !(value[0].get<float>() > 0) || !(value[1].get<float>() > 0))
+    throw PackError(where + ": must be [width, height] above 0");
+  return {value[0].get<float>(), value[1].get<float>()};
+}
+
+ScreenRule Screen(const Json& doc, const std::string& sourceName) {
+  ScreenRule screen;
+  auto it = doc.find("screen");
+  if (it == doc.end()) return screen;
+  const std::string where = sourceName + " screen";
+  if (!it->is_object() || !it->contains("largest")) throw PackError(where + ": needs \"largest\": [width, height]");
+  std::tie(screen.width, screen.height) = Size((*it)["largest"], where + " largest");
+  if (auto layers = it->find("layers"); layers != it->end()) {
+    if (!layers->is_array()) throw PackError(where + ": \"layers\" must be a list of [width, height]");
+    for (size_t i = 0; i < layers->size(); ++i)
+      screen.layers.push_back(Size((*layers)[i], where + " layers[" + std::to_string(i) + "]"));
+  }
+  return screen;
+}
+
 }  // namespace
 
 PackRules PackRules::Parse(const std::string& text, const std::string& sourceName) {
@@ -52,6 +76,7 @@ PackRules PackRules::Parse(const std::string& text, const std::string& sourceNam
   rules.builtin = Rules(doc, "builtin", sourceName, false);
   rules.generate = Text(doc, "generate", sourceName, false);
   rules.ui = Text(doc, "ui", sourceName, false);
+  rules.screen = Screen(doc, sourceName);
   if (auto it = doc.find("fonts"); it != doc.end()) {
     if (!it->is_array()) throw PackError(sourceName + ": \"fonts\" must be a list");
     size_t index = 0;

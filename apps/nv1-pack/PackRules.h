@@ -13,7 +13,8 @@
 //         "fallbacks": [ "Assets/QxRes/Font/LiberationSans.ttf" ], "subset": true } ],
 //     "fontTexts": [ "strings", "tables" ],  // folders whose texts the cut-down fonts keep
 //     "generate": "generate",  // folder of art and sound recipes (GenerateStep.h)
-//     "ui": "ui"               // folder of interface recipes (ui/UiTemplateStep.h)
+//     "ui": "ui",              // folder of interface recipes (ui/UiTemplateStep.h)
+//     "screen": { "largest": [2340, 1080], "layers": [[1136, 640], [1334, 750]] }
 //   }
 // "from" is a folder of the content folder, searched recursively; "match" is a file-name
 // pattern with '*' and '?'; in "to", {name} is the file name without its last extension,
@@ -21,11 +22,14 @@
 // top). Files named "<file>.meta.json" beside a collected file are its import settings (the
 // manifest's "import") and are never collected themselves. A font's "fallbacks" (optional) are
 // other fonts of the list, in the order texts fall back to them for glyphs the font lacks;
-// they travel as the font's import setting of the same name. A font with "subset" keeps only
+// they travel as the font's import setting of the same name. "screen" (optional) is the largest
+// screen the interface pictures are drawn for and the designs the game fits whole to the screen
+// (ui/TemplateCheckStep.h checks every template at that fit; without it, at its own size). A font with "subset" keeps only
 // the characters of the text files under "fontTexts" (relative to the content folder) and the
 // ranges any run-time text may hold (FontSubset.h). Fonts that come out byte for byte alike are
 // stored once, every path of them pointing at the one file.
 #include <filesystem>
+#include <utility>
 #include <string>
 #include <vector>
 
@@ -46,6 +50,11 @@ struct FontRule {
   bool subset = false;                  // cut down to the characters of "fontTexts"
 };
 
+struct ScreenRule {
+  float width = 0, height = 0;             // the largest screen; 0 for none named
+  std::vector<std::pair<float, float>> layers;  // designs fitted whole to the screen
+};
+
 struct PackRules {
   std::string packageName = "DefaultPackage";
   std::vector<CollectRule> assets;
@@ -54,6 +63,7 @@ struct PackRules {
   std::vector<std::string> fontTexts;  // relative to the content folder
   std::string generate;
   std::string ui;
+  ScreenRule screen;
 
   // Throws PackError naming the file for anything malformed.
   static PackRules Parse(const std::string& text, const std::string& sourceName);

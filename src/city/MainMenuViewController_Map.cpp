@@ -182,8 +182,9 @@ void MainMenuViewController::CreateMapSprite(const std::string& spriteName, floa
   SceneObject* object = SceneObject::Create(spriteName, flashRoot.get());
   object->transform()->SetLocalPosition({x, y, 0});
   object->transform()->SetLocalRotation(turned ? 90.0f : 0.0f);
-  // One sprite pixel is one design unit of the map.
-  object->transform()->SetLocalScale({sprite->pixelsPerUnit(), sprite->pixelsPerUnit(), 1});
+  // One reference pixel (100 a unit, Sprite::referenceSize) is one design unit of the map, so a
+  // finer picture, with more pixels per unit, covers the same part of it.
+  object->transform()->SetLocalScale({100, 100, 1});
   object->AddComponent<SortingGroup>()->SetSortingOrder(sortingOrder);
   auto* renderer = object->AddComponent<SpriteRenderer>();
   renderer->SetSprite(std::move(sprite));

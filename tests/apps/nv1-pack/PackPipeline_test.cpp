@@ -109,6 +109,55 @@ TEST_F(PackPipelineTest, AnImageShownLargerThanItIsDrawnFailsThePack) {
   }
 }
 
+// With the largest screen named (package.json "screen"), a picture must be drawn as large as that
+// screen shows it: a 1136 x 640 layer is fitted whole into 2272 x 1280 (twice), a canvas scaler
+// gives its factor there (matched on the width of 568 x 320: four times), and any other root is
+// shown inside the largest layer's fit. The 8 x 8 dot at its own size fails then, naming the
+// screen; the same recipe file drawn twice as fine by its own "scale" packs where the fit is two.
+TEST_F(PackPipelineTest, APictureMustBeDrawnAsLargeAsTheLargestScreenShowsIt) {
+  std::string rules = testing::ReadText(content_.path() / "package.json");
+  rules.insert(rules.rfind('}'), R"(, "screen": { "largest": [2272, 1280], "layers": [[1136, 640], [1334, 750]] })");
+  content_.Write("package.json", rules);
+  auto dotIn = [&](const std::string& root, const std::string& between = "") {
+    const std::string dot = R"({ "name": "Dot", "rectTransform": { "sizeDelta": [8, 8] }, "components": [ { "type": "Image",
+      "fields": { "sprite": "Assets/QxRes/UIImage/EN/dot.png" } } ] })";
+    content_.Write("templates/ui/Screen.json", R"({ "format": "nv1-template", "formatVersion": 1, "root": { "name": "Screen", )" +
+                                                   root + R"(, "children": [ )" +
+                                                   (between.empty() ? dot : between + dot + " ] }") + " ] } }");
+  };
+  const std::string size = R"("rectTransform": { "sizeDelta": [200, 100] })";
+  const std::string layer = R"("rectTransform": { "sizeDelta": [1136, 640] })";
+  const std::string canvas = R"("rectTransform": { "sizeDelta": [568, 320] }, "components": [ { "type": "CanvasScaler",
+    "fields": { "uiScaleMode": "ScaleWithScreenSize", "referenceResolution": [568, 320], "matchWidthOrHeight": 0 } } ])";
+  const struct {
+    std::string root, between, shown;
+  } cases[] = {
+      {size, "", "16 x 16"},   // inside the largest layer's fit: min(2272 / 1136, 1280 / 640) = 2
+      {layer, "", "16 x 16"},  // the layer itself, fitted whole
+      {canvas, "", "32 x 32"},  // the canvas: 2272 / 568
+      {canvas, R"({ "name": "Design", "rectTransform": { "sizeDelta": [1136, 640], "scale": [0.5, 0.5, 1] }, "children": [ )",
+       "16 x 16"},  // a layer inside the canvas is fitted whole, whatever the canvas makes of it
+  };
+  for (const auto& c : cases) {
+    dotIn(c.root, c.between);
+    const PackResult result = Pack();
+    EXPECT_FALSE(result.ok) << c.root;
+    EXPECT_NE(result.error.find("Dot shows its image at " + c.shown + ", larger than it is drawn (8 x 8) on a 2272 x 1280 screen"),
+              std::string::npos) << result.error;
+  }
+  std::string recipes = testing::ReadText(content_.path() / "generate/art.json");
+  ASSERT_EQ(recipes.front(), '{');
+  content_.Write("generate/art.json", "{ \"scale\": 2, " + recipes.substr(1));
+  dotIn(layer);
+  PackResult fine = Pack();
+  EXPECT_TRUE(fine.ok) << fine.error;
+  const AssetManifest manifest = AssetManifest::Parse(
+      testing::ReadText(out_.path() / "package/DefaultPackage.manifest.json"), "manifest");
+  EXPECT_EQ(manifest.Find("Assets/QxRes/UIImage/EN/dot.png")->import["pixelsPerUnit"], 200) << "the same units, finer";
+  dotIn(canvas);
+  EXPECT_FALSE(Pack().ok) << "the canvas shows it four times";
+}
+
 TEST_F(PackPipelineTest, SameContentGivesTheSameVersionAndAChangeGivesANewOne) {
   ASSERT_TRUE(Pack().ok);
   const std::string first = testing::ReadText(out_.path() / "package/DefaultPackage.version");

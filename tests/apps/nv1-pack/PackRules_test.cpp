@@ -53,6 +53,9 @@ TEST(PackRules, MalformedRulesNameTheFileAndTheRule) {
       {R"({"fonts": [{"to": "x", "system": "/y"}, {"to": "z", "system": "/y", "fallbacks": ["x", "w"]}]})",
        "package.json fonts[1]: fallback w is not another font of the list"},
       {R"({"fonts": [{"to": "x", "system": "/y", "fallbacks": ["x"]}]})", "fonts[0]: fallback x is not another font"},
+      {R"({"screen": {"layers": [[1136, 640]]}})", "package.json screen: needs \"largest\""},
+      {R"({"screen": {"largest": [2340]}})", "screen largest: must be [width, height] above 0"},
+      {R"({"screen": {"largest": [2340, 1080], "layers": [[1136, 0]]}})", "screen layers[0]: must be [width, height] above 0"},
   };
   for (const Case& c : cases) {
     try {
