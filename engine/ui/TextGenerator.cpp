@@ -365,32 +365,53 @@ void TextGenerator::Populate(std::string_view text, const TextGenerationSettings
     line.shaped = b.shaped;
     line.rightToLeft = b.shaped && b.rightToLeft[i];
     if (column == 1) line.left = rect.center().x - line.width * 0.5f;
-    if (column == 2) line.left = rect.xMax() - line.width;
+    if (column == 2) {
+      // A right-aligned line ends on the right edge by its pen; where its last letters' ink
+      // reaches past the pen (Arabic's initial forms, a slanted letter), the line moves left by
+      // that much, as far as the room left of it allows, so its ink stays inside.
+      line.left = rect.xMax() - line.width;
+      const float past = InkRightOf(line) - rect.xMax();
+      if (past > 0) line.left -= std::min(past, std::max(0.0f, line.left - rect.xMin()));
+    }
     lines_.push_back(std::move(line));
   }
+}
+
+void TextGenerator::AppendGlyphs(const TextLine& line, std::vector<TextGlyph>& out) const {
+  TextMeasurer& font = *settings_.font;
+  if (line.shaped) {
+    const ShapedRun run = font.ShapeLine(line.codePoints, line.rightToLeft, usedSize_, settings_.fontStyle);
+    for (const ShapedRun::Glyph& g : run.glyphs)
+      out.push_back({0, {line.left + g.pen.x, line.baseline + g.pen.y}, g.face, g.glyph});
+    return;
+  }
+  MarkPlacer marks(font, usedSize_, settings_.fontStyle, SafeScale(settings_.scaleFactor));
+  float x = line.left;
+  char32_t last = 0;
+  for (char32_t c : line.codePoints) {
+    if (last != 0) x += font.Kerning(last, c, usedSize_, settings_.fontStyle);
+    out.push_back({c, marks.Place(c, {x, line.baseline})});
+    x += font.Advance(c, usedSize_, settings_.fontStyle);
+    last = c;
+  }
+}
+
+float TextGenerator::InkRightOf(const TextLine& line) const {
+  std::vector<TextGlyph> glyphs;
+  AppendGlyphs(line, glyphs);
+  float right = line.left + line.width;
+  for (const TextGlyph& glyph : glyphs) {
+    GlyphQuad q;
+    if (GetGlyphQuad(*settings_.font, glyph, usedSize_, settings_.fontStyle, SafeScale(settings_.scaleFactor), q))
+      right = std::max(right, InkBox::Of(q, glyph.pen).right);
+  }
+  return right;
 }
 
 std::vector<TextGlyph> TextGenerator::Glyphs() const {
   std::vector<TextGlyph> out;
   if (!settings_.font) return out;
-  TextMeasurer& font = *settings_.font;
-  for (const TextLine& line : lines_) {
-    if (line.shaped) {
-      const ShapedRun run = font.ShapeLine(line.codePoints, line.rightToLeft, usedSize_, settings_.fontStyle);
-      for (const ShapedRun::Glyph& g : run.glyphs)
-        out.push_back({0, {line.left + g.pen.x, line.baseline + g.pen.y}, g.face, g.glyph});
-      continue;
-    }
-    MarkPlacer marks(font, usedSize_, settings_.fontStyle, SafeScale(settings_.scaleFactor));
-    float x = line.left;
-    char32_t last = 0;
-    for (char32_t c : line.codePoints) {
-      if (last != 0) x += font.Kerning(last, c, usedSize_, settings_.fontStyle);
-      out.push_back({c, marks.Place(c, {x, line.baseline})});
-      x += font.Advance(c, usedSize_, settings_.fontStyle);
-      last = c;
-    }
-  }
+  for (const TextLine& line : lines_) AppendGlyphs(line, out);
   return out;
 }
 

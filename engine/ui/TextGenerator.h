@@ -5,6 +5,9 @@
 // font's kerning between neighbours; a line's height is the font's line height at spacing 1,
 // and each further line adds the line height times the spacing.
 //
+// A right-aligned line ends on the rectangle's right edge by its pen, or by its ink where the
+// ink reaches past the pen (moved left no further than the rectangle's left edge).
+//
 // Measures used by layouts (all in units):
 //   preferred width  = the widest line without wrapping, explicit line feeds kept
 //   preferred height = the height of the lines wrapped at the settings' width (when the text
@@ -74,6 +77,11 @@ class TextGenerator {
   static float LinesHeight(int lineCount, const FontLineMetrics& metrics, float lineSpacing);
 
  private:
+  // The glyphs of one placed line, as Glyphs gives them.
+  void AppendGlyphs(const TextLine& line, std::vector<TextGlyph>& out) const;
+  // The rightmost x of the line's ink, or of its pen where the ink ends short of it.
+  float InkRightOf(const TextLine& line) const;
+
   std::string text_;
   TextGenerationSettings settings_;
   bool populated_ = false;

@@ -395,7 +395,12 @@ void Nv1DialogView::LayoutRow(Rows rows, float panelWidth, float top) {
     valueX = l.x + c.x + CostValueSpacing;
     height = std::max({l.y, c.y, v.y, s.y});
   }
-  const float suffixX = valueX + v.x;
+  // The price leans (bold italic) past its box; a suffix that does not open with a space (the
+  // Chinese, Japanese and Korean ones) keeps the coin's gap from it, or its first letter touches the
+  // last digit.
+  const std::string& suffixText = suffix->text();
+  const bool suffixSpaced = !suffixText.empty() && suffixText.front() == ' ';
+  const float suffixX = valueX + v.x + (hasSuffix && !suffixSpaced ? CostValueSpacing : 0);
   const float width = hasSuffix ? suffixX + s.x : valueX + v.x;
   // Arabic reads the row from the right: label, coin, price and suffix from its right edge.
   const bool rightToLeft = Nv1LanguageSettings::CurrentLanguage() == Qx_Language_Type::Arabic;
@@ -425,7 +430,10 @@ void Nv1DialogView::LayoutNameRow(bool rarity, int level, float top) {
   Image* first = previewStarImages.front().get();
   const Vector2 starNatural = first->sprite() ? first->NativeSize() : SizeOf(first) / PreviewRarityImageScale;
   const bool withRarity = rarity && level > 0;
-  const float rowWidth = withRarity ? n.x + (starNatural.x + PreviewStarSpacing) * float(level) : n.x;
+  // A crown stands in one place for every level above three: it is counted once, as wide as a
+  // star's place, so a crowned name is centred as a one-star name and stays on the panel.
+  const int places = level > 3 ? 1 : level;
+  const float rowWidth = withRarity ? n.x + (starNatural.x + PreviewStarSpacing) * float(places) : n.x;
   const float rowHeight = withRarity ? std::max(n.y, starNatural.y) : n.y;
   const float nameLeft = (StandardPanelWidth - rowWidth) / 2;
   Place(name, nameLeft, top + (rowHeight - n.y) / 2, n);

@@ -82,14 +82,20 @@ Ink InkOf(TextGenerator& generator, TextMeasurer& font, int size) {
   return ink;
 }
 
-TEST(ShapedTextTest, ALineMeasuresWhatItDrawsAlsoWrapped) {
+// The Arabic font at a size, on one line that may run past its box either way, anchored so.
+TextGenerationSettings Unbounded(int size, TextAnchor anchor, Vector2 pivot) {
   TextGenerationSettings s;
   s.font = ArabicFont();
-  s.fontSize = 28;
+  s.fontSize = size;
   s.horizontalOverflow = HorizontalWrapMode::Overflow;
   s.verticalOverflow = VerticalWrapMode::Overflow;
-  s.textAnchor = TextAnchor::UpperLeft;
-  s.pivot = {0, 1};
+  s.textAnchor = anchor;
+  s.pivot = pivot;
+  return s;
+}
+
+TEST(ShapedTextTest, ALineMeasuresWhatItDrawsAlsoWrapped) {
+  TextGenerationSettings s = Unbounded(28, TextAnchor::UpperLeft, {0, 1});
   // Arabic words with a lam-alef and marks, a number and a Latin token.
   const std::string text = Utf8::FromCodePoints(
       U"\u0645\u0631\u062D\u0628\u064B\u0627 \u0628\u0627\u0644\u0639\u0627\u0644\u0645 12 (x2) \u0644\u0627\u0639\u0628");
@@ -138,6 +144,29 @@ TEST(ShapedTextTest, ALineShapedForARendererThatDoesNotShapeIsDrawnAsTheLineItCa
     EXPECT_EQ(a[i].glyph, b[i].glyph) << i;
     EXPECT_FLOAT_EQ(a[i].pen.x, b[i].pen.x) << i;
   }
+}
+
+// A right-aligned line ends on the box's right edge by its ink where the ink of its first letter
+// (shown rightmost) reaches past its pen, and moves no further left than the box allows.
+TEST(ShapedTextTest, ARightAlignedLineKeepsItsInkInsideTheBox) {
+  TextGenerationSettings s = Unbounded(24, TextAnchor::MiddleRight, {0, 0});
+  // "A loyal dog": the kaf's stroke leans past its pen.
+  const std::string text = Utf8::FromCodePoints(U"\u0643\u0644\u0628 \u0645\u0637\u064A\u0639");
+  const float width = TextGenerator::PreferredWidthUnits(text, s);
+  s.generationExtents = {width + 40, 60};
+  TextGenerator generator;
+  generator.Populate(text, s);
+  ASSERT_EQ(generator.lineCount(), 1);
+  const TextLine& line = generator.lines()[0];
+  const Ink ink = InkOf(generator, *s.font, 24);
+  ASSERT_GT(ink.right, line.left + line.width + 0.5f) << "the words' ink ends at their pen: no overhang to keep in";
+  EXPECT_NEAR(ink.right, width + 40, 0.01f);
+  EXPECT_LT(line.left + line.width, width + 40);
+
+  // In a box just as wide as its pen, the line stays where it starts at the left edge.
+  s.generationExtents = {width, 60};
+  generator.Populate(text, s);
+  EXPECT_FLOAT_EQ(generator.lines()[0].left, 0);
 }
 
 }  // namespace

@@ -9,7 +9,6 @@
 
 #include <filesystem>
 #include <functional>
-#include <iostream>
 #include <algorithm>
 #include <set>
 #include <string>
@@ -72,18 +71,6 @@ Words Field(const char* table, std::function<std::string(const Info&)> field) {
 // words another test measures: named with the reason so that it is not taken for one forgotten.
 Words NoWords(const char* /*reason*/) { return nullptr; }
 
-// The dialog's texts, wherever a screen holds one.
-const std::vector<std::string> kDialogTitles = {"STR_TIPS", "CV_NO_ENOUGH_MONEY_VIEW_TITLE", "CV_NO_ENOUGH_PWR_VIEW_TITLE",
-                                                "CV_STORAGE_FULL_VIEW_TITLE", "MMV_TIP_WAREHOUSE_FULL_TITLE",
-                                                "TIP_BRIBE_TITLE", "TIP_IDENTIFY_TITLE", "CV_BUYORSELL_VIEW_BUY",
-                                                "CV_BUYORSELL_VIEW_SELL", "TOO_STRONG_TITLE"};
-const std::vector<std::string> kDialogMessages = {
-    "CV_STORAGE_FULL_VIEW_DETAILS", "MMV_TIP_WAREHOUSE_FULL_DETAILS", "GVC_TIP_AT_LEAST_1_DETAILS",
-    "GVC_TIP_MORE_THAN_3_DETAILS", "LOAD_IAP_FAILURE_TIPS", "IAP_NOT_IMPLEMENTED_TIPS", "STR_IAP_SUCCESS",
-    "TEACH_NEXT_BATTLE", "TIP_4_HERO_TO_BATTLE", "TIP_UN_IDENTIFY_UN_USE", "TIP_BRIBE_DETAILS",
-    "TIP_IDENTIFY_TITLE_DETAILS", "QXUI_HOME_PROMOTION_TIPS", "QXUI_CHANGE_LANGUAGE_TIPS", "TOO_STRONG_DETAILS",
-    "STR_TIPS_CANT_SEND_MAIL", "CV_NO_ENOUGH_TITLE_VIEW_DETAILS", "CV_NO_ENOUGH_PWR_VIEW_TITLE_DETAILS",
-    "MONEY_LIMIT", "CP_LIMIT"};
 const std::vector<std::string> kPointerTips = {
     "TEACH_START_BUTTON", "TEACH_THIS_IS_BOXER", "TEACH_THIS_IS_ENEMY", "TEACH_TARGET_ENEMY", "TEACH_BOXER_USE_SKILL",
     "TEACH_BOXER_HP_DOWN", "TEACH_BARMAID_CANT_FIGHT", "TEACH_TARGET_BOXER", "TEACH_HEAL_THE_BOXER",
@@ -103,23 +90,21 @@ const std::vector<std::string> kCreditTitles = {"ABOUT_VIEW_GAME_DESIGN", "ABOUT
 struct Row {
   const char* node;  // "Template/path/below/its/root"
   Words words;
-  // Why the node's misfits are printed, not failed, for now: its words do not fit the box the
-  // template gives it, and the view may size or restyle that box when it shows it.
-  const char* pending = nullptr;
 };
-constexpr const char* kLaidOutByTheView = "misfits on the template's box; the view lays it out when shown";
+// The dialog lays out its own texts as it is shown; the text-fit test shows it every way the
+// screens do and measures it there.
+constexpr const char* kShownByTheDialog = "measured as the screens show the dialog, in each of its lay-outs";
 
 const std::vector<Row>& Table() {
   static const std::vector<Row> rows = {
       // A row names a node by its path below a template's root, or by the end of its path, which
       // names it in every template that holds that part (the dialog, the item tip).
-      {"DialogRoot/Panel/Title", Keys(kDialogTitles), kLaidOutByTheView},
-      {"DialogRoot/Panel/Message", Keys(kDialogMessages)},
-      {"DialogRoot/Panel/CostRow/CostTitle", Keys({"COST_STR", "CV_BUYORSELL_VIEW_COST", "CV_BUYORSELL_VIEW_SELL_FOR",
-                                                   "CV_NO_ENOUGH_TITLE_VIEW_YOU_NNED", "CV_NO_ENOUGH_PWR_VIEW_TITLE_YOU_NEED"}), kLaidOutByTheView},
-      {"DialogRoot/Panel/CostRow/CostSuffix", Keys({"CV_BUYORSELL_VIEW_TO_BUY"}), kLaidOutByTheView},
+      {"DialogRoot/Panel/Title", NoWords(kShownByTheDialog)},
+      {"DialogRoot/Panel/Message", NoWords(kShownByTheDialog)},
+      {"DialogRoot/Panel/CostRow/CostTitle", NoWords(kShownByTheDialog)},
+      {"DialogRoot/Panel/CostRow/CostSuffix", NoWords(kShownByTheDialog)},
       {"DialogRoot/Panel/CostRow/CostValue", NoWords("a price")},
-      {"DialogRoot/Panel/Preview/PreviewName", Field<QxItem>("i", [](const QxItem& i) { return i.name; }), kLaidOutByTheView},
+      {"DialogRoot/Panel/Preview/PreviewName", NoWords(kShownByTheDialog)},
       {"TipName", NoWords("measured as the item tip shows every item")},
       {"TipDetails", NoWords("measured as the item tip shows every item")},
       {"PropertyValue", NoWords("a number")},
@@ -130,8 +115,7 @@ const std::vector<Row>& Table() {
       {"Nv1ArenaView/ProgressRow/ProgressTitle", Keys({"ARENA_VIEW_PROGRESS"})},
       {"Nv1ArenaView/ProgressRow/ProgressValue", NoWords("a number")},
       {"Nv1AutoDismissTipView/Strip/Message", Keys(kReadyMessages)},
-      {"Nv1BankView/CpTab/Label", Keys({"PWR_STR"}),
-       "French, Spanish and Portuguese best fit picks 19 px, a pixel under the floor, in the tab's 186-px label"},
+      {"Nv1BankView/CpTab/Label", Keys({"PWR_STR"})},
       {"Nv1BankView/MoneyTab/Label", Keys({"MONEY_STR"})},
       {"Nv1BankView/ProductTemplate/Amount", NoWords("a number")},
       {"Nv1BankView/ProductTemplate/Bonus", NoWords("a number")},
@@ -268,7 +252,7 @@ const std::vector<Row>& Table() {
        }},
       {"Nv1TalentView/DetailsPanel/DetailsInitial/DetailsInitialText", Keys({"INIT_TALENT_TIP"})},
       {"Nv1TalentView/DetailsPanel/DetailsSkill/SkillHeaderRow/SkillName",
-       Field<QxSkill>("skill", [](const QxSkill& s) { return s.name + ":"; }), kLaidOutByTheView},
+       NoWords("measured as the training details show every skill")},
       {"Nv1TalentView/DetailsPanel/DetailsSkill/SkillDescription",
        Field<QxSkill>("skill", [](const QxSkill& s) { return s.skillDetails; })},
       {"Nv1TalentView/DetailsPanel/DetailsSkill/SkillCostRow/SkillCostLabel", Keys({"COST_STR"})},
@@ -314,18 +298,6 @@ std::string MisfitInBound(const Text& text, const std::string& where, const std:
                   (ink.width > 0 && (ink.x < fit.box.x - slack || ink.x + ink.width > fit.box.x + fit.box.width + slack ||
                                      ink.y < fit.box.y - slack || ink.y + ink.height > fit.box.y + fit.box.height + slack));
   return testing::DescribeMisfit(fit, where, words);
-}
-
-// Right-aligned Arabic lines end with their last pen position on the box's right edge, and some
-// letters' ink reaches up to 3 px past it; where that is all that runs past, the misfit is printed
-// with this reason for the Arabic text layout to mend, not failed.
-constexpr const char* kArabicEdgeOverhang = "Arabic ink up to 3 px past a right-aligned line's edge";
-bool ArabicEdgeOverhang(const Text& text) {
-  const testing::TextFit fit = testing::MeasureTextFit(text);
-  const Rect box = BoundOf(text);
-  const float past = fit.ink.x + fit.ink.width - (box.x + box.width);
-  return fit.droppedLines == 0 && fit.size >= fit.floor && past > 0 && past <= 3 && fit.ink.x >= box.x - 1 &&
-         fit.ink.y >= box.y - 1 && fit.ink.y + fit.ink.height <= box.y + box.height + 1;
 }
 
 // Every text node below root, by its path from root, active or not.
@@ -385,10 +357,7 @@ TEST_P(Nv1InterfaceTextFitTest, EveryTextOfEveryTemplateFitsItsBox) {
         text->SetText(words);
         StepFrames(1);
         const std::string misfit = MisfitInBound(*text, path, words);
-        if (row->pending && !misfit.empty())
-          std::cout << "pending (" << row->pending << "): " << misfit;
-        else
-          EXPECT_TRUE(misfit.empty()) << misfit;
+        EXPECT_TRUE(misfit.empty()) << misfit;
       }
     }
     Object::Destroy(root);
@@ -466,10 +435,7 @@ TEST_P(Nv1InterfaceTextFitTest, EverySkillsNameAndDescriptionFitTheTrainingDetai
     StepFrames(1);
     for (const Text* text : {name, description}) {
       const std::string misfit = MisfitInBound(*text, "training details", text->text());
-      if (!misfit.empty() && GetParam() == Qx_Language_Type::Arabic && ArabicEdgeOverhang(*text))
-        std::cout << "pending (" << kArabicEdgeOverhang << "): " << misfit;
-      else
-        EXPECT_TRUE(misfit.empty()) << misfit;
+      EXPECT_TRUE(misfit.empty()) << misfit;
     }
   }
 }
@@ -483,10 +449,7 @@ TEST_P(Nv1InterfaceTextFitTest, EveryTutorialBubbleFitsAsItOpens) {
       ASSERT_NE(view, nullptr) << words;
       StepFrames(1);
       const std::string misfit = MisfitInBound(*view->tipsText, "tutorial bubble", words);
-      if (!misfit.empty() && GetParam() == Qx_Language_Type::Arabic && ArabicEdgeOverhang(*view->tipsText))
-        std::cout << "pending (" << kArabicEdgeOverhang << "): " << misfit;
-      else
-        EXPECT_TRUE(misfit.empty()) << misfit;
+      EXPECT_TRUE(misfit.empty()) << misfit;
       Object::Destroy(view->sceneObject());
       StepFrames(1);
     }
