@@ -19,6 +19,7 @@
 #include "src/data/DEAD_TYPE.h"
 #include "src/data/FLY_ITEM_INFO.h"
 #include "src/data/JOB.h"
+#include "src/data/Nv1TableText.h"
 #include "src/battle/QxBuffer.h"
 #include "src/battle/QxCharAction.h"
 #include "src/battle/QxCharGoal.h"
@@ -52,7 +53,7 @@ class QxChar : public QxFlashActor {
   int32_t aniId = 0;      // animation set: clips are named after it
   int32_t skinIndex = 0;  // avatar skin; 0 for none
   int32_t charId = 0;     // hero or enemy id; the boss is recognised by it
-  std::string name;
+  Nv1TableText name;  // in the table storage of a row read from "role", "summon" or "enemy"
   float maxHp = 0, hp = 0;  // hp stays within 0..maxHp
   int32_t atk = 0;
   float atkInterval = 0;  // seconds between attacks or heals; negative never attacks

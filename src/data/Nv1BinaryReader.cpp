@@ -9,7 +9,7 @@ namespace nv1::game {
 
 std::pmr::memory_resource& Nv1BinaryReader::Storage() {
   if (!storage_) throw InvalidOperationError(
-        "[Nv1Data] this row type has no table storage (it owns its handle): read owning strings and lists");
+        "[Nv1Data] this reader has no table storage: read owning strings and lists");
   return *storage_;
 }
 

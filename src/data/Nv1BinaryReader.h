@@ -6,11 +6,11 @@
 //   bool    1 byte, 0 false, else true     string   7-bit length prefix + UTF-8 (U+FFFD for bad bytes)
 // Arrays and matrices are read with Nv1BinaryReaderExtensions.
 //
-// Table storage: a row that stays in its table (every row but one that hands out its own
-// handle) may keep its texts and lists as views into storage its table block owns, read with
-// ReadStringView and the extensions' ...View reads, instead of one heap allocation each. The
-// views live as long as any handle to a row of that block; a row copied out of the table must
-// copy them into owning fields first.
+// Table storage: a row read by its table (Nv1BinaryTable) may keep its texts and lists as views
+// into storage its table block owns, read with ReadStringView and the extensions' ...View
+// reads, instead of one heap allocation each. The views live as long as any handle to a row of
+// that block; a row copied out of the table must copy them into owning fields first (the
+// Nv1TableText and Nv1TableList fields do so when copied).
 #include <cstdint>
 #include <memory>
 #include <memory_resource>
@@ -25,8 +25,8 @@ namespace nv1::game {
 
 class Nv1BinaryReader {
  public:
-  // `storage` is where the views of the rows read from here are kept; null for rows that
-  // cannot have any (their view reads are a LogicError).
+  // `storage` is where the views of the rows read from here are kept; without one, view reads
+  // are an InvalidOperationError.
   explicit Nv1BinaryReader(ByteSpan bytes, std::pmr::memory_resource* storage = nullptr)
       : reader_(bytes), storage_(storage) {}
 

@@ -4,8 +4,9 @@
 // data repository hands the same row to every caller. They are made kRowsPerBlock at a time
 // in one allocation each, with the storage their texts and lists may be read into (see
 // Nv1BinaryReader); a row keeps its block alive (a damaged count allocates at most one block
-// ahead of what the body backs). A row that hands out its own handle is made alone and has
-// no table storage.
+// ahead of what the body backs). A row that hands out its own handle (a battle character) is
+// made alone, so that its handle is its own, but its texts and lists still go to its block's
+// storage, which every such row's handle keeps alive.
 //
 // Errors (InvalidDataError unless noted): a count out of range; a failing row, named by its
 // 1-based number and type with the row's own error nested inside (std::nested_exception); bytes
@@ -38,6 +39,21 @@ class Nv1BinaryTable {
   static constexpr size_t kMinimumStorageBytes = 1024, kMaximumStorageBytes = 1024 * 1024;
 
  private:
+  // Allocates as std::allocator does and keeps `kept` alive as long as the allocation's
+  // handle: std::allocate_shared stores it with the object.
+  template <typename U>
+  struct KeepingAllocator {
+    using value_type = U;
+    std::shared_ptr<const void> kept;
+    explicit KeepingAllocator(std::shared_ptr<const void> keep) : kept(std::move(keep)) {}
+    template <typename V>
+    KeepingAllocator(const KeepingAllocator<V>& other) : kept(other.kept) {}
+    U* allocate(size_t n) { return std::allocator<U>().allocate(n); }
+    void deallocate(U* p, size_t n) { std::allocator<U>().deallocate(p, n); }
+    template <typename V>
+    bool operator==(const KeepingAllocator<V>& other) const { return kept == other.kept; }
+  };
+
   static int ReadRowCount(Nv1BinaryReader& reader, const std::string& tableName);
   [[noreturn]] static void FailRow(const std::string& tableName, int rowIndex, const std::string& typeName);
   static void CheckFullyRead(const Nv1BinaryReader& reader, const std::string& tableName);
@@ -51,19 +67,22 @@ std::vector<std::shared_ptr<T>> Nv1BinaryTable::Read(ByteSpan bytes, std::string
   const int count = ReadRowCount(reader, table);
   std::vector<std::shared_ptr<T>> rows;
   rows.reserve(static_cast<size_t>(count));
-  // Declared storage first: the rows, which may point into it, go before it.
-  struct Block {
+  // A row that hands out its own handle needs a handle of its own: one that aliases a block
+  // would leave weak_from_this empty. Its block holds only the storage.
+  constexpr bool ownsItsHandle = requires(T& row) { row.weak_from_this(); };
+  struct Storage {
     std::pmr::monotonic_buffer_resource storage;
+    explicit Storage(size_t storageBytes) : storage(storageBytes) {}
+  };
+  // Declared storage first: the rows, which may point into it, go before it.
+  struct Block : Storage {
     std::vector<T> rows;
-    Block(size_t size, size_t storageBytes) : storage(storageBytes), rows(size) {}
+    Block(size_t size, size_t storageBytes) : Storage(storageBytes), rows(ownsItsHandle ? 0 : size) {}
   };
   std::shared_ptr<Block> block;
-  // A row that hands out its own handle (a battle character) needs a handle of its own: one that
-  // aliases a block would leave weak_from_this empty.
-  constexpr bool ownsItsHandle = requires(T& row) { row.weak_from_this(); };
   for (int i = 0; i < count; ++i) {
     const size_t inBlock = size_t(i) % kRowsPerBlock;
-    if (!ownsItsHandle && inBlock == 0) {
+    if (inBlock == 0) {
       const size_t size = std::min(kRowsPerBlock, size_t(count - i));
       // What rows keep there is about what they take in the body: one piece of storage is
       // taken, when the first row asks for it, for the block's share of the bytes left.
@@ -72,7 +91,12 @@ std::vector<std::shared_ptr<T>> Nv1BinaryTable::Read(ByteSpan bytes, std::string
       reader.SetStorage(&block->storage);
     }
     try {
-      std::shared_ptr<T> row = ownsItsHandle ? std::make_shared<T>() : std::shared_ptr<T>(block, &block->rows[inBlock]);
+      std::shared_ptr<T> row;
+      if constexpr (ownsItsHandle) {
+        row = std::allocate_shared<T>(KeepingAllocator<T>(block));
+      } else {
+        row = std::shared_ptr<T>(block, &block->rows[inBlock]);
+      }
       row->InitFromBinaryReader(reader);
       rows.push_back(std::move(row));
     } catch (...) {

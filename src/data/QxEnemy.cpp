@@ -20,7 +20,7 @@ void QxEnemy::InitFromBinaryReader(Nv1BinaryReader& reader) {
   const int32_t flyItemHitAniId = reader.ReadInt32();
   hitSoundId = reader.ReadInt32();
   doHitSoundId = reader.ReadInt32();
-  name = reader.ReadString();
+  name = Nv1TableText::Read(reader);
   maxHp = static_cast<float>(reader.ReadInt32());
   atk = reader.ReadInt32();
   def = reader.ReadInt32();

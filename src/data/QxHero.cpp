@@ -74,8 +74,8 @@ void QxHero::Recover() {
 void QxHero::InitHeroFromBinaryReader(Nv1BinaryReader& reader, bool hasAttackDeadType) {
   charId = reader.ReadInt32();
   aniId = reader.ReadInt32();
-  name = reader.ReadString();
-  details = reader.ReadString();
+  name = Nv1TableText::Read(reader);
+  details = Nv1TableText::Read(reader);
   job = static_cast<JOB>(reader.ReadInt32());
   joinStageId = reader.ReadInt32();
   joinPrice = reader.ReadInt32();
@@ -87,7 +87,7 @@ void QxHero::InitHeroFromBinaryReader(Nv1BinaryReader& reader, bool hasAttackDea
   baseAtkInterval = reader.ReadSingle();
   baseCri = reader.ReadInt32();
   defaultEquipId = reader.ReadInt32();
-  const std::vector<int32_t> defaultTalents = Nv1BinaryReaderExtensions::ReadInt32Array(reader);
+  defaultTPArray = Nv1TableList<int32_t>::Read(reader);
   attackDeadType = hasAttackDeadType ? static_cast<DEAD_TYPE>(reader.ReadInt32()) : DEAD_TYPE::DEAD_TYPE_NORMAL;
   aggroValue = reader.ReadInt32();
   aggroRange = static_cast<RANGE_TYPE>(reader.ReadInt32());
@@ -105,7 +105,6 @@ void QxHero::InitHeroFromBinaryReader(Nv1BinaryReader& reader, bool hasAttackDea
     const EQUIP_POS pos = item->GetPos();
     SetItemForPos(pos, std::make_shared<QxItemInfo>(std::move(item), true));
   }
-  defaultTPArray.insert(defaultTPArray.end(), defaultTalents.begin(), defaultTalents.end());
   isPaid = joinPrice <= 0;
   isInBattle = isJoin = joinStageId == 0;
   flyItemInfo = FLY_ITEM_INFO(flyItemAniId, flyItemMoveType, flyItemHitAniId, -1, false);

@@ -14,6 +14,8 @@
 #include "src/data/RANGE_TYPE.h"
 #include "src/data/EQUIP_POS.h"
 #include "src/data/IQxInfo.h"
+#include "src/data/Nv1TableList.h"
+#include "src/data/Nv1TableText.h"
 #include "src/data/QxItemInfo.h"
 #include "src/data/TalentPoint.h"
 
@@ -28,7 +30,7 @@ class QxHero : public QxChar, public IQxInfo {
 
   QxHero();
 
-  std::string details;
+  Nv1TableText details;
   bool isInBattle = false;  // in the battle team
   bool isJoin = false;      // in the gang
   bool isPaid = false;      // the join price is paid, or there is none
@@ -37,7 +39,7 @@ class QxHero : public QxChar, public IQxInfo {
   std::vector<std::vector<std::shared_ptr<TalentPoint>>> talentPageArray;  // empty without a talent table
   std::shared_ptr<QxItemInfo> handItem, necklaceItem, ringItem;
   int32_t defaultEquipId = 0;           // item the hero starts with in its slot
-  std::vector<int32_t> defaultTPArray;  // talent ids learned from the start
+  Nv1TableList<int32_t> defaultTPArray;  // talent ids learned from the start
   int32_t joinStageId = 0;              // stage whose victory brings the hero; 0 = in the gang from the start
   int32_t joinPrice = 0;
   int32_t baseHp = 0, baseAtk = 0, baseDef = 0, baseMoveSpeed = 0;

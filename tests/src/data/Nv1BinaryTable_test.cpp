@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <span>
 #include <string_view>
 
@@ -68,7 +69,7 @@ struct SelfHandingRow : IQxInfo, std::enable_shared_from_this<SelfHandingRow> {
   void InitFromBinaryReader(Nv1BinaryReader& r) override { value = r.ReadInt32(); }
 };
 
-// A row that hands out its own handle and would keep a text in table storage, which it has not.
+// A row that hands out its own handle and keeps a text in table storage.
 struct SelfHandingViewRow : IQxInfo, std::enable_shared_from_this<SelfHandingViewRow> {
   std::string_view name;
   void InitFromBinaryReader(Nv1BinaryReader& r) override { name = r.ReadStringView(); }
@@ -151,19 +152,6 @@ TEST(Nv1BinaryTableTest, RowsKeepTheirTextsAndListsInTheirBlocksStorage) {
   EXPECT_TRUE(repaired[0]->grid.empty());
 }
 
-TEST(Nv1BinaryTableTest, ARowThatOwnsItsHandleHasNoTableStorage) {
-  ByteWriter w;
-  w.WriteInt32LittleEndian(1);
-  w.WriteLengthPrefixedString("name");
-  try {
-    Nv1BinaryTable::Read<SelfHandingViewRow>(w.Buffer(), "role");
-    FAIL() << "accepted";
-  } catch (const InvalidDataError& e) {
-    EXPECT_STREQ(e.what(), "[Nv1Data] 顺序 bytes 读取失败，table=role, row=1, type=SelfHandingViewRow");
-    EXPECT_NE(NestedMessage(e).find("no table storage"), std::string::npos) << NestedMessage(e);
-  }
-}
-
 TEST(Nv1BinaryTableTest, ARowThatHandsOutItsOwnHandleOwnsOne) {
   ByteWriter w;
   w.WriteInt32LittleEndian(3);
@@ -171,6 +159,35 @@ TEST(Nv1BinaryTableTest, ARowThatHandsOutItsOwnHandleOwnsOne) {
   const auto rows = Nv1BinaryTable::Read<SelfHandingRow>(w.Buffer(), "role");
   ASSERT_EQ(rows.size(), 3u);
   for (const auto& row : rows) EXPECT_EQ(row->weak_from_this().lock(), row) << row->value;
+}
+
+TEST(Nv1BinaryTableTest, ARowThatHandsOutItsOwnHandleKeepsItsTextsInItsBlocksStorage) {
+  // Two blocks' worth; the body is gone and only the last row is kept.
+  const size_t count = Nv1BinaryTable::kRowsPerBlock + 3;
+  ByteWriter w;
+  w.WriteInt32LittleEndian(int32_t(count));
+  for (size_t i = 0; i < count; ++i) w.WriteLengthPrefixedString("a name long enough to leave a string, row " + std::to_string(i));
+  std::optional<ByteBuffer> body = w.Take();
+  std::vector<std::shared_ptr<SelfHandingViewRow>> rows = Nv1BinaryTable::Read<SelfHandingViewRow>(*body, "role");
+  body.reset();
+  ASSERT_EQ(rows.size(), count);
+  for (const auto& row : rows) ASSERT_EQ(row->weak_from_this().lock(), row) << row->name;
+  const std::shared_ptr<SelfHandingViewRow> last = rows.back();
+  rows.clear();
+  EXPECT_EQ(last->weak_from_this().lock(), last);
+  EXPECT_EQ(last->name, "a name long enough to leave a string, row " + std::to_string(count - 1));
+}
+
+TEST(Nv1BinaryTableTest, AReaderWithoutTableStorageRefusesAViewRead) {
+  ByteWriter w;
+  w.WriteLengthPrefixedString("name");
+  Nv1BinaryReader reader(w.Buffer());
+  try {
+    reader.ReadStringView();
+    FAIL() << "accepted";
+  } catch (const InvalidOperationError& e) {
+    EXPECT_STREQ(e.what(), "[Nv1Data] this reader has no table storage: read owning strings and lists");
+  }
 }
 
 TEST(Nv1BinaryTableTest, PrimitiveEdgeValues) {
