@@ -51,6 +51,10 @@ bool Nv1BattlePauseViewController::Initialize(Action resume, Action restart, Act
   Nv1BattleModalViewController::ApplySourceSprite(resumeButtonImage.get(), "bt_resume", 1);
   Nv1BattleModalViewController::ApplySourceSprite(restartButtonImage.get(), "bt_restart", 1);
   Nv1BattleModalViewController::ApplySourceSprite(mainMenuButtonImage.get(), "bt_mainmenu", 1);
+  // The settings page's back carries its word too: the player's language's picture, at the
+  // template's size (it is drawn at that size).
+  if (auto* backImage = dynamic_cast<Image*>(settingsBackButton->targetGraphic()))
+    Nv1BattleModalViewController::ApplySprite(backImage, "bt_settings_back");
   const std::string settings = QxGameLocaleString::GetLocaleString("BATTLE_SETTINGS");
   battleSettingsButtonText->SetText(settings);
   settingsTitleText->SetText(settings);

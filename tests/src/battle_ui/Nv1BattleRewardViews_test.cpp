@@ -5,6 +5,7 @@
 // golden images of all of them in English and Arabic.
 #include <gtest/gtest.h>
 
+#include "engine/render/SpriteAssetTraits.h"
 #include "src/battle_ui/Nv1ArenaViewController.h"
 #include "src/battle_ui/Nv1BattlePauseViewController.h"
 #include "src/ui/Nv1BattleTrophyViewController.h"
@@ -322,6 +323,26 @@ TEST_P(Nv1BattleRewardViewsGoldenTest, ThePauseViewsTwoPages) {
   view->ShowSettingsPage();
   StepFrames(2);
   testing::ExpectScreenMatchesGolden(Golden("battle_pause_settings"));
+}
+
+// The settings page's back button shows its word in the player's language, from that language's
+// pictures (the two Chinese languages share theirs), in every language.
+TEST_F(Nv1BattleRewardViewsTest, ThePauseSettingsBackReadsInThePlayersLanguage) {
+  for (Qx_Language_Type language : Nv1LanguageSettings::SupportedLanguages()) {
+    UseLanguage(language);
+    const std::string code = Nv1LanguageSettings::GetLanguageDirectory(language);
+    auto* view = Create<Nv1BattlePauseViewController>(Nv1BattlePauseViewController::PrefabName);
+    ASSERT_TRUE(view->Initialize([] {}, [] {}, [] {}));
+    auto* back = Find(view, "SettingsBack")->GetComponent<Image>();
+    ASSERT_TRUE(back && back->sprite()) << code;
+    const std::string folder = code == "SC" ? "TC" : code;
+    std::shared_ptr<Sprite> own, english;
+    ASSERT_TRUE(QxUtility::QxTryLoadRes<Sprite>("Assets/QxRes/UIImage/" + folder + "/bt_settings_back.png", own)) << code;
+    ASSERT_TRUE(QxUtility::QxTryLoadRes<Sprite>("Assets/QxRes/UIImage/EN/bt_settings_back.png", english));
+    EXPECT_EQ(back->sprite()->texture(), own->texture()) << code;
+    if (code != "EN") EXPECT_NE(back->sprite()->texture(), english->texture()) << code;
+    Object::DestroyImmediate(view->sceneObject());
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, Nv1BattleRewardViewsGoldenTest,
