@@ -3,6 +3,8 @@
 #include <sys/stat.h>
 
 #include <algorithm>
+#include <array>
+#include <cstdint>
 #include <map>
 #include <mutex>
 #include <set>
@@ -12,23 +14,42 @@
 
 namespace nv1 {
 
+namespace {
+
+// What each byte is in a stored name: an ordinary one, the separator, or one no name holds
+// (a control character, a backslash, a drive's or scheme's ':').
+enum PathByte : uint8_t { kOrdinary = 0, kSeparator = 1, kRefused = 2 };
+constexpr std::array<uint8_t, 256> kPathBytes = [] {
+  std::array<uint8_t, 256> kinds{};
+  for (int c = 0; c < 0x20; ++c) kinds[size_t(c)] = kRefused;
+  kinds[0x7f] = kRefused;
+  kinds[size_t('\\')] = kRefused;
+  kinds[size_t(':')] = kRefused;
+  kinds[size_t('/')] = kSeparator;
+  return kinds;
+}();
+
+// A segment that names something: not empty, not "." and not "..".
+bool IsNamingSegment(const char* begin, size_t length) {
+  return length != 0 && !(begin[0] == '.' && (length == 1 || (length == 2 && begin[1] == '.')));
+}
+
+}  // namespace
+
 bool PackagePath::IsWellFormed(std::string_view path) {
-  // One pass, as every manifest entry is checked at start-up: a segment ends at each '/' and at
-  // the end, and a leading or trailing '/' shows as an empty segment.
+  // One pass over a table of byte kinds, as every manifest entry is checked at start-up: a
+  // segment ends at each '/' and at the end, and a leading or trailing '/' shows as an empty
+  // segment.
   if (path.empty()) return false;
+  const char* text = path.data();
   size_t segment = 0;
-  for (size_t i = 0; i <= path.size(); ++i) {
-    if (i == path.size() || path[i] == '/') {
-      const std::string_view name = path.substr(segment, i - segment);
-      if (name.empty() || name == "." || name == "..") return false;
-      segment = i + 1;
-      continue;
-    }
-    const char c = path[i];
-    const auto u = static_cast<unsigned char>(c);
-    if (u < 0x20 || u == 0x7f || c == '\\' || c == ':') return false;
+  for (size_t i = 0; i < path.size(); ++i) {
+    const uint8_t kind = kPathBytes[static_cast<unsigned char>(text[i])];
+    if (kind == kOrdinary) continue;
+    if (kind == kRefused || !IsNamingSegment(text + segment, i - segment)) return false;
+    segment = i + 1;
   }
-  return true;
+  return IsNamingSegment(text + segment, path.size() - segment);
 }
 
 bool PackagePath::IsWithin(const std::filesystem::path& root, const std::filesystem::path& inner) {

@@ -18,16 +18,21 @@ TEST(PackagePath, WellFormedPathsAreRelativeSlashSeparatedAndWithoutDotSegments)
       {"Assets/QxRes/GameData/EN/Localizable.strings.bytes", true},
       {"a", true},
       {"a/.hidden", true},
+      {"Assets/..x/...", true},  // only "." and ".." themselves step
+      {"Assets/\xC3\xA9t\xC3\xA9.png", true},  // UTF-8 names
       {"", false},
       {"/etc/passwd", false},
       {"Assets/../../etc/passwd", false},
       {"..", false},
+      {".", false},
+      {"Assets/..", false},
       {"Assets/./x.png", false},
       {"Assets//x.png", false},
       {"Assets/x.png/", false},
       {"Assets\\x.png", false},
       {"C:/x.png", false},
       {"Assets/x\n.png", false},
+      {"Assets/x\x7f.png", false},
   };
   for (const Case& c : cases) EXPECT_EQ(PackagePath::IsWellFormed(c.path), c.ok) << c.path;
 }
