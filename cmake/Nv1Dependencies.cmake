@@ -11,7 +11,8 @@ find_package(nlohmann_json 3 REQUIRED CONFIG)
 pkg_check_modules(FRIBIDI REQUIRED IMPORTED_TARGET fribidi)
 # The JSON parser of the package manifest (Debian's libsimdjson-dev).
 pkg_check_modules(SIMDJSON REQUIRED IMPORTED_TARGET simdjson)
-# Text is drawn from FreeType faces of the font files; HarfBuzz shapes it.
+# Text is drawn from FreeType faces of the font files; HarfBuzz shapes it. These three and the
+# subsetter are opened at run time (engine/platform/TextLibraries.h): their headers only.
 pkg_check_modules(FREETYPE REQUIRED IMPORTED_TARGET freetype2)
 pkg_check_modules(HARFBUZZ REQUIRED IMPORTED_TARGET harfbuzz)
 # nv1-pack cuts the CJK fonts down to the characters the game's texts use.

@@ -1,13 +1,16 @@
 #include "apps/nv1-pack/FontSubset.h"
 
-#include <hb-subset.h>
-
 #include <memory>
 
 #include "apps/nv1-pack/PackContext.h"
+#include "engine/platform/TextLibraries.h"
 
 namespace nv1::pack {
 namespace {
+
+// The libraries' tables, loaded at their first use.
+const HarfBuzzFunctions& Hb() { return HarfBuzzLibrary().Require(); }
+const HarfBuzzSubsetFunctions& HbSubset() { return HarfBuzzSubsetLibrary().Require(); }
 
 // What a text may hold that no content file spells out: numbers, names typed into formats, the
 // punctuation of every script the game is translated into.
@@ -52,21 +55,21 @@ void AddUtf8(std::string_view bytes, std::set<char32_t>& out) {
 }
 
 struct BlobFree {
-  void operator()(hb_blob_t* b) const { hb_blob_destroy(b); }
+  void operator()(hb_blob_t* b) const { Hb().blob_destroy(b); }
 };
 struct FaceFree {
-  void operator()(hb_face_t* f) const { hb_face_destroy(f); }
+  void operator()(hb_face_t* f) const { Hb().face_destroy(f); }
 };
 struct InputFree {
-  void operator()(hb_subset_input_t* i) const { hb_subset_input_destroy(i); }
+  void operator()(hb_subset_input_t* i) const { HbSubset().input_destroy(i); }
 };
 struct SetFree {
-  void operator()(hb_set_t* s) const { hb_set_destroy(s); }
+  void operator()(hb_set_t* s) const { Hb().set_destroy(s); }
 };
 
 std::unique_ptr<hb_set_t, SetFree> Characters(hb_face_t* face) {
-  std::unique_ptr<hb_set_t, SetFree> set(hb_set_create());
-  hb_face_collect_unicodes(face, set.get());
+  std::unique_ptr<hb_set_t, SetFree> set(Hb().set_create());
+  Hb().face_collect_unicodes(face, set.get());
   return set;
 }
 
@@ -90,33 +93,33 @@ std::set<char32_t> CollectTextCharacters(const std::vector<std::filesystem::path
 
 std::string SubsetFont(std::string_view font, const std::set<char32_t>& characters, const std::string& sourceName) {
   std::unique_ptr<hb_blob_t, BlobFree> blob(
-      hb_blob_create_or_fail(font.data(), unsigned(font.size()), HB_MEMORY_MODE_READONLY, nullptr, nullptr));
+      Hb().blob_create_or_fail(font.data(), unsigned(font.size()), HB_MEMORY_MODE_READONLY, nullptr, nullptr));
   if (!blob) throw PackError(sourceName + ": the font cannot be read to cut it down");
-  std::unique_ptr<hb_face_t, FaceFree> face(hb_face_create(blob.get(), 0));
+  std::unique_ptr<hb_face_t, FaceFree> face(Hb().face_create(blob.get(), 0));
   std::unique_ptr<hb_set_t, SetFree> mapped = Characters(face.get());
-  if (hb_set_is_empty(mapped.get())) throw PackError(sourceName + ": the font maps no character");
+  if (Hb().set_is_empty(mapped.get())) throw PackError(sourceName + ": the font maps no character");
 
-  std::unique_ptr<hb_subset_input_t, InputFree> input(hb_subset_input_create_or_fail());
+  std::unique_ptr<hb_subset_input_t, InputFree> input(HbSubset().input_create_or_fail());
   if (!input) throw PackError(sourceName + ": out of memory cutting the font down");
-  hb_set_t* wanted = hb_subset_input_unicode_set(input.get());
+  hb_set_t* wanted = HbSubset().input_unicode_set(input.get());
   for (char32_t c : characters)
-    if (hb_set_has(mapped.get(), c)) hb_set_add(wanted, c);
-  std::unique_ptr<hb_face_t, FaceFree> cut(hb_subset_or_fail(face.get(), input.get()));
+    if (Hb().set_has(mapped.get(), c)) Hb().set_add(wanted, c);
+  std::unique_ptr<hb_face_t, FaceFree> cut(HbSubset().or_fail(face.get(), input.get()));
   if (!cut) throw PackError(sourceName + ": the font could not be cut down");
 
   // The cut font must still map every wanted character: a glyph lost here would be a box on
   // screen in some language.
   std::unique_ptr<hb_set_t, SetFree> kept = Characters(cut.get());
-  for (hb_codepoint_t c = HB_SET_VALUE_INVALID; hb_set_next(wanted, &c);)
-    if (!hb_set_has(kept.get(), c))
+  for (hb_codepoint_t c = HB_SET_VALUE_INVALID; Hb().set_next(wanted, &c);)
+    if (!Hb().set_has(kept.get(), c))
       throw PackError(sourceName + ": cutting the font down lost U+" + [&] {
         char hex[16];
         std::snprintf(hex, sizeof hex, "%04X", unsigned(c));
         return std::string(hex);
       }());
-  std::unique_ptr<hb_blob_t, BlobFree> bytes(hb_face_reference_blob(cut.get()));
+  std::unique_ptr<hb_blob_t, BlobFree> bytes(Hb().face_reference_blob(cut.get()));
   unsigned length = 0;
-  const char* data = hb_blob_get_data(bytes.get(), &length);
+  const char* data = Hb().blob_get_data(bytes.get(), &length);
   if (data == nullptr || length == 0) throw PackError(sourceName + ": the cut font came out empty");
   return std::string(data, length);
 }

@@ -1,15 +1,17 @@
 #include "engine/platform/ArabicShaping.h"
 
-#include <fribidi.h>
-
 #include <algorithm>
 #include <unordered_map>
 #include <vector>
 
+#include "engine/platform/TextLibraries.h"
 #include "engine/platform/Utf8.h"
 
 namespace nv1 {
 namespace {
+
+// The library's table, loaded at its first use.
+const FriBidiFunctions& Fb() { return FriBidiLibrary().Require(); }
 
 // What fribidi writes in place of the alef it merged into a lam-alef ligature.
 constexpr char32_t kLigatureFiller = 0xFEFF;
@@ -30,7 +32,7 @@ const std::unordered_map<char32_t, char32_t>& PlainLetters() {
         FriBidiChar c = FriBidiChar(letter);
         FriBidiArabicProp props = position;
         const FriBidiLevel level = 1;
-        fribidi_shape_arabic(FRIBIDI_FLAG_SHAPE_ARAB_PRES, &level, 1, &props, &c);
+        Fb().shape_arabic(FRIBIDI_FLAG_SHAPE_ARAB_PRES, &level, 1, &props, &c);
         if (char32_t(c) != letter) out.emplace(char32_t(c), letter);
       }
     }
@@ -63,10 +65,10 @@ Levels ResolveLevels(const std::vector<FriBidiChar>& text, bool rightToLeft) {
   out.types.resize(text.size());
   out.levels.resize(text.size());
   std::vector<FriBidiBracketType> brackets(text.size());
-  fribidi_get_bidi_types(text.data(), length, out.types.data());
-  fribidi_get_bracket_types(text.data(), length, out.types.data(), brackets.data());
+  Fb().get_bidi_types(text.data(), length, out.types.data());
+  Fb().get_bracket_types(text.data(), length, out.types.data(), brackets.data());
   out.direction = rightToLeft ? FRIBIDI_PAR_RTL : FRIBIDI_PAR_LTR;
-  out.ok = fribidi_get_par_embedding_levels_ex(out.types.data(), brackets.data(), length, &out.direction,
+  out.ok = Fb().get_par_embedding_levels_ex(out.types.data(), brackets.data(), length, &out.direction,
                                                out.levels.data()) != 0;
   return out;
 }
@@ -90,9 +92,9 @@ std::u32string ArabicShaping::ToLogicalLine(std::u32string_view displayLine) {
   Levels resolved = ResolveLevels(text, true);
   if (!resolved.ok) return std::u32string(displayLine);
   const auto length = FriBidiStrIndex(text.size());
-  fribidi_shape_mirroring(resolved.levels.data(), length, text.data());
+  Fb().shape_mirroring(resolved.levels.data(), length, text.data());
   constexpr FriBidiFlags flags = FRIBIDI_FLAG_REORDER_NSM;
-  if (fribidi_reorder_line(flags, resolved.types.data(), length, 0, resolved.direction, resolved.levels.data(),
+  if (Fb().reorder_line(flags, resolved.types.data(), length, 0, resolved.direction, resolved.levels.data(),
                            text.data(), nullptr) == 0)
     return std::u32string(displayLine);
   const auto& plain = PlainLetters();
@@ -123,7 +125,7 @@ std::vector<ArabicShaping::DirectionalRun> ArabicShaping::VisualRuns(std::u32str
   for (size_t i = 0; i < map.size(); ++i) map[i] = FriBidiStrIndex(i);
   // Reordering with the map only (no text) tells where each character is shown, and settles the
   // levels of white space at the line's end.
-  if (!resolved.ok || fribidi_reorder_line(0, resolved.types.data(), length, 0, resolved.direction,
+  if (!resolved.ok || Fb().reorder_line(0, resolved.types.data(), length, 0, resolved.direction,
                                            resolved.levels.data(), nullptr, map.data()) == 0) {
     runs.push_back({0, logicalLine.size(), rightToLeftParagraph});
     return runs;
@@ -151,8 +153,8 @@ bool ArabicShaping::StartsRightToLeft(std::u32string_view paragraph, bool otherw
   if (paragraph.empty()) return otherwise;
   std::vector<FriBidiChar> text(paragraph.begin(), paragraph.end());
   std::vector<FriBidiCharType> types(text.size());
-  fribidi_get_bidi_types(text.data(), FriBidiStrIndex(text.size()), types.data());
-  const FriBidiParType found = fribidi_get_par_direction(types.data(), FriBidiStrIndex(types.size()));
+  Fb().get_bidi_types(text.data(), FriBidiStrIndex(text.size()), types.data());
+  const FriBidiParType found = Fb().get_par_direction(types.data(), FriBidiStrIndex(types.size()));
   if (found == FRIBIDI_PAR_RTL) return true;
   if (found == FRIBIDI_PAR_LTR) return false;
   return otherwise;
@@ -168,10 +170,10 @@ std::u32string ArabicShaping::ShapeLine(std::u32string_view logicalLine) {
 
   constexpr FriBidiFlags flags =
       FRIBIDI_FLAG_SHAPE_MIRRORING | FRIBIDI_FLAG_REORDER_NSM | FRIBIDI_FLAG_SHAPE_ARAB_PRES | FRIBIDI_FLAG_SHAPE_ARAB_LIGA;
-  fribidi_get_joining_types(text.data(), length, joining.data());
-  fribidi_join_arabic(resolved.types.data(), length, resolved.levels.data(), joining.data());
-  fribidi_shape(flags, resolved.levels.data(), length, joining.data(), text.data());
-  if (fribidi_reorder_line(flags, resolved.types.data(), length, 0, resolved.direction, resolved.levels.data(),
+  Fb().get_joining_types(text.data(), length, joining.data());
+  Fb().join_arabic(resolved.types.data(), length, resolved.levels.data(), joining.data());
+  Fb().shape(flags, resolved.levels.data(), length, joining.data(), text.data());
+  if (Fb().reorder_line(flags, resolved.types.data(), length, 0, resolved.direction, resolved.levels.data(),
                            text.data(), nullptr) == 0)
     return std::u32string(logicalLine);
 
@@ -187,7 +189,7 @@ std::string ArabicShaping::ShapeLine(std::string_view logicalLine) {
 }
 
 bool ArabicShaping::IsNonSpacingMark(char32_t codePoint) {
-  return fribidi_get_bidi_type(FriBidiChar(codePoint)) == FRIBIDI_TYPE_NSM;
+  return Fb().get_bidi_type(FriBidiChar(codePoint)) == FRIBIDI_TYPE_NSM;
 }
 
 }  // namespace nv1

@@ -1,21 +1,21 @@
 #include "engine/platform/FontFace.h"
 
-#include <ft2build.h>
-#include FT_FREETYPE_H
-#include FT_OUTLINE_H
-#include FT_SYNTHESIS_H
-#include <hb-ft.h>
-#include <hb.h>
-
 #include <algorithm>
 #include <cstdlib>
 #include <mutex>
 #include <string>
 
 #include "engine/core/Errors.h"
+#include "engine/platform/TextLibraries.h"
 
 namespace nv1 {
 namespace {
+
+// The libraries' tables: FreeType's is loaded before any face is made, HarfBuzz's (with the
+// libraries it pulls in) at a face's first shaping or glyph image, so that a run that only
+// measures text never loads it.
+const FreeTypeFunctions& Ft() { return FreeTypeLibrary().Loaded(); }
+const HarfBuzzFunctions& Hb() { return HarfBuzzLibrary().Loaded(); }
 
 // One FreeType library for every face; opening and closing faces goes through it under its lock
 // (FreeType's faces of one library must not be made or dropped at once).
@@ -26,7 +26,7 @@ std::mutex& FreeTypeLock() {
 FT_Library FreeType() {
   static FT_Library library = [] {
     FT_Library made = nullptr;
-    if (FT_Init_FreeType(&made) != 0) throw InvalidOperationError("[Font] FreeType cannot start");
+    if (Ft().Init_FreeType(&made) != 0) throw InvalidOperationError("[Font] FreeType cannot start");
     return made;
   }();
   return library;
@@ -54,7 +54,7 @@ void SelectCharMap(FT_Face face) {
   for (int i = 0; i < face->num_charmaps; ++i) {
     const FT_CharMap map = face->charmaps[i];
     if (map->platform_id == 3 && map->encoding_id == 10) {
-      FT_Set_Charmap(face, map);
+      Ft().Set_Charmap(face, map);
       return;
     }
   }
@@ -62,7 +62,7 @@ void SelectCharMap(FT_Face face) {
     const FT_CharMap map = face->charmaps[i];
     if ((map->platform_id == 3 && (map->encoding_id == 1 || map->encoding_id == 0)) ||
         (map->platform_id == 2 && map->encoding_id == 1) || map->platform_id == 0) {
-      FT_Set_Charmap(face, map);
+      Ft().Set_Charmap(face, map);
       return;
     }
   }
@@ -72,14 +72,16 @@ void SelectCharMap(FT_Face face) {
 
 FontFace::FontFace(std::shared_ptr<const FileBytes> bytes, const std::string& name, int pixelSize, FontStyle style)
     : bytes_(std::move(bytes)), pixelSize_(pixelSize), style_(style) {
+  std::string missing;
+  if (!FreeTypeLibrary().Load(&missing)) throw InvalidOperationError("[Font] " + name + ": " + missing);
   if (!bytes_ || bytes_->empty()) throw InvalidDataError("[Font] " + name + ": the font file is empty");
   FT_Face face = nullptr;
   {
     std::lock_guard<std::mutex> hold(FreeTypeLock());
-    const FT_Error error = FT_New_Memory_Face(FreeType(), reinterpret_cast<const FT_Byte*>(bytes_->data()),
+    const FT_Error error = Ft().New_Memory_Face(FreeType(), reinterpret_cast<const FT_Byte*>(bytes_->data()),
                                               FT_Long(bytes_->size()), 0, &face);
     if (error != 0) {
-      const char* reason = FT_Error_String(error);
+      const char* reason = Ft().Error_String(error);
       throw InvalidDataError("[Font] " + name + ": not a font FreeType can open (" +
                              (reason ? std::string(reason) : "error " + std::to_string(error)) + ")");
     }
@@ -87,15 +89,15 @@ FontFace::FontFace(std::shared_ptr<const FileBytes> bytes, const std::string& na
   face_ = face;
   SelectCharMap(face);
   if (FT_IS_SCALABLE(face)) {
-    FT_Set_Char_Size(face, 0, FT_F26Dot6(pixelSize_) * 64, 0, 0);
+    Ft().Set_Char_Size(face, 0, FT_F26Dot6(pixelSize_) * 64, 0, 0);
     const FT_Fixed scale = face->size->metrics.y_scale;
-    ascent_ = Ceil26(FT_MulFix(face->ascender, scale));
-    descent_ = std::max(0, -Ceil26(FT_MulFix(face->descender, scale)));
-    lineSkip_ = std::max(Ceil26(FT_MulFix(face->height, scale)), ascent_ + descent_);
-    height_ = Ceil26(FT_MulFix(face->ascender - face->descender, scale));
+    ascent_ = Ceil26(Ft().MulFix(face->ascender, scale));
+    descent_ = std::max(0, -Ceil26(Ft().MulFix(face->descender, scale)));
+    lineSkip_ = std::max(Ceil26(Ft().MulFix(face->height, scale)), ascent_ + descent_);
+    height_ = Ceil26(Ft().MulFix(face->ascender - face->descender, scale));
   } else {
     // A bitmap-only file: its nearest strike.
-    if (face->num_fixed_sizes > 0) FT_Select_Size(face, 0);
+    if (face->num_fixed_sizes > 0) Ft().Select_Size(face, 0);
     ascent_ = Ceil26(face->size->metrics.ascender);
     descent_ = std::max(0, -Ceil26(face->size->metrics.descender));
     lineSkip_ = std::max(Ceil26(face->size->metrics.height), ascent_ + descent_);
@@ -107,18 +109,18 @@ FontFace::FontFace(std::shared_ptr<const FileBytes> bytes, const std::string& na
 }
 
 FontFace::~FontFace() {
-  if (hbFont_) hb_font_destroy(hbFont_);
+  if (hbFont_) Hb().font_destroy(hbFont_);
   if (face_) {
     std::lock_guard<std::mutex> hold(FreeTypeLock());
-    FT_Done_Face(face_);
+    Ft().Done_Face(face_);
   }
 }
 
-bool FontFace::HasGlyph(char32_t codePoint) const { return FT_Get_Char_Index(face_, FT_ULong(codePoint)) != 0; }
+bool FontFace::HasGlyph(char32_t codePoint) const { return Ft().Get_Char_Index(face_, FT_ULong(codePoint)) != 0; }
 
 bool FontFace::LoadCodePoint(char32_t codePoint) const {
-  const FT_UInt glyph = FT_Get_Char_Index(face_, FT_ULong(codePoint));
-  return glyph != 0 && FT_Load_Glyph(face_, glyph, kCodePointLoadFlags) == 0;
+  const FT_UInt glyph = Ft().Get_Char_Index(face_, FT_ULong(codePoint));
+  return glyph != 0 && Ft().Load_Glyph(face_, glyph, kCodePointLoadFlags) == 0;
 }
 
 int FontFace::Advance(char32_t codePoint) const {
@@ -132,7 +134,7 @@ int FontFace::Kerning(char32_t left, char32_t right) const {
   // A byte-order mark is no character of the text.
   if (left == 0xFEFF || left == 0xFFFE || right == 0xFEFF || right == 0xFFFE) return 0;
   FT_Vector delta{0, 0};
-  if (FT_Get_Kerning(face_, FT_Get_Char_Index(face_, FT_ULong(left)), FT_Get_Char_Index(face_, FT_ULong(right)),
+  if (Ft().Get_Kerning(face_, Ft().Get_Char_Index(face_, FT_ULong(left)), Ft().Get_Char_Index(face_, FT_ULong(right)),
                      FT_KERNING_DEFAULT, &delta) != 0)
     return 0;
   return int(delta.x >> 6);
@@ -168,23 +170,23 @@ bool CropInto(const uint8_t* pixels, int width, int rows, int pitch, int left, i
 
 bool FontFace::Rasterize(char32_t codePoint, GlyphBitmap& out) const {
   out = {};
-  const FT_UInt mapped = FT_Get_Char_Index(face_, FT_ULong(codePoint));
-  if (mapped == 0 || FT_Load_Glyph(face_, mapped, kCodePointLoadFlags) != 0) return false;
+  const FT_UInt mapped = Ft().Get_Char_Index(face_, FT_ULong(codePoint));
+  if (mapped == 0 || Ft().Load_Glyph(face_, mapped, kCodePointLoadFlags) != 0) return false;
   // The image is placed against the mapped glyph's own left edge when that lies left of the pen.
   const int originX = std::max(0, -face_->glyph->bitmap_left);
 
   // The code point is shaped as a text of its own, in the font's default way (no script, left
   // to right): a character the font shows as nothing (a soft hyphen, a joiner) inks nothing.
   OpenShaping();
-  hb_buffer_t* buffer = hb_buffer_create();
+  hb_buffer_t* buffer = Hb().buffer_create();
   const uint32_t text = uint32_t(codePoint);
-  hb_buffer_add_utf32(buffer, &text, 1, 0, 1);
-  hb_buffer_set_direction(buffer, HB_DIRECTION_LTR);
-  hb_buffer_set_script(buffer, HB_SCRIPT_UNKNOWN);
-  hb_shape(hbFont_, buffer, nullptr, 0);
+  Hb().buffer_add_utf32(buffer, &text, 1, 0, 1);
+  Hb().buffer_set_direction(buffer, HB_DIRECTION_LTR);
+  Hb().buffer_set_script(buffer, HB_SCRIPT_UNKNOWN);
+  Hb().shape(hbFont_, buffer, nullptr, 0);
   unsigned count = 0;
-  const hb_glyph_info_t* infos = hb_buffer_get_glyph_infos(buffer, &count);
-  const hb_glyph_position_t* positions = hb_buffer_get_glyph_positions(buffer, nullptr);
+  const hb_glyph_info_t* infos = Hb().buffer_get_glyph_infos(buffer, &count);
+  const hb_glyph_position_t* positions = Hb().buffer_get_glyph_positions(buffer, nullptr);
   struct Placed {
     FT_UInt glyph;
     FT_Pos x, y;  // 26.6, y down from the box's top line
@@ -196,7 +198,7 @@ bool FontFace::Rasterize(char32_t codePoint, GlyphBitmap& out) const {
     placed.push_back({infos[i].codepoint, pen + positions[i].x_offset, FT_Pos(ascent_) * 64 - positions[i].y_offset});
     pen += positions[i].x_advance;
   }
-  hb_buffer_destroy(buffer);
+  Hb().buffer_destroy(buffer);
 
   // The box the glyphs are drawn into: the pen's line from the top line (the ascent) to the
   // face's height below it, widened to each glyph's own box and to the pen's advance. Ink outside
@@ -205,7 +207,7 @@ bool FontFace::Rasterize(char32_t codePoint, GlyphBitmap& out) const {
   const int italicExtra = syntheticItalic_ ? int((kItalicShear * FT_Fixed(height_)) >> 16) : 0;
   int minX = 0, maxX = 0, minY = 0, maxY = height_;
   for (const Placed& p : placed) {
-    if (FT_Load_Glyph(face_, p.glyph, kCodePointLoadFlags) != 0) return false;
+    if (Ft().Load_Glyph(face_, p.glyph, kCodePointLoadFlags) != 0) return false;
     const FT_GlyphSlot slot = face_->glyph;
     const int width = int(slot->bitmap.width) + extra +
                       (slot->format == FT_GLYPH_FORMAT_OUTLINE ? italicExtra : 0);
@@ -222,13 +224,13 @@ bool FontFace::Rasterize(char32_t codePoint, GlyphBitmap& out) const {
   std::vector<uint8_t> box(size_t(boxWidth) * size_t(boxHeight), 0);
 
   for (const Placed& p : placed) {
-    if (FT_Load_Glyph(face_, p.glyph, kCodePointLoadFlags) != 0) return false;
+    if (Ft().Load_Glyph(face_, p.glyph, kCodePointLoadFlags) != 0) return false;
     FT_GlyphSlot slot = face_->glyph;
     if (syntheticItalic_ && slot->format == FT_GLYPH_FORMAT_OUTLINE) {
       FT_Matrix shear{1 << 16, kItalicShear, 0, 1 << 16};
-      FT_Outline_Transform(&slot->outline, &shear);
+      Ft().Outline_Transform(&slot->outline, &shear);
     }
-    if (slot->format != FT_GLYPH_FORMAT_BITMAP && FT_Render_Glyph(slot, FT_RENDER_MODE_NORMAL) != 0) return false;
+    if (slot->format != FT_GLYPH_FORMAT_BITMAP && Ft().Render_Glyph(slot, FT_RENDER_MODE_NORMAL) != 0) return false;
     const FT_Bitmap& bitmap = slot->bitmap;
     if (bitmap.pixel_mode != FT_PIXEL_MODE_GRAY || bitmap.width == 0) continue;
     // A synthetic bold smears each row rightwards by its extra, one pixel at a time, adding the
@@ -254,23 +256,24 @@ bool FontFace::Rasterize(char32_t codePoint, GlyphBitmap& out) const {
 
 void FontFace::OpenShaping() const {
   if (hbFont_) return;
-  hbFont_ = hb_ft_font_create_referenced(face_);
-  hb_ft_font_set_load_flags(hbFont_, kShapingLoadFlags);
+  HarfBuzzLibrary().Require();
+  hbFont_ = Hb().ft_font_create_referenced(face_);
+  Hb().ft_font_set_load_flags(hbFont_, kShapingLoadFlags);
 }
 
 std::vector<ShapedGlyph> FontFace::Shape(std::u32string_view text, size_t start, size_t length, bool rightToLeft) const {
   std::vector<ShapedGlyph> out;
   if (length == 0 || start + length > text.size()) return out;
   OpenShaping();
-  hb_buffer_t* buffer = hb_buffer_create();
-  hb_buffer_add_utf32(buffer, reinterpret_cast<const uint32_t*>(text.data()), int(text.size()), unsigned(start),
+  hb_buffer_t* buffer = Hb().buffer_create();
+  Hb().buffer_add_utf32(buffer, reinterpret_cast<const uint32_t*>(text.data()), int(text.size()), unsigned(start),
                       int(length));
-  hb_buffer_set_direction(buffer, rightToLeft ? HB_DIRECTION_RTL : HB_DIRECTION_LTR);
-  hb_buffer_guess_segment_properties(buffer);
-  hb_shape(hbFont_, buffer, nullptr, 0);
+  Hb().buffer_set_direction(buffer, rightToLeft ? HB_DIRECTION_RTL : HB_DIRECTION_LTR);
+  Hb().buffer_guess_segment_properties(buffer);
+  Hb().shape(hbFont_, buffer, nullptr, 0);
   unsigned count = 0;
-  const hb_glyph_info_t* infos = hb_buffer_get_glyph_infos(buffer, &count);
-  const hb_glyph_position_t* positions = hb_buffer_get_glyph_positions(buffer, nullptr);
+  const hb_glyph_info_t* infos = Hb().buffer_get_glyph_infos(buffer, &count);
+  const hb_glyph_position_t* positions = Hb().buffer_get_glyph_positions(buffer, nullptr);
   out.reserve(count);
   // A synthetic bold glyph is grown rightwards by its extra: advancing by it too keeps joined
   // letters joined and the rest as far apart as before.
@@ -280,22 +283,22 @@ std::vector<ShapedGlyph> FontFace::Shape(std::u32string_view text, size_t start,
     out.push_back({infos[i].codepoint, infos[i].cluster, advance > 0 ? advance + boldExtra : advance,
                    float(positions[i].x_offset) / 64.0f, float(positions[i].y_offset) / 64.0f});
   }
-  hb_buffer_destroy(buffer);
+  Hb().buffer_destroy(buffer);
   return out;
 }
 
 bool FontFace::RasterizeGlyph(uint32_t glyph, GlyphBitmap& out) const {
   out = {};
-  if (FT_Load_Glyph(face_, FT_UInt(glyph), kShapingLoadFlags) != 0) return false;
+  if (Ft().Load_Glyph(face_, FT_UInt(glyph), kShapingLoadFlags) != 0) return false;
   FT_GlyphSlot slot = face_->glyph;
   if (slot->format != FT_GLYPH_FORMAT_OUTLINE) return false;
   if (IsBold(style_)) {
     const FT_Pos grow = FT_Pos(BoldExtra(face_)) * 64;
-    FT_Outline_EmboldenXY(&slot->outline, grow, 0);
-    FT_Outline_Translate(&slot->outline, grow / 2, 0);
+    Ft().Outline_EmboldenXY(&slot->outline, grow, 0);
+    Ft().Outline_Translate(&slot->outline, grow / 2, 0);
   }
-  if (IsItalic(style_)) FT_GlyphSlot_Oblique(slot);
-  if (FT_Render_Glyph(slot, FT_RENDER_MODE_NORMAL) != 0) return false;
+  if (IsItalic(style_)) Ft().GlyphSlot_Oblique(slot);
+  if (Ft().Render_Glyph(slot, FT_RENDER_MODE_NORMAL) != 0) return false;
   const FT_Bitmap& bitmap = slot->bitmap;
   return CropInto(bitmap.buffer, int(bitmap.width), int(bitmap.rows), std::abs(bitmap.pitch), slot->bitmap_left,
                   slot->bitmap_top, out);

@@ -46,7 +46,8 @@ struct ShapedGlyph {
 class FontFace {
  public:
   // Opens the face on the file's bytes (read or mapped), which it holds as long as it lives;
-  // throws InvalidDataError naming `name` when FreeType cannot.
+  // throws InvalidDataError naming `name` when FreeType cannot, and InvalidOperationError
+  // naming the library when FreeType cannot be loaded.
   FontFace(std::shared_ptr<const FileBytes> bytes, const std::string& name, int pixelSize, FontStyle style);
   ~FontFace();
   FontFace(const FontFace&) = delete;
@@ -76,7 +77,8 @@ class FontFace {
  private:
   // Loads the glyph the file maps the code point to into the face's slot; false when it lacks it.
   bool LoadCodePoint(char32_t codePoint) const;
-  // Made at the first shaping asked.
+  // Made at the first shaping or code point image asked (Shape, Rasterize): throws
+  // InvalidOperationError naming the library when HarfBuzz cannot be loaded.
   void OpenShaping() const;
 
   std::shared_ptr<const FileBytes> bytes_;

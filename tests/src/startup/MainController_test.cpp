@@ -20,6 +20,7 @@
 #include "engine/core/StoredSettings.h"
 #include "engine/core/TaskScheduler.h"
 #include "engine/platform/SdlLibrary.h"
+#include "engine/platform/TextLibraries.h"
 #include "engine/render/Texture.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
@@ -208,8 +209,11 @@ TEST_F(MainControllerTest, StartUpBringsTheServicesUpInOrderAndOpensTheCity) {
   EXPECT_TRUE(CloudReview::isInitialized);
   EXPECT_FALSE(MainController::isSceneTransitioning);
   EXPECT_FALSE(MainController::ConsumeMainMenuIsToNormalState()) << "the first city opens at its title";
-  // Without a window or a sound device SDL is never loaded, nor anything it would pull in.
+  // Without a window or a sound device SDL is never loaded, nor anything it would pull in; and
+  // text that is measured, never shaped nor drawn, loads no shaper and no bidirectional library.
   EXPECT_FALSE(SdlLibrary::LoadStarted());
+  EXPECT_FALSE(HarfBuzzLibrary().LoadStarted());
+  EXPECT_FALSE(FriBidiLibrary().LoadStarted());
   const int sdlMapped = dl_iterate_phdr(
       [](dl_phdr_info* info, size_t, void*) {
         return info->dlpi_name && std::string_view(info->dlpi_name).find("libSDL2") != std::string_view::npos ? 1 : 0;
