@@ -280,13 +280,13 @@ void ScaleShape(Json& shape, float scale) {
   for (const char* key : {"x", "y", "w", "h", "radius", "cx", "cy", "rx", "ry", "width", "outlineWidth"})
     if (auto it = shape.find(key); it != shape.end() && it->is_number()) *it = it->get<float>() * scale;
   if (text) {
-    // A fitted text's floor is its design floor drawn finer, less 5%: glyph widths do not grow
-    // exactly with the size (hinting rounds them), so a text that fits its box at the design
-    // floor may need a pixel or two below the floor's exact multiple.
+    // A fitted text's floor is its design floor drawn finer, less 10%: glyph widths do not grow
+    // exactly with the size (hinting rounds them, and sizes are whole pixels), so a text that
+    // fits its box at the design floor may need a pixel or two below the floor's multiple.
     const float size = shape.value("size", 28.0f);
     const float floor = shape.value("minSize", std::ceil(size * ImageText::kFitFloor));
     shape["size"] = int(std::lround(size * scale));
-    shape["minSize"] = std::max(4, int(std::floor(floor * scale * (scale > 1 ? 0.95f : 1.0f))));
+    shape["minSize"] = std::max(4, int(std::floor(floor * scale * (scale > 1 ? 0.9f : 1.0f))));
   }
   if (auto it = shape.find("shadowOffset"); text && it != shape.end() && it->is_array())
     for (Json& d : *it)
@@ -301,6 +301,24 @@ float ScaleOf(const Json& recipe, const std::string& where) {
   const float scale = Number(recipe, "scale", where, 1);
   if (!(scale >= 0.25f && scale <= 8)) throw PackError(where + ": \"scale\" must be 0.25 to 8");
   return scale;
+}
+
+// The scale an image is drawn at: its recipe's, or up to 4% more where that gives whole pixels
+// nearer its shape, so its height in units (pixels over pixels per unit, which the width sets)
+// comes out as near the recipe's height as whole pixels allow (a 160 x 64 button at 1.7542 is
+// drawn 285 x 114, exactly 160 x 64 units, not 281 x 112, 63.8 units high).
+float DrawnScale(const Json& recipe, const std::string& where) {
+  const float scale = ScaleOf(recipe, where);
+  const float width = Number(recipe, "width", where, 0, true), height = Number(recipe, "height", where, 0, true);
+  if (scale == 1 || width < 1 || height < 1) return scale;
+  const int first = int(std::lround(width * scale)), last = int(std::floor(width * scale * 1.04f));
+  int best = first;
+  float bestError = 2;
+  for (int w = first; w <= std::max(first, last); ++w) {
+    const float h = float(w) * height / width;
+    if (const float error = std::abs(h - std::round(h)); error < bestError - 1e-4f) best = w, bestError = error;
+  }
+  return float(best) / width;
 }
 
 
@@ -376,7 +394,7 @@ Rgba ArtGenerator::ParseColor(const Json& value, const std::string& where) {
 
 std::vector<uint8_t> ArtGenerator::DrawImage(const Json& recipe, const std::string& where, int& width, int& height,
                                              const ArtLanguage* language) {
-  const float scale = ScaleOf(recipe, where);
+  const float scale = DrawnScale(recipe, where);
   width = int(std::lround(Number(recipe, "width", where, 0, true) * scale));
   height = int(std::lround(Number(recipe, "height", where, 0, true) * scale));
   if (width < 1 || height < 1 || width > 4096 || height > 4096)
@@ -437,7 +455,7 @@ float ArtGenerator::FileScale(const Json& doc, const std::string& file) { return
 Json ArtGenerator::ImportSettings(const Json& recipe, const std::string& where) {
   Json import = recipe.contains("import") ? recipe["import"] : Json::object();
   if (!import.is_object()) throw PackError(where + ": \"import\" must be an object");
-  const float scale = ScaleOf(recipe, where);
+  const float scale = DrawnScale(recipe, where);
   if (scale == 1) return import;
   // As many units as the unscaled picture: its pixels per unit and slice borders grow with it.
   const float width = Number(recipe, "width", where, 0, true);
