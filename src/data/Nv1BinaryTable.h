@@ -6,7 +6,8 @@
 // Nv1BinaryReader); a row keeps its block alive (a damaged count allocates at most one block
 // ahead of what the body backs). A row that hands out its own handle (a battle character) is
 // made alone, so that its handle is its own, but its texts and lists still go to its block's
-// storage, which every such row's handle keeps alive.
+// storage, which every such row's handle keeps alive (a weak handle too, as it keeps the row's
+// own allocation).
 //
 // Errors (InvalidDataError unless noted): a count out of range; a failing row, named by its
 // 1-based number and type with the row's own error nested inside (std::nested_exception); bytes

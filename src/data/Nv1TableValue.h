@@ -12,10 +12,14 @@ template <typename View, typename Owned>
 class Nv1TableValue {
  public:
   Nv1TableValue() = default;
-  Nv1TableValue(const Nv1TableValue& other) { Assign(other.view_); }
+  Nv1TableValue(const Nv1TableValue& other) : owned_(other.view_.begin(), other.view_.end()) { view_ = View(owned_); }
   Nv1TableValue(Nv1TableValue&& other) { Take(std::move(other)); }
   Nv1TableValue& operator=(const Nv1TableValue& other) {
-    if (this != &other) Assign(other.view_);
+    // Another value's bytes never lie in this one's: they are copied straight in.
+    if (this != &other) {
+      owned_.assign(other.view_.begin(), other.view_.end());
+      view_ = View(owned_);
+    }
     return *this;
   }
   Nv1TableValue& operator=(Nv1TableValue&& other) {
