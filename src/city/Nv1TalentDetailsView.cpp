@@ -138,7 +138,7 @@ void Nv1TalentDetailsView::ShowTalent(const std::shared_ptr<TalentPoint>& point)
     }
     ShowOnly(propertyRoot.get());
     Nv1GangWidgetUtility::TrySetSprite(propertyIconImage.get(), look->icon);
-    Nv1GangWidgetUtility::TrySetSprite(propertyTitleImage.get(), look->title);
+    Nv1GangWidgetUtility::TrySetNativeSprite(propertyTitleImage.get(), look->title);  // a wider word, a wider badge
     propertyValueText->SetText("+" + std::to_string(point->bufferValue) + look->suffix);
     propertyCostLabelText->SetText(cost);
     propertyCostValueText->SetText(std::to_string(point->price));

@@ -112,8 +112,17 @@ bool Nv1TalentViewController::Initialize(std::shared_ptr<QxHero> initialHero, Ac
   Nv1GangWidgetUtility::TrySetSprite(backButtonImage.get(), "bt_back");
   Nv1GangWidgetUtility::TrySetSprite(bankButtonImage.get(), "bt_bank");
   Nv1GangWidgetUtility::TrySetSprite(confirmButtonImage.get(), "bt_confirm");
+  // Each stat's badge at its picture's size (a language's word may make one wider), its value
+  // moved right by as much as the badge grew.
   const char* titles[] = {"text_hp", "text_ap", "text_dp", "text_cri"};
-  for (size_t i = 0; i < 4; ++i) Nv1GangWidgetUtility::TrySetSprite(propertyTitleImages[i].get(), titles[i]);
+  Text* values[] = {hpText.get(), attackText.get(), defenceText.get(), criticalText.get()};
+  for (size_t i = 0; i < 4; ++i) {
+    RectTransform* title = propertyTitleImages[i]->rectTransform();
+    const float width = title->sizeDelta().x;
+    if (!Nv1GangWidgetUtility::TrySetNativeSprite(propertyTitleImages[i].get(), titles[i])) continue;
+    RectTransform* value = values[i]->rectTransform();
+    value->SetAnchoredPosition(value->anchoredPosition() + Vector2{title->sizeDelta().x - width, 0});
+  }
   talentUnlockEffectPrefab = QxUtility::QxLoadFlashGoPrefab(TalentUnlockEffectName);
   if (!talentUnlockEffectPrefab)
     Log::Warning(std::string(kTag) + "未加载到天赋子节点开放特效：" + TalentUnlockEffectName, sceneObject());

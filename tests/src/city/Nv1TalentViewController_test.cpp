@@ -2,10 +2,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "engine/core/RectTransform.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "src/app/QxGameLocaleString.h"
 #include "src/city/Nv1CrossingMenuView.h"
@@ -319,6 +321,33 @@ TEST_F(TalentScreenTest, APageWithTwoChosenPointsLooksAsDrawnInEnglishAndArabic)
     const std::filesystem::path png = data_.path() / "talent.png";
     Screenshot(png);
     nv1::testing::ExpectMatchesGolden(png.string(), std::string("city/talent_") + language + ".png");
+  }
+}
+
+// The four stat badges are shown at their pictures' sizes (Arabic's critical-hit badge, which
+// names the stat with two words, is wider) and each value stands clear to the right of its badge.
+TEST_F(TalentScreenTest, EachStatBadgeIsShownWholeWithItsValueBesideIt) {
+  for (const char* language : {"EN", "AR"}) {
+    SCOPED_TRACE(language);
+    TearDown();
+    SetUp();
+    OpenMapWithCp(60, true, nullptr, language);
+    Nv1TalentViewController* screen = OpenTalent(Barmaid);
+    ASSERT_NE(screen, nullptr);
+    const Text* values[] = {screen->hpText.get(), screen->attackText.get(), screen->defenceText.get(),
+                            screen->criticalText.get()};
+    auto span = [](const RectTransform* rect) {
+      float left = 1e9f, right = -1e9f;
+      for (const Vector3& corner : rect->GetWorldCorners()) left = std::min(left, corner.x), right = std::max(right, corner.x);
+      return std::pair{left, right};
+    };
+    for (size_t i = 0; i < 4; ++i) {
+      const Image* badge = screen->propertyTitleImages[i].get();
+      ASSERT_TRUE(badge && badge->sprite()) << i;
+      EXPECT_NEAR(badge->rectTransform()->sizeDelta().x, badge->NativeSize().x, 0.5f) << i;
+      EXPECT_NEAR(badge->rectTransform()->sizeDelta().y, badge->NativeSize().y, 0.5f) << i;
+      EXPECT_LT(span(badge->rectTransform()).second, span(values[i]->rectTransform()).first) << i;
+    }
   }
 }
 
