@@ -216,6 +216,7 @@ class QxChar : public QxFlashActor {
   // "sound_{id}".
   static std::string SoundName(int32_t soundId);
   void CleanAnimation() override;
+  void RetireAnimation() override;
   // The stand clip is the halo pose while the character owns halos; a crit swings ATTACK3 when
   // there is one, a normal swing ATTACK1 or ATTACK2 at even odds; ACTION_DEAD keeps the clip.
   void SetActionAndAnimation(std::shared_ptr<QxCharAction> newAction, int loopNum) override;

@@ -108,6 +108,11 @@ void QxChar::CleanAnimation() {
   isAnimationLoad = false;
 }
 
+void QxChar::RetireAnimation() {
+  QxFlashActor::RetireAnimation();
+  isAnimationLoad = false;
+}
+
 void QxChar::SetActionAndAnimation(std::shared_ptr<QxCharAction> newAction, int loopNum) {
   action = std::move(newAction);
   if (!action) return;

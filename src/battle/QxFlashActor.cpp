@@ -37,6 +37,13 @@ void QxFlashActor::CleanAnimation() {
   if (flashGo) flashGo->ClearCachedActions();
 }
 
+void QxFlashActor::RetireAnimation() {
+  elementList.clear();
+  currentAniKey.clear();
+  hasCurrentElement = false;
+  if (flashGo) flashGo->Park();
+}
+
 void QxFlashActor::PrepareAllAnimations() {
   if (!flashGo) return;
   for (const auto& [key, clip] : elementList)

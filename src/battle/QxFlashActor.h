@@ -48,6 +48,10 @@ class QxFlashActor : public QxObject {
   void DisposeFlashGo();
   // Empties the registry, forgets the current clip and clears the player's cached instances.
   virtual void CleanAnimation();
+  // As CleanAnimation, but the player is only parked (stopped, its top object hidden): the
+  // instances stay until the player is disposed, so a character leaving the field destroys
+  // nothing then.
+  virtual void RetireAnimation();
   // The player instantiates every registered clip now, hidden, so that no first play copies a
   // template. Nothing without a player.
   void PrepareAllAnimations();

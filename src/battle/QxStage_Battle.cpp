@@ -48,7 +48,8 @@ void QxStage::DropDeadEnemies() {
       continue;
     }
     if (controller) ++controller->totalKillEnemyNum;
-    enemy->CleanAnimation();
+    // Its clips go with the others when the battle ends: destroying them now would cost the step.
+    enemy->RetireAnimation();
   }
   currentEnemyArray.resize(kept);
 }

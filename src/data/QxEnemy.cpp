@@ -106,4 +106,9 @@ void QxEnemy::DoLogic(GameData* gameData, float delta, QxWorld& world) {
 
 bool QxEnemy::IsNeedRemove() { return IsDead() && action && action->actionType == STANDARD_ACTION::ACTION_DEAD; }
 
+void QxEnemy::OnRemovedFromWorld() {
+  DisposeAttachedBattleVisuals();
+  RetireAnimation();
+}
+
 }  // namespace nv1::game

@@ -63,6 +63,9 @@ class QxEnemy : public QxChar, public IQxInfo {
   void DoLogic(GameData* gameData, float delta, QxWorld& world) override;
   // A dead enemy leaves the field once it lies dead.
   bool IsNeedRemove() override;
+  // Leaving the field, its attached visuals go and its player stops and hides: the clips'
+  // instances stay until the battle's animations are released, so the step destroys nothing.
+  void OnRemovedFromWorld() override;
   // The common start of a skill, then the enemy turns anew: its aggro is forgotten, it picks its
   // targets at random, gives its entry aggro to a random hero, its clip moves on one source frame
   // at once and its goal is dropped.

@@ -91,7 +91,7 @@ class QxStage : public IQxInfo {
   // wave starts (at once or after its delay) when it matches. At most one wave per step.
   void DoLogic(QxWorld& world, float delta);
   // Enemies whose death has been shown leave the live list, each counted as a kill of the
-  // battle and its clips let go. The wave step starts with it; the tutorial stage, which has no
+  // battle, its clip stopped and hidden (the instances go with the battle). The wave step starts with it; the tutorial stage, which has no
   // wave step, runs it alone so that its dead leave too.
   void DropDeadEnemies();
   // Spawns a wave onto the field: each enemy recovers with every skill ready, stands at a random

@@ -604,6 +604,41 @@ TEST_F(QxStageWaveTest, AnimationsAreReadyTwoWavesAheadAndAllGoWhenTheBattleEnds
   EXPECT_EQ(enemies[3]->flashGo, nullptr);
 }
 
+// A dead enemy's clips are not destroyed in the step it leaves the field or the live list: its
+// player stops, hides and keeps every instance until the battle's animations are released.
+TEST_F(QxStageWaveTest, ADeadEnemyLeavesWithItsClipsKeptHiddenUntilTheBattlesAnimationsGo) {
+  Hero(1);
+  const auto dying = Enemy(21);
+  AddWave(1, 0, 0, {dying, Enemy(22)});
+  stage_->InitFirstTimeAnimations(controller().BattleFlashRoot());
+  dying->PrepareAllAnimations();
+  ASSERT_TRUE(dying->flashGo);
+  const QxActorFlashGo& player = *dying->flashGo;
+  const size_t clips = player.cachedActionCount();
+  ASSERT_GT(clips, 3u);
+  host_->Frame();  // the wave enters
+  ASSERT_TRUE(InWorld(dying));
+  ASSERT_TRUE(player.TopObject()->activeInHierarchy());
+  Kill(*dying);
+  ASSERT_GT(host_->FramesUntil([&] { return !InWorld(dying); }, 60 * 10), 0);
+  auto expectKeptHidden = [&] {
+    ASSERT_EQ(dying->flashGo.get(), &player);
+    EXPECT_EQ(player.cachedActionCount(), clips);
+    EXPECT_EQ(player.visibleAction(), nullptr);
+    EXPECT_EQ(player.currentActionInstance(), nullptr);
+    EXPECT_FALSE(player.TopObject()->activeSelf());
+    EXPECT_TRUE(dying->elementList.empty());
+  };
+  expectKeptHidden();
+  ASSERT_GT(host_->FramesUntil([&] { return LiveIds() == std::vector<int32_t>{22}; }, 60 * 10), 0);
+  expectKeptHidden();
+  EXPECT_EQ(controller().totalKillEnemyNum, 1);
+  host_->Frames(30);
+  expectKeptHidden();
+  stage_->CleanAllEnemyAnimations();
+  EXPECT_EQ(dying->flashGo, nullptr);
+}
+
 TEST_F(QxStageWaveTest, OnTheTutorialStageTheDeadLeaveAndAreNoLongerAimedAt) {
   controller().isTutorialStage = true;
   const auto hero = Hero(1);
