@@ -2,6 +2,10 @@
 
 #include <sys/stat.h>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include <algorithm>
 #include <array>
 #include <cstdint>
@@ -37,19 +41,39 @@ bool IsNamingSegment(const char* begin, size_t length) {
 }  // namespace
 
 bool PackagePath::IsWellFormed(std::string_view path) {
-  // One pass over a table of byte kinds, as every manifest entry is checked at start-up: a
-  // segment ends at each '/' and at the end, and a leading or trailing '/' shows as an empty
-  // segment.
+  // One pass, as every manifest entry's names are checked at start-up: a segment ends at each
+  // '/' and at the end, and a leading or trailing '/' shows as an empty segment. Sixteen bytes
+  // are looked at a time where the processor can; only bytes other than ordinary ones are then
+  // looked at one by one.
   if (path.empty()) return false;
   const char* text = path.data();
+  const size_t size = path.size();
   size_t segment = 0;
-  for (size_t i = 0; i < path.size(); ++i) {
-    const uint8_t kind = kPathBytes[static_cast<unsigned char>(text[i])];
-    if (kind == kOrdinary) continue;
-    if (kind == kRefused || !IsNamingSegment(text + segment, i - segment)) return false;
+  // The byte at `i` is a separator or a refused byte: false when it fails the path.
+  auto special = [&](size_t i) {
+    if (kPathBytes[static_cast<unsigned char>(text[i])] == kRefused || !IsNamingSegment(text + segment, i - segment))
+      return false;
     segment = i + 1;
+    return true;
+  };
+  size_t i = 0;
+#if defined(__SSE2__)
+  const __m128i below = _mm_set1_epi8(0x1f), del = _mm_set1_epi8(0x7f), backslash = _mm_set1_epi8('\\'),
+                colon = _mm_set1_epi8(':'), slash = _mm_set1_epi8('/');
+  for (; i + 16 <= size; i += 16) {
+    const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + i));
+    const __m128i control = _mm_cmpeq_epi8(_mm_min_epu8(bytes, below), bytes);  // below 0x20
+    const __m128i marked =
+        _mm_or_si128(_mm_or_si128(control, _mm_cmpeq_epi8(bytes, del)),
+                     _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(bytes, backslash), _mm_cmpeq_epi8(bytes, colon)),
+                                  _mm_cmpeq_epi8(bytes, slash)));
+    for (unsigned mask = unsigned(_mm_movemask_epi8(marked)); mask != 0; mask &= mask - 1)
+      if (!special(i + size_t(__builtin_ctz(mask)))) return false;
   }
-  return IsNamingSegment(text + segment, path.size() - segment);
+#endif
+  for (; i < size; ++i)
+    if (kPathBytes[static_cast<unsigned char>(text[i])] != kOrdinary && !special(i)) return false;
+  return IsNamingSegment(text + segment, size - segment);
 }
 
 bool PackagePath::IsWithin(const std::filesystem::path& root, const std::filesystem::path& inner) {

@@ -37,6 +37,30 @@ TEST(PackagePath, WellFormedPathsAreRelativeSlashSeparatedAndWithoutDotSegments)
   for (const Case& c : cases) EXPECT_EQ(PackagePath::IsWellFormed(c.path), c.ok) << c.path;
 }
 
+TEST(PackagePath, AFaultIsFoundWhereverItStandsInALongName) {
+  // Long enough to be looked at in several runs of bytes, with a tail after them.
+  const std::string good = "files/Assets/QxRes/Anim/Hero/hero_01/hero_01_attack.controller.json";
+  ASSERT_TRUE(PackagePath::IsWellFormed(good));
+  for (size_t at = 0; at < good.size(); ++at) {
+    SCOPED_TRACE(at);
+    for (char refused : {'\\', ':', '\x01', '\x1f', '\x7f'}) {
+      std::string bad = good;
+      bad[at] = refused;
+      EXPECT_FALSE(PackagePath::IsWellFormed(bad)) << int(refused);
+    }
+    // A step begun at this place, and an empty segment where a separator stands beside it.
+    for (const std::string step : {"/./", "/../"}) {
+      EXPECT_FALSE(PackagePath::IsWellFormed(good.substr(0, at) + step + good.substr(at)));
+    }
+    if (at == 0 || good[at] == '/' || good[at - 1] == '/') {
+      EXPECT_FALSE(PackagePath::IsWellFormed(good.substr(0, at) + "/" + good.substr(at)));
+    }
+  }
+  EXPECT_FALSE(PackagePath::IsWellFormed(good + "/"));
+  EXPECT_FALSE(PackagePath::IsWellFormed(good + "/.."));
+  EXPECT_TRUE(PackagePath::IsWellFormed(good + "/..." + std::string(40, 'x')));
+}
+
 TEST(PackagePath, ResolveInsideKeepsFilesAndSymlinksWithinTheRoot) {
   testing::TempDirectory outside;
   outside.Write("secret.txt", "secret");
