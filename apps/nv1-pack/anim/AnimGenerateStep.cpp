@@ -54,8 +54,11 @@ void AnimGenerateStep::Run(PackContext& context) {
   size_t index = 0;
   Json anchors = Json::array();
   for (const auto& [name, image] : library.sprites) {
+    // One unit a recipe pixel: a sprite drawn finer ("scale") has as many more pixels per unit.
+    Json recipe = image.recipe;
+    recipe["import"] = Json{{"pixelsPerUnit", 1}, {"pivot", {0.5, 0.5}}};
     context.AddPackageFile(game::QxUtility::QxBuildFlashSpritePath(name), "texture", png[index++],
-                           Json{{"pixelsPerUnit", 1}, {"pivot", {0.5, 0.5}}});
+                           ArtGenerator::ImportSettings(recipe, "anim sprite " + name));
     if (image.inCatalog)
       anchors.push_back({{"spriteName", name}, {"localM03", anim::AnimBaker::Round(image.anchorX)},
                          {"localM13", anim::AnimBaker::Round(image.anchorY)}});

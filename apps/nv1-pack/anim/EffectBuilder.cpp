@@ -7,6 +7,7 @@
 #include <string>
 #include <utility>
 
+#include "apps/nv1-pack/ArtGenerator.h"
 #include "apps/nv1-pack/PackContext.h"
 #include "apps/nv1-pack/anim/AnimLibrary.h"
 #include "apps/nv1-pack/anim/Sketch.h"
@@ -180,6 +181,7 @@ struct Effect {
   AnimDoc doc;
   AnimLibrary& library;
   std::string spritePrefix;
+  float spriteScale = 1;  // the recipe file's "scale": its sprites drawn that much finer
   int order = 0;
 
   // A moving element: a container named `name` with one sprite leaf drawn by `draw` (once per
@@ -192,6 +194,7 @@ struct Effect {
       draw(sketch);
       SpriteImage image;
       image.recipe = sketch.Recipe(image.anchorX, image.anchorY);
+      if (spriteScale != 1) image.recipe["scale"] = spriteScale;
       library.sprites[spriteName] = std::move(image);
     }
     const SpriteImage& image = library.sprites.at(spriteName);
@@ -465,6 +468,8 @@ void Interface(Effect& fx, const std::string& kind, const Json& p, const std::st
     // The city shows the logo fitted by its drawn bounds on its first frame, so the sky (drawn at
     // half size, its lower-left corner on the origin) is the outermost box on every frame: the
     // city fades in, the lamps stand inside it and the emblem grows in place.
+    const float fileScale = fx.spriteScale;
+    fx.spriteScale = fileScale * 2;  // the sky and the city are drawn at half size and shown twice
     fx.Element("sky", named("sky", "mov_qx_logo_sky"), [&](Sketch& k) {
       k.Bleed();  // its edges are the screen's
       const char* bands[] = {"#14203c", "#1c2a4a", "#26365a", "#34446a", "#4a5278", "#6a5a7a", "#8a6070"};
@@ -480,6 +485,7 @@ void Interface(Effect& fx, const std::string& kind, const Json& p, const std::st
         if (i % 3 == 0) k.Polygon({{x, h}, {x + 11, h + 16}, {x + 22, h}}, "#101622");
         for (int w = 0; w < 3; ++w) if ((i + w) % 2) k.Rect(x + 6, h - 12 - float(w) * 14, x + 12, h - 6 - float(w) * 14, 0, "#f0c04080");
       } }, fx.Frames([&](int, float t) { Pose q; q.sx = q.sy = 2; return Fade(q, Ease(Clamp01(t * 2))); }));
+    fx.spriteScale = fileScale;
     for (int i = 0; i < 5; ++i)
       fx.Element("lamp" + std::to_string(i), named("lamp", "mov_qx_logo_lamp"), [&](Sketch& k) {
         k.Rect(-3, 0, 3, 150, 1, "#20242c");
@@ -657,7 +663,7 @@ void BuildList(const Json& doc, const char* key, AnimLibrary& library, const std
     const std::string at = where + " " + key + "[" + std::to_string(i) + "]";
     if (!p.is_object() || !p.contains("name") || !p.contains("kind")) throw PackError(at + ": needs \"name\" and \"kind\"");
     const std::string name = p["name"].get<std::string>();
-    Effect fx{AnimDoc{}, library, effectSprites ? SpritePrefix(name) : std::string()};
+    Effect fx{AnimDoc{}, library, effectSprites ? SpritePrefix(name) : std::string(), ArtGenerator::FileScale(doc, where)};
     fx.doc.name = name;
     Timeline(fx.doc, p);
     fx.doc.AddNode(fx.doc.name, -1);

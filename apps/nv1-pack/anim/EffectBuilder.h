@@ -1,7 +1,8 @@
 #pragma once
 // Effects, projectiles, strikes and interface animations, each from a kind and a few
 // parameters (anim/effects.json, anim/ui.json). Every drawn element is a moving container with
-// one sprite leaf; the kinds set the containers' poses per frame.
+// one sprite leaf; the kinds set the containers' poses per frame. A file's "scale" draws its
+// sprites that much finer, with as many more pixels per unit, so they measure the same.
 #include <string>
 
 #include <nlohmann/json.hpp>

@@ -168,8 +168,9 @@ class CityFixture : public nv1::testing::EngineFixture {
 
   // The live map of a player back from a battle (no logo, no title), in the language of that
   // folder code; `beforeMap` changes the loaded player state (and the repository) first.
+  // On a screen of mapScreen_'s size (pixels).
   void OpenMap(std::function<void(GameData&)> beforeMap = nullptr, const std::string& language = "EN") {
-    Launch();
+    Launch(mapScreen_.x, mapScreen_.y);
     StoredSettings::SetString(std::string(Nv1LanguageSettings::PlayerLanguageSettingKey), language);
     BeforeCityStarts([beforeMap](MainMenuViewController&) {
       MainController::pendingMainMenuIsToNormalState = true;
@@ -181,6 +182,7 @@ class CityFixture : public nv1::testing::EngineFixture {
   static std::shared_ptr<QxStage> Stage(int id) { return QxDataManager::ShareDataManager()->GetStageById(id); }
 
   nv1::testing::TempDirectory data_;
+  Vector2Int mapScreen_{1334, 750};
   std::unique_ptr<LogCapture> log_;
   std::shared_ptr<RecordingAudioMixer> mixer_;
   std::unique_ptr<SoftwareRenderDevice> device_;
