@@ -97,7 +97,10 @@ class BattleModalTest : public nv1::testing::DemoPackageFixture {
   // The modal's shown pictures (simple, or sliced without borders, which draws them whole) that
   // are shown larger, in pixels of the 1334 x 750 design, than their pictures' pixels, each as
   // "node shown W x H, drawn W x H"; a picture keeping its aspect counts at the size it fits to.
-  std::vector<std::string> PicturesShownLarger(Component* modal) const {
+  // The modal is fitted whole to the screen: on the largest the pictures are drawn for, 2340 x
+  // 1080, it is shown kLargestScreenFit times its design.
+  static constexpr float kLargestScreenFit = 1080.0f / 750.0f;
+  std::vector<std::string> PicturesShownLarger(Component* modal, float screenFit = kLargestScreenFit) const {
     std::vector<std::string> larger;
     const Vector3 design = modalRoot_->transform()->lossyScale();
     for (Image* image : modal->sceneObject()->GetComponentsInChildren<Image>(true)) {
@@ -109,8 +112,8 @@ class BattleModalTest : public nv1::testing::DemoPackageFixture {
       const Vector4 b = sprite->border();
       if (image->type() == ImageType::Sliced && (b.x > 0 || b.y > 0 || b.z > 0 || b.w > 0)) continue;
       const Vector3 scale = image->transform()->lossyScale();
-      float w = image->rectTransform()->rect().width * std::abs(scale.x / design.x);
-      float h = image->rectTransform()->rect().height * std::abs(scale.y / design.y);
+      float w = image->rectTransform()->rect().width * std::abs(scale.x / design.x) * screenFit;
+      float h = image->rectTransform()->rect().height * std::abs(scale.y / design.y) * screenFit;
       const Vector2 drawn = sprite->rect().size();
       if (image->preserveAspect()) {
         const float fit = std::min(w / drawn.x, h / drawn.y);

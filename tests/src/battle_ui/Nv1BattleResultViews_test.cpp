@@ -74,7 +74,7 @@ TEST_F(Nv1BattleResultViewsTest, TheVictoryShowsItsTextsRanksAndOnlyTheRewardsAb
 }
 
 // Every picture of the victory (both rewards shown) and of the defeat is drawn at least as large
-// as the modal shows it.
+// as the modal shows it on a 2340 x 1080 screen.
 TEST_F(Nv1BattleResultViewsTest, NoPictureOfTheVictoryOrTheDefeatIsShownScaledUp) {
   EXPECT_EQ(PicturesShownLarger(Win(40, 1500)), std::vector<std::string>{});
   auto* failed = Create<Nv1BattleFailedViewController>("Nv1BattleFailedView");

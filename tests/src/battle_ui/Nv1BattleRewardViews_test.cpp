@@ -69,7 +69,7 @@ TEST_F(Nv1BattleRewardViewsTest, TheCardShowsStarsUpToThreeAndACrownFromFour) {
 }
 
 // Every picture of the card (stars, every bonus row; a crowned, unidentified item) is drawn at
-// least as large as the card shows it.
+// least as large as the card shows it on a 2340 x 1080 screen.
 TEST_F(Nv1BattleRewardViewsTest, NoPictureOfTheCardIsShownScaledUp) {
   const Bonuses all{.hp = 10, .ap = 6, .dp = 3, .cri = 2, .spd = 5, .dmg = 10};
   EXPECT_EQ(PicturesShownLarger(Trophy(Item("Lead Pipe", 3, all))), std::vector<std::string>{});
