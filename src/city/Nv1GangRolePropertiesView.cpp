@@ -34,6 +34,7 @@ void Nv1GangRolePropertiesView::Refresh(const QxHero* hero) {
               std::to_string(hero->GetDef()), std::to_string(hero->GetCri()) + "%"};
   }
   auto snap = Nv1GangItemTipView::TruncateToSourcePoint;
+  float leftColumnRight = 0;  // where the longest value of the left column ends
   for (size_t i = 0; i < SourceRowTopLeftPositions.size(); ++i) {
     Image* icon = propertyIconImages[i].get();
     Image* title = propertyTitleImages[i].get();
@@ -47,12 +48,17 @@ void Nv1GangRolePropertiesView::Refresh(const QxHero* hero) {
     const Vector2 valueSize = value->rectTransform()->sizeDelta();
     const float h = std::max({iconSize.y, titleSize.y, valueSize.y});
     const float half = std::trunc(h / 2);
-    const Vector2 origin = SourceRowTopLeftPositions[i];
+    Vector2 origin = SourceRowTopLeftPositions[i];
+    // The critical row beside the others starts clear of their values (a hero's HP of three
+    // digits or more would otherwise run into its icon).
+    if (i + 1 == SourceRowTopLeftPositions.size())
+      origin.x = std::max(origin.x, std::ceil(leftColumnRight) + ColumnSpacing);
     icon->rectTransform()->SetAnchoredPosition({origin.x, origin.y - snap(half - iconSize.y / 2)});
     const float g = std::trunc(iconSize.x / 2 + 1);
     title->rectTransform()->SetAnchoredPosition({origin.x + 2 * g, origin.y - snap(half - titleSize.y / 2)});
-    value->rectTransform()->SetAnchoredPosition(
-        {origin.x + 2 * std::trunc(titleSize.x / 2 + g + 2), origin.y - snap(half - valueSize.y / 2)});
+    const float valueX = origin.x + 2 * std::trunc(titleSize.x / 2 + g + 2);
+    value->rectTransform()->SetAnchoredPosition({valueX, origin.y - snap(half - valueSize.y / 2)});
+    leftColumnRight = std::max(leftColumnRight, valueX + valueSize.x);
   }
 }
 

@@ -24,6 +24,8 @@ class Nv1GangRolePropertiesView final : public Component {
   static constexpr float SourceImageScale = 2;
   static constexpr float SourceIconToTitleSpacing = 1;
   static constexpr float SourceTitleToValueSpacing = 2;
+  // The least gap between the left column's values and the critical row beside them.
+  static constexpr float ColumnSpacing = 12;
   static constexpr std::array<Vector2, 4> SourceRowTopLeftPositions = {Vector2{10, -16}, Vector2{10, -50},
                                                                        Vector2{10, -88}, Vector2{142, -16}};
   static constexpr std::array<const char*, 4> PropertyIconSpriteNames = {"bt_att_hp", "bt_att_ap", "bt_att_dp",

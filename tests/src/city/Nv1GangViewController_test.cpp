@@ -2,7 +2,13 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <vector>
+
+#include "engine/core/RectTransform.h"
+#include "engine/ui/Image.h"
 #include "src/city/Nv1GangItemSlotView.h"
+#include "src/city/Nv1GangRolePropertiesView.h"
 #include "src/city/Nv1GangRoleView.h"
 #include "src/city/Nv1GangWarehouseView.h"
 #include "engine/ui/Button.h"
@@ -51,20 +57,55 @@ class GangScreenTest : public testing::GangFixture {
   std::string DialogMessage() const { return gang_->dialogView->messageText->text(); }
   bool DialogShown() const { return gang_->dialogView->IsVisible(); }
   void PressYes() { gang_->dialogView->yesButton->onClick().Invoke(); }
+  // The screen opened anew, after the first win, in that language.
+  Nv1GangViewController* OpenAfreshIn(const char* language) {
+    TearDown();
+    SetUp();
+    OpenMapAfterFirstWin(nullptr, language);
+    return OpenGang();
+  }
 };
 
 TEST_F(GangScreenTest, TheScreenLooksAsDrawnInEnglishAndArabic) {
   for (const char* language : {"EN", "AR"}) {
     SCOPED_TRACE(language);
-    TearDown();
-    SetUp();
-    OpenMapAfterFirstWin(nullptr, language);
-    Nv1GangViewController* gang = OpenGang();
+    Nv1GangViewController* gang = OpenAfreshIn(language);
     ASSERT_TRUE(gang);
     StepFrames(40);
     const std::filesystem::path png = data_.path() / "gang.png";
     Screenshot(png);
     nv1::testing::ExpectMatchesGolden(png.string(), std::string("city/gang_") + language + ".png");
+  }
+}
+
+// The hero's four stat rows (icon, badge, value) stand apart from each other and inside their
+// panel, in English and in Arabic (whose critical-hit badge is wider).
+TEST_F(GangScreenTest, TheStatRowsStandApartInsideTheirPanel) {
+  for (const char* language : {"EN", "AR"}) {
+    SCOPED_TRACE(language);
+    Nv1GangViewController* gang = OpenAfreshIn(language);
+    ASSERT_TRUE(gang);
+    StepFrames(2);
+    Nv1GangRolePropertiesView* stats = gang->rolePropertiesView.get();
+    ASSERT_NE(stats, nullptr);
+    auto worldRect = [](const RectTransform* rect) {
+      float minX = 1e9f, minY = 1e9f, maxX = -1e9f, maxY = -1e9f;
+      for (const Vector3& c : rect->GetWorldCorners())
+        minX = std::min(minX, c.x), maxX = std::max(maxX, c.x), minY = std::min(minY, c.y), maxY = std::max(maxY, c.y);
+      return Rect::MinMax(minX, minY, maxX, maxY);
+    };
+    const Rect panel = worldRect(stats->rectTransform());
+    std::vector<std::pair<size_t, Rect>> parts;
+    for (size_t row = 0; row < 4; ++row)
+      for (const Component* part : {static_cast<const Component*>(stats->propertyIconImages[row].get()),
+                                    static_cast<const Component*>(stats->propertyTitleImages[row].get()),
+                                    static_cast<const Component*>(stats->propertyValueTexts[row].get())}) {
+        const Rect r = worldRect(part->rectTransform());
+        EXPECT_TRUE(r.x >= panel.x && r.xMax() <= panel.xMax()) << "row " << row << " leaves the panel";
+        for (const auto& [other, o] : parts)
+          if (other != row) EXPECT_FALSE(r.Overlaps(o)) << "row " << row << " runs into row " << other;
+        parts.emplace_back(row, r);
+      }
   }
 }
 
