@@ -37,6 +37,8 @@ class Renderer : public Component {
   void SetPropertyBlock(const MaterialPropertyBlock& block) { block_ = block; }
   bool HasPropertyBlock() const { return !block_.isEmpty(); }
   const MaterialPropertyBlock& propertyBlock() const { return block_; }
+  // The block itself, to change a few values in place of a copy read and written back.
+  MaterialPropertyBlock& EditPropertyBlock() { return block_; }
 
   // World-space box of what it draws; an empty box at the object's position when it draws nothing.
   virtual Bounds bounds() const = 0;

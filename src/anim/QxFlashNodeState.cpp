@@ -168,10 +168,6 @@ void QxFlashNodeState::RefreshSpriteRenderer() {
   appliedWorldStateVersion = kNoVersion;
   isSpriteRendererLookupComplete = true;
   LatePass::Queue(*this);
-  if (renderer && !hasCachedPropertyBlock) {
-    cachedPropertyBlock.Clear();
-    hasCachedPropertyBlock = true;
-  }
 }
 
 void QxFlashNodeState::RefreshAndApplyState(int resolveFrameIndex) {
@@ -256,19 +252,19 @@ QxFlashNodeState::WorldState QxFlashNodeState::Compose(const QxFlashNodeState* p
 
 void QxFlashNodeState::ApplyToSpriteRenderer() {
   SpriteRenderer* renderer = cachedSpriteRenderer.get();
-  if (!renderer || !hasCachedPropertyBlock) return;
+  if (!renderer) return;
   const FlashRendererAffineOutput residual = ApplyWorldAffineToRendererTransform();
   const PropertyIds& ids = Ids();
-  renderer->GetPropertyBlock(cachedPropertyBlock);
-  cachedPropertyBlock.SetFloat(ids.m00, residual.shaderM00);
-  cachedPropertyBlock.SetFloat(ids.m01, residual.shaderM01);
-  cachedPropertyBlock.SetFloat(ids.m03, 0);
-  cachedPropertyBlock.SetFloat(ids.m10, residual.shaderM10);
-  cachedPropertyBlock.SetFloat(ids.m11, residual.shaderM11);
-  cachedPropertyBlock.SetFloat(ids.m13, 0);
-  cachedPropertyBlock.SetVector(ids.mul, world_.mul.ToVector4());
-  cachedPropertyBlock.SetVector(ids.offset, world_.offset.ToVector4());
-  renderer->SetPropertyBlock(cachedPropertyBlock);
+  // In place: the renderer's other values stay as they are.
+  MaterialPropertyBlock& block = renderer->EditPropertyBlock();
+  block.SetFloat(ids.m00, residual.shaderM00);
+  block.SetFloat(ids.m01, residual.shaderM01);
+  block.SetFloat(ids.m03, 0);
+  block.SetFloat(ids.m10, residual.shaderM10);
+  block.SetFloat(ids.m11, residual.shaderM11);
+  block.SetFloat(ids.m13, 0);
+  block.SetVector(ids.mul, world_.mul.ToVector4());
+  block.SetVector(ids.offset, world_.offset.ToVector4());
 }
 
 namespace {

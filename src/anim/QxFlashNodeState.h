@@ -25,7 +25,6 @@
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
 #include "engine/core/Ref.h"
-#include "engine/render/MaterialPropertyBlock.h"
 
 namespace nv1 {
 class SpriteRenderer;
@@ -134,8 +133,6 @@ class QxFlashNodeState final : public Component, public LatePass::Member {
   Ref<SpriteRenderer> cachedSpriteRenderer;
   bool isSpriteRendererLookupComplete = false;
   bool hasCachedSpriteRenderer = false;
-  MaterialPropertyBlock cachedPropertyBlock;
-  bool hasCachedPropertyBlock = false;
   bool isResolvingState = false;
   int lastLateUpdateResolvedFrame = -1;
   uint32_t localStateVersion = 0;
