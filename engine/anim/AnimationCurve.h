@@ -3,6 +3,7 @@
 // hold each key's value until the next key (the converted animations bake one key per source
 // frame); linear curves interpolate between keys. Before the first key the first value holds,
 // after the last the last.
+#include <cstddef>
 #include <vector>
 
 namespace nv1 {
@@ -22,6 +23,9 @@ class AnimationCurve {
   explicit AnimationCurve(std::vector<Keyframe> keys, CurveInterpolation interpolation = CurveInterpolation::Step);
 
   float Evaluate(float time) const;
+  // The same value; hint (any number at first) carries the key found from one call to the next,
+  // so that a time moving forward finds its key without a search.
+  float Evaluate(float time, size_t& hint) const;
   const std::vector<Keyframe>& keys() const { return keys_; }
   CurveInterpolation interpolation() const { return interpolation_; }
   // Time of the last key; 0 without keys.

@@ -138,8 +138,8 @@ void Animator::Evaluate() {
   if (boundState_ != stateIndex_) Bind();
   const float t = clip->ClipTime(stateTime_);
   needsEvaluation_ = false;
-  for (const BoundCurve& b : bindings_)
-    if (b.target.get()) b.write(b.curve->Evaluate(t));
+  for (BoundCurve& b : bindings_)
+    if (b.target.get()) b.write(b.curve->Evaluate(t, b.keyHint));
   // An object gone since it was bound was written nothing and hears nothing.
   for (const Ref<SceneObject>& noticed : noticed_)
     if (SceneObject* target = noticed.get()) target->SendToComponents(ComponentCallback::OnDidApplyAnimationProperties);

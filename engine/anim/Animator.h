@@ -87,6 +87,7 @@ class Animator final : public Component {
     const AnimationCurve* curve = nullptr;
     std::function<void(float)> write;
     Ref<SceneObject> target;
+    size_t keyHint = 0;  // the curve's key found at the last evaluation
   };
   // What one curve of the bound clip reaches: its object and, for a field curve, the component.
   struct CurveTarget {

@@ -26,6 +26,31 @@ TEST(AnimationCurveTest, StepAndLinearEvaluation) {
   EXPECT_THROW(AnimationCurve({{1, 0}, {0, 1}}), ArgumentError);
 }
 
+// A player keeps the key it found from one evaluation to the next: walking forward, looping back,
+// jumping and starting from any hint, it reads what a plain scan of the keys gives.
+TEST(AnimationCurveTest, AKeptKeyGivesTheValueOfAScanWhereverTheTimeGoes) {
+  const std::vector<Keyframe> keys = {{0, 1}, {0.05f, 3}, {0.1f, 7}, {0.1f, 8}, {0.15f, -2}, {0.3f, 4}};
+  const auto scan = [&keys](float time, CurveInterpolation mode) {
+    if (time < keys.front().time) return keys.front().value;
+    size_t at = 0;
+    for (size_t k = 0; k < keys.size(); ++k)
+      if (keys[k].time <= time) at = k;
+    if (at + 1 == keys.size() || mode == CurveInterpolation::Step) return keys[at].value;
+    const float t = (time - keys[at].time) / (keys[at + 1].time - keys[at].time);
+    return keys[at].value + (keys[at + 1].value - keys[at].value) * t;
+  };
+  std::vector<float> times;
+  for (int i = 0; i <= 40; ++i) times.push_back(float(i) / 120);  // forward, a third of a key at a time
+  for (float t : {0.0f, 0.29f, 0.1f, -1.0f, 0.1f, 5.0f, 0.04999f, 0.15f, 0.0f}) times.push_back(t);  // back and jumps
+  for (CurveInterpolation mode : {CurveInterpolation::Step, CurveInterpolation::Linear}) {
+    const AnimationCurve curve(keys, mode);
+    for (size_t start : {size_t(0), size_t(3), size_t(5), size_t(99)}) {
+      size_t hint = start;
+      for (float t : times) EXPECT_EQ(curve.Evaluate(t, hint), scan(t, mode)) << "time " << t << ", first hint " << start;
+    }
+  }
+}
+
 TEST(AnimationClipTest, ReadsFramesAndKeysAndRoundTrips) {
   auto json = nlohmann::json::parse(R"({
     "name": "mov_test", "frameRate": 10, "loop": true,
