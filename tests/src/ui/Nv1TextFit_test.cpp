@@ -1,9 +1,10 @@
-// Interface texts in their boxes, in every language, on the real package: each text of the
-// table below is put into its template's box with the words the game shows there and the
-// language's own font (the picker's rows with their own fonts), and measured as the text is
-// laid out: a text fails where its lines run past its box (wider, or taller than it), or where
-// best fit would shrink it below its floor (three quarters of its size). The words drawn on
-// images are checked the same way when the package is built.
+// Interface texts in their boxes, in every language, on the real package: the title's texts,
+// the picker's rows (with their own fonts) and every stage's tips are put into their templates'
+// boxes with the words the game shows there and the language's own font, and the dialog is shown
+// every way the screens show it and laid out by itself. A text fails where its lines run past
+// its box (wider, or taller than it), or where best fit would shrink it below its floor (three
+// quarters of its size). The words drawn on images are checked the same way when the package is
+// built; every other template's texts are measured by Nv1InterfaceTextFit_test.
 #include <gtest/gtest.h>
 
 #include <algorithm>
