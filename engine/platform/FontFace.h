@@ -10,6 +10,10 @@
 // A synthetic bold (asked of a face without a bold cut) widens a code point's advance by a
 // tenth of the size and smears its image rightwards as far; a synthetic italic slants it. A
 // shaped glyph is emboldened or slanted as an outline, without changing its advance.
+//
+// The code-point way keeps the metrics, synthetic styles and glyph placement of SDL2_ttf 2.20
+// (zlib licence, Sam Lantinga and contributors), which the game drew its text with before, so
+// every text measures and draws to the same pixels; this is our own code written to match it.
 #include <cstdint>
 #include <memory>
 #include <string>
