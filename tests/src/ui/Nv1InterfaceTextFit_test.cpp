@@ -10,12 +10,16 @@
 #include <filesystem>
 #include <functional>
 #include <algorithm>
+#include <array>
+#include <cmath>
 #include <set>
 #include <string>
 #include <vector>
 
+#include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "src/city/Nv1GangItemTipView.h"
+#include "src/city/Nv1GangRolePropertiesView.h"
 #include "src/city/Nv1TalentDetailsView.h"
 #include "src/data/TalentPoint.h"
 #include "src/data/Nv1DataFile.h"
@@ -23,6 +27,7 @@
 #include "src/ui/Nv1BattleTrophyViewController.h"
 #include "src/ui/Nv1PointerTipsView.h"
 #include "src/data/QxAchievement.h"
+#include "src/data/QxDataManager.h"
 #include "src/data/QxHero.h"
 #include "src/data/QxItem.h"
 #include "src/data/QxSkill.h"
@@ -453,6 +458,109 @@ TEST_P(Nv1InterfaceTextFitTest, EveryTutorialBubbleFitsAsItOpens) {
       Object::Destroy(view->sceneObject());
       StepFrames(1);
     }
+}
+
+// The largest HP, attack, defence and critical chance any hero reaches: every talent learned and,
+// for each of the four, the items that add most to it in each slot (the ones every hero may wear
+// and the hero's own).
+std::array<int, 4> LargestHeroStats() {
+  std::array<int, 4> largest{};
+  auto heroes = QxDataManager::LoadHeroData();
+  auto items = Nv1DataFile::LoadInfoList<QxItem>("i");
+  EXPECT_TRUE(heroes && items && !heroes->empty() && !items->empty());
+  if (!heroes || !items) return largest;
+  const HERO_PRO_TYPE stats[] = {HERO_PRO_TYPE::HERO_PRO_HP, HERO_PRO_TYPE::HERO_PRO_AP, HERO_PRO_TYPE::HERO_PRO_DP,
+                                 HERO_PRO_TYPE::HERO_PRO_CRI};
+  for (const auto& hero : *heroes) {
+    for (auto& page : hero->talentPageArray)
+      for (auto& point : page)
+        if (point) point->isLearn = true;
+    for (size_t stat = 0; stat < 4; ++stat) {
+      for (EQUIP_POS pos : {EQUIP_POS::EQUIP_POS_HAND, EQUIP_POS::EQUIP_POS_NECKLACE, EQUIP_POS::EQUIP_POS_RING}) {
+        std::shared_ptr<QxItem> best;
+        for (const auto& item : *items)
+          if (item->IsItemForPos(pos) && (item->heroId == 0 || item->heroId == hero->charId) &&
+              (!best || item->GetValue(stats[stat]) > best->GetValue(stats[stat])))
+            best = item;
+        hero->SetItemForPos(pos, best ? std::make_shared<QxItemInfo>(best, true) : nullptr);
+      }
+      const int values[] = {int(std::lround(hero->maxHp)), hero->GetAtk(), hero->GetDef(), hero->GetCri()};
+      largest[stat] = std::max(largest[stat], values[stat]);
+    }
+  }
+  return largest;
+}
+
+// The gang screen's four stat rows with the largest values the game reaches: each row's ink (the
+// icon, the title picture and the value's glyphs) stays left of the next column and inside the
+// panel's frame.
+TEST_P(Nv1InterfaceTextFitTest, TheGangStatsFitTheirColumnsWithTheLargestValues) {
+  ASSERT_TRUE(Nv1StartupKeys::InstallFromSettings());
+  const std::array<int, 4> largest = LargestHeroStats();
+  SCOPED_TRACE("largest HP " + std::to_string(largest[0]) + ", attack " + std::to_string(largest[1]) + ", defence " +
+               std::to_string(largest[2]) + ", critical chance " + std::to_string(largest[3]) + "%");
+  EXPECT_GE(largest[0], 1000) << "a top hero's HP has four digits";
+  auto heroes = QxDataManager::LoadHeroData();
+  ASSERT_TRUE(heroes && !heroes->empty());
+  QxHero& top = *heroes->front();
+  top.maxHp = float(largest[0]);
+  top.atk = largest[1];
+  top.def = largest[2];
+  top.cri = largest[3];
+  ASSERT_EQ(top.GetAtk(), largest[1]);
+  ASSERT_EQ(top.GetCri(), largest[3]);
+
+  SceneObject* root = package_.Open("Nv1GangView");
+  ASSERT_NE(root, nullptr);
+  SceneObject* panel = root->Find("Properties");
+  ASSERT_NE(panel, nullptr);
+  auto* view = panel->GetComponent<Nv1GangRolePropertiesView>();
+  ASSERT_NE(view, nullptr);
+  view->Refresh(&top);
+  StepFrames(1);
+
+  // Rectangles in the panel's space.
+  auto inPanel = [&](const Transform& at, const Rect& local) {
+    float minX = 1e9f, minY = 1e9f, maxX = -1e9f, maxY = -1e9f;
+    for (Vector2 corner : {Vector2{local.x, local.y}, Vector2{local.x + local.width, local.y + local.height}}) {
+      const Vector3 p = panel->transform()->InverseTransformPoint(at.TransformPoint({corner.x, corner.y, 0}));
+      minX = std::min(minX, p.x), maxX = std::max(maxX, p.x), minY = std::min(minY, p.y), maxY = std::max(maxY, p.y);
+    }
+    return Rect(minX, minY, maxX - minX, maxY - minY);
+  };
+  // The panel's frame: its dark outer line is about 6 units wide on every side.
+  const float frameLine = 6;
+  const Rect outer = panel->rectTransform()->rect();
+  const Rect inner(outer.x + frameLine, outer.y + frameLine, outer.width - 2 * frameLine, outer.height - 2 * frameLine);
+  // The critical row's own place, where its column starts (the view may move it further right).
+  const Image* nextColumnIcon = view->propertyIconImages[3].get();
+  const float nextColumn = inPanel(*nextColumnIcon->transform(), nextColumnIcon->rectTransform()->rect()).x -
+                           (nextColumnIcon->rectTransform()->anchoredPosition().x -
+                            Nv1GangRolePropertiesView::SourceRowTopLeftPositions[3].x);
+  const char* names[] = {"HP", "attack", "defence", "critical chance"};
+  for (size_t i = 0; i < 4; ++i) {
+    const Text& value = *view->propertyValueTexts[i];
+    const testing::TextFit fit = testing::MeasureTextFit(value);
+    ASSERT_GT(fit.ink.width, 0) << names[i];
+    Rect ink = inPanel(*value.transform(), fit.ink);
+    for (const Image* image : {view->propertyIconImages[i].get(), view->propertyTitleImages[i].get()}) {
+      const Rect box = inPanel(*image->transform(), image->rectTransform()->rect());
+      const float left = std::min(ink.x, box.x), bottom = std::min(ink.y, box.y);
+      const float right = std::max(ink.x + ink.width, box.x + box.width);
+      const float top = std::max(ink.y + ink.height, box.y + box.height);
+      ink = Rect(left, bottom, right - left, top - bottom);
+    }
+    const float bound = i < 3 ? nextColumn : inner.x + inner.width;
+    EXPECT_LT(ink.x + ink.width, bound) << names[i] << " \"" << value.text() << "\" reaches " << ink.x + ink.width
+                                        << " where " << (i < 3 ? "the next column starts" : "the frame is")
+                                        << " at " << bound;
+    EXPECT_GE(ink.x, inner.x) << names[i];
+    EXPECT_GE(ink.y, inner.y) << names[i];
+    EXPECT_LE(ink.y + ink.height, inner.y + inner.height) << names[i];
+  }
+  EXPECT_EQ(view->propertyValueTexts[0]->text(), std::to_string(largest[0]));
+  Object::Destroy(root);
+  StepFrames(1);
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryLanguage, Nv1InterfaceTextFitTest,
