@@ -37,13 +37,15 @@ QxFlyItem::QxFlyItem(int flyItemAniId, Vector2 pos, std::shared_ptr<QxChar> atta
   }
   targetPos = GetTargetPoint();
 
-  const std::string name = "mov_flyitem_" + std::to_string(flyItemAniId);
+  flashName = "mov_flyitem_" + std::to_string(flyItemAniId);
+  const std::string& name = flashName;
   std::shared_ptr<Template> flashTemplate;
   if (QxUtility::QxTryLoadRes(QxUtility::QxBuildFlashGoPrefabPath(name), flashTemplate) && flashTemplate) {
     Nv1BattleField* controller = Nv1BattleField::Shared();
     Transform* parent = controller ? controller->BattleFlashRoot() : nullptr;
-    flashGo = std::make_unique<QxActorFlashGo>(parent, name, Vector3{pos.x, pos.y, 0}, Vector3{1, 1, 1},
-                                               SortingOrderOffset, true);
+    const Vector3 at{pos.x, pos.y, 0};
+    flashGo = controller ? controller->effectActorPool.Take(name, parent, at, Vector3{1, 1, 1}, SortingOrderOffset)
+                         : std::make_unique<QxActorFlashGo>(parent, name, at, Vector3{1, 1, 1}, SortingOrderOffset, true);
     const bool once = flyMoveType == MoveType::FLY_ITEM_MOVE_TYPE_PLAY_IN_CENTER;
     const auto action = QxActorFlashGoAction::Make(name, flashTemplate, !once, FallbackDurationSeconds, MaxDurationSeconds);
     if (once) {
@@ -250,6 +252,12 @@ void QxFlyItem::SyncRender() {
 
 void QxFlyItem::SyncWorldSortingOrder(int sortingOrder) {
   if (flashGo) flashGo->SetSortingOrderOffset(sortingOrder);
+}
+
+void QxFlyItem::OnRemovedFromWorld() {
+  Nv1BattleField* controller = Nv1BattleField::Shared();
+  if (controller && flashGo) controller->effectActorPool.Give(flashName, std::move(flashGo));
+  Dispose();
 }
 
 void QxFlyItem::Dispose() {

@@ -12,6 +12,7 @@
 //                   frame, or at its end when it has none.
 // LINE and PARABOLA read the target at launch: CastFlyItem refuses them without one.
 #include <memory>
+#include <string>
 
 #include "engine/core/Math.h"
 #include "src/anim/QxActorFlashGo.h"
@@ -51,6 +52,7 @@ class QxFlyItem : public QxObject {
   int hitNum = 0;
   bool isCri = false;
   std::unique_ptr<QxActorFlashGo> flashGo;
+  std::string flashName;  // "mov_flyitem_{id}": its player's template and pool key
   Vector2 targetPos;  // the point taken at launch; every hit effect plays there
   float speedX = 0, speedY = 0;  // straight: pixels per 1/30 s in speedX; arcs: pixels per second
   float ax = 0, ay = 0;          // arcs: pixels per second squared
@@ -68,7 +70,8 @@ class QxFlyItem : public QxObject {
   // mirrored instead of turned); hidden once arrived.
   void SyncRender() override;
   void SyncWorldSortingOrder(int sortingOrder) override;
-  void OnRemovedFromWorld() override { Dispose(); }
+  // Its player waits in the field's effect pool for the next shot of the same kind.
+  void OnRemovedFromWorld() override;
   void Dispose();
 
   // The rotation in degrees SyncRender gives a shot flying along (dx, dy).

@@ -137,6 +137,44 @@ TEST_F(QxFlyItemTest, ACentreBlastActsOnItsCollisionFrameOrElseAtItsEnd) {
   }
 }
 
+TEST_F(QxFlyItemTest, AShotAfterAnotherOfItsKindReusesItsPlayerAndActsAsIfNew) {
+  auto hero = StillHero(1, {100, 200});
+  auto enemy = StillEnemy(20, {568, 320}, 1000);
+  auto blast = ShotSkill(2, Move::FLY_ITEM_MOVE_TYPE_PLAY_IN_CENTER, SKILL_TYPE::SKILL_TYPE_NO_TARGET);
+  blast->skill->rangeType = RANGE_TYPE::RANGE_TYPE_ALL;
+  blast->skill->rangeFront = blast->skill->rangeBehind = 600;
+  blast->skill->rangeUp = blast->skill->rangeDown = 320;
+  // A centre blast acts on its clip's collision frame: the second one's clock starts over.
+  std::vector<const SceneObject*> tops;
+  std::vector<int> frames;
+  for (int i = 0; i < 2; ++i) {
+    auto shot = hero->CastFlyItem(nullptr, blast, world_, true, 1, false);
+    ASSERT_TRUE(shot && shot->flashGo);
+    tops.push_back(shot->flashGo->TopObject());
+    frames.push_back(FramesUntilArrival(*shot, 60));
+    Frames(2);  // it leaves the world and its player waits for the next blast
+    EXPECT_EQ(shot->flashGo, nullptr);
+    EXPECT_EQ(controller_.effectActorPool.IdleCount("mov_flyitem_2"), 1u);
+  }
+  EXPECT_EQ(tops[1], tops[0]) << "the second blast copied the template again";
+  EXPECT_GE(frames[0], 12);
+  EXPECT_EQ(frames[1], frames[0]);
+  EXPECT_FLOAT_EQ(enemy->hp, 1000 - 2 * 30);
+  // A straight shot turned toward its first target is drawn turned toward the second one's.
+  auto first = Launch({100, 200}, hero, enemy, ShotSkill(1, Move::FLY_ITEM_MOVE_TYPE_LINE));
+  world_.SyncRender();
+  const float firstTurn = first->flashGo->TopObject()->transform()->localRotation();
+  ASSERT_GT(FramesUntilArrival(*first, 60), 0);
+  Frames(2);
+  auto level = StillEnemy(21, {400, 200 - 0.5f * 150});
+  auto second = Launch({100, 200}, hero, level, ShotSkill(1, Move::FLY_ITEM_MOVE_TYPE_LINE));
+  world_.SyncRender();
+  const Transform* drawn = second->flashGo->TopObject()->transform();
+  EXPECT_NE(firstTurn, 0);
+  EXPECT_NEAR(drawn->localRotation(), 0, 1e-3);  // level: the aim is the body's middle height
+  EXPECT_EQ(drawn->localPosition().x, 100);
+}
+
 TEST_F(QxFlyItemTest, AnAimedShotWithoutATargetIsRefusedAndCentreShotsFlyWithout) {
   struct Case {
     Move move;
