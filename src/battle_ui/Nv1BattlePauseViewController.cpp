@@ -1,11 +1,38 @@
 #include "src/battle_ui/Nv1BattlePauseViewController.h"
 
+#include <algorithm>
+#include <initializer_list>
+
 #include "engine/assets/Reflector.h"
+#include "src/app/Nv1ArabicTextAdapter.h"
+#include "src/app/Nv1LanguageSettings.h"
 #include "src/app/QxGameLocaleString.h"
 #include "src/ui/Nv1BattleModalViewController.h"
 #include "src/battle/Nv1BattleTargetingSettings.h"
 
 namespace nv1::game {
+namespace {
+
+// Moves a run of siblings across their parent as one piece, to the place its mirror image takes,
+// keeping their order inside the run (so a selector's arrows keep their sides). Twice is none.
+void MirrorAcrossParent(std::initializer_list<RectTransform*> run) {
+  auto* parent = run.begin()[0]->parent()->AsRectTransform();
+  if (!parent) return;
+  const float width = parent->rect().width;
+  float left = 0, right = 0;
+  bool first = true;
+  for (RectTransform* r : run) {
+    const float l = width * r->anchorMin().x + r->offsetMin().x;
+    const float h = width * r->anchorMax().x + r->offsetMax().x;
+    left = first ? l : std::min(left, l);
+    right = first ? h : std::max(right, h);
+    first = false;
+  }
+  const float shift = width - left - right;
+  for (RectTransform* r : run) r->SetAnchoredPosition({r->anchoredPosition().x + shift, r->anchoredPosition().y});
+}
+
+}  // namespace
 
 void Nv1BattlePauseViewController::Reflect(Reflector& r) {
   r.Field("mainPage", mainPage);
@@ -60,10 +87,26 @@ bool Nv1BattlePauseViewController::Initialize(Action resume, Action restart, Act
   settingsTitleText->SetText(settings);
   detectionRangeTitleText->SetText(QxGameLocaleString::GetLocaleString("BATTLE_TARGETING_MELEE"));
   smartHealingTitleText->SetText(QxGameLocaleString::GetLocaleString("BATTLE_SMART_HEALING"));
+  LayOutSettingsRowsInReadingDirection();
   WireButtons();
   ShowMainPage();
   RefreshSettings();
   return true;
+}
+
+void Nv1BattlePauseViewController::LayOutSettingsRowsInReadingDirection() {
+  const bool rightToLeft = Nv1LanguageSettings::CurrentLanguage() == Qx_Language_Type::Arabic;
+  if (rightToLeft == settingsRowsRightToLeft) return;
+  settingsRowsRightToLeft = rightToLeft;
+  // Arabic reads each row from the right: its label right-aligned at the right, its control at
+  // the left; the selector moves whole, its previous arrow still the left one.
+  for (Text* label : {detectionRangeTitleText.get(), smartHealingTitleText.get()}) {
+    MirrorAcrossParent({label->rectTransform()});
+    label->SetAlignment(Nv1ArabicTextAdapter::MirrorHorizontalAlignment(label->alignment()));
+  }
+  MirrorAcrossParent({previousDetectionRangeButton->rectTransform(), detectionRangeValueText->rectTransform(),
+                      nextDetectionRangeButton->rectTransform()});
+  MirrorAcrossParent({smartHealingButton->rectTransform()});
 }
 
 void Nv1BattlePauseViewController::WireButtons() {

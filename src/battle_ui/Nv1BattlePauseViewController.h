@@ -2,7 +2,7 @@
 // The pause view over a battle ("Nv1BattlePauseView"). Its main page resumes, restarts or leaves
 // the battle through the owner's callbacks (closing the view is the owner's); its settings page
 // cycles the melee auto-target range (Off, Nearby, Whole field, both ways round) and switches
-// smart healing, each change stored and saved at once. The battle controller keeps the world,
+// smart healing, each change stored and saved at once. In Arabic those rows read from the right. The battle controller keeps the world,
 // the animations, the touches and the battle clock still while the view is open.
 //
 // Initialize checks the template's references first: with one missing it logs the error and
@@ -41,6 +41,8 @@ class Nv1BattlePauseViewController final : public Component {
 
  private:
   bool HasAllReferences() const;
+  // In a right-to-left language the settings rows run from the right (labels, then controls).
+  void LayOutSettingsRowsInReadingDirection();
   void WireButtons();
   void UnwireButtons();
   void StepDetectionRange(int direction);
@@ -71,6 +73,7 @@ class Nv1BattlePauseViewController final : public Component {
   Ref<Button> smartHealingButton;
   Ref<Image> smartHealingTickImage;
   Ref<Button> settingsBackButton;
+  bool settingsRowsRightToLeft = false;
   Action onResume;
   Action onRestart;
   Action onMainMenu;

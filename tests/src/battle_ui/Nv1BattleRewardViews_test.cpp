@@ -325,6 +325,41 @@ TEST_P(Nv1BattleRewardViewsGoldenTest, ThePauseViewsTwoPages) {
   testing::ExpectScreenMatchesGolden(Golden("battle_pause_settings"));
 }
 
+// Each settings row reads in the language's direction: English meets the label first at the left,
+// Arabic at the right (its label right-aligned there), the control on the other side; the
+// selector's previous arrow stays at its left in both.
+TEST_P(Nv1BattleRewardViewsGoldenTest, TheSettingsRowsReadInTheLanguagesDirection) {
+  UseLanguage(GetParam().first);
+  auto* view = Create<Nv1BattlePauseViewController>(Nv1BattlePauseViewController::PrefabName);
+  ASSERT_TRUE(view->Initialize([] {}, [] {}, [] {}));
+  view->ShowSettingsPage();
+  StepFrames(2);
+  auto span = [&](const char* name) {
+    RectTransform* r = RectOf(view, name);
+    const auto corners = r->GetWorldCorners();
+    return std::pair{corners[0].x, corners[2].x};
+  };
+  const bool rightToLeft = GetParam().first == Qx_Language_Type::Arabic;
+  for (auto [label, control] : {std::pair{"RangeTitle", "RangePrevious"}, std::pair{"RangeTitle", "RangeNext"},
+                                std::pair{"HealingTitle", "HealingBox"}}) {
+    const auto l = span(label), c = span(control);
+    if (rightToLeft)
+      EXPECT_LE(c.second, l.first) << control << " lies left of " << label;
+    else
+      EXPECT_LE(l.second, c.first) << control << " lies right of " << label;
+    const TextAnchor side = Find(view, label)->GetComponent<Text>()->alignment();
+    EXPECT_EQ(side, rightToLeft ? TextAnchor::MiddleRight : TextAnchor::MiddleLeft) << label;
+  }
+  EXPECT_LT(span("RangePrevious").second, span("RangeValue").first);
+  EXPECT_LT(span("RangeValue").second, span("RangeNext").first);
+  // Both rows keep to one column each side, inside the panel.
+  const auto panel = span("SettingsPanel");
+  for (const char* name : {"RangeTitle", "RangePrevious", "RangeNext", "HealingTitle", "HealingBox"}) {
+    EXPECT_GE(span(name).first, panel.first) << name;
+    EXPECT_LE(span(name).second, panel.second) << name;
+  }
+}
+
 // The settings page's back button shows its word in the player's language, from that language's
 // pictures (the two Chinese languages share theirs), in every language.
 TEST_F(Nv1BattleRewardViewsTest, ThePauseSettingsBackReadsInThePlayersLanguage) {
