@@ -1,11 +1,14 @@
 #include "engine/anim/Animator.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstdint>
 #include <initializer_list>
 
 #include "engine/anim/AnimatorControllerAssetTraits.h"
 #include "engine/assets/FieldBinding.h"
 #include "engine/assets/Reflector.h"
+#include "engine/core/CallbackGuard.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
@@ -121,14 +124,25 @@ void Animator::Bind() {
         if (SceneObject* o = life.get(); o && o->activeSelf() != (v > 0.5f)) o->SetActive(v > 0.5f);
       };
     } else if (Component* component = curveTargets_.back().component.get()) {
-      bound.write = FieldBinding::Bind(*component, c.binding.field);
+      bound.direct = FieldBinding::FindFloat(*component, c.binding.field);
+      if (bound.direct) bound.component = component;
+      else bound.write = FieldBinding::Bind(*component, c.binding.field);
     }
-    if (bound.write) bindings_.push_back(std::move(bound));
+    if (bound.write || bound.direct) bindings_.push_back(std::move(bound));
   }
   // The objects the setters reach, each once, in the order of their first setter.
-  for (const BoundCurve& b : bindings_) {
-    const auto same = [&b](const Ref<SceneObject>& o) { return o.get() == b.target.get(); };
-    if (std::find_if(noticed_.begin(), noticed_.end(), same) == noticed_.end()) noticed_.push_back(b.target);
+  for (BoundCurve& b : bindings_) {
+    const auto same = [&b](const Noticed& n) { return n.object.get() == b.target.get(); };
+    auto at = std::find_if(noticed_.begin(), noticed_.end(), same);
+    auto* target = b.direct ? dynamic_cast<AnimationTarget*>(b.component.get()) : nullptr;
+    if (at == noticed_.end()) {
+      noticed_.push_back({b.target, target ? b.component : nullptr, target});
+      at = noticed_.end() - 1;
+    } else if (at->target && at->target != target) {
+      at->only.reset();  // more than one component or a setter: every component hears
+      at->target = nullptr;
+    }
+    b.notice = size_t(at - noticed_.begin());
   }
 }
 
@@ -138,11 +152,34 @@ void Animator::Evaluate() {
   if (boundState_ != stateIndex_) Bind();
   const float t = clip->ClipTime(stateTime_);
   needsEvaluation_ = false;
-  for (BoundCurve& b : bindings_)
-    if (b.target.get()) b.write(b.curve->Evaluate(t, b.keyHint));
+  for (Noticed& n : noticed_) n.changed = false;
+  for (BoundCurve& b : bindings_) {
+    if (!b.target.get()) continue;
+    const float v = b.curve->Evaluate(t, b.keyHint);
+    if (!b.direct) {
+      b.write(v);
+    } else if (b.component.get() && std::bit_cast<uint32_t>(*b.direct) != std::bit_cast<uint32_t>(v)) {
+      *b.direct = v;
+      noticed_[b.notice].changed = true;
+    }
+  }
   // An object gone since it was bound was written nothing and hears nothing.
-  for (const Ref<SceneObject>& noticed : noticed_)
-    if (SceneObject* target = noticed.get()) target->SendToComponents(ComponentCallback::OnDidApplyAnimationProperties);
+  for (const Noticed& n : noticed_) {
+    SceneObject* target = n.object.get();
+    if (!target) continue;
+    if (!n.target) {
+      target->SendToComponents(ComponentCallback::OnDidApplyAnimationProperties);
+      continue;
+    }
+    // What the notice would do for the one component that takes it.
+    if (!target->activeInHierarchy()) continue;
+    target->SetLayoutDirty();
+    Component* only = n.only.get();
+    if (!only || !only->HasAwoken()) continue;
+    AnimationTarget* animated = n.target;
+    const bool changed = n.changed;
+    RunGuarded([animated, changed] { animated->OnAnimatedFloatsWritten(changed); }, target);
+  }
 }
 
 void Animator::Update(float deltaTime) {

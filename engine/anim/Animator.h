@@ -4,7 +4,8 @@
 // continuations, before LateUpdate) advances every animator that is enabled on an active
 // object by the scaled frame time times its speed; Update(dt) does the same on demand, and
 // Update(0) evaluates without moving. After writing, every object whose fields were written
-// gets OnDidApplyAnimationProperties on its components, once per evaluation.
+// gets OnDidApplyAnimationProperties on its components, once per evaluation (an object whose
+// fields all belong to one AnimationTarget: that component's call instead).
 //
 // State time is unbounded: the normalised time of a loop keeps growing past 1 (2.5 is the
 // middle of the third pass); a one-shot holds its last frame while its normalised time grows.
@@ -16,6 +17,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/anim/AnimationTarget.h"
 #include "engine/anim/AnimatorController.h"
 #include "engine/core/Component.h"
 #include "engine/core/Ref.h"
@@ -85,9 +87,20 @@ class Animator final : public Component {
  private:
   struct BoundCurve {
     const AnimationCurve* curve = nullptr;
-    std::function<void(float)> write;
+    std::function<void(float)> write;  // a setter, for a field that is no plain float
+    float* direct = nullptr;           // or the float itself, written while its component lives
+    Ref<Component> component;
     Ref<SceneObject> target;
+    size_t notice = 0;   // its object's place in noticed_
     size_t keyHint = 0;  // the curve's key found at the last evaluation
+  };
+  // An object the bindings write, and how it hears of an evaluation: the one AnimationTarget
+  // whose floats are all its animated fields, or (target null) every component's notice.
+  struct Noticed {
+    Ref<SceneObject> object;
+    Ref<Component> only;
+    AnimationTarget* target = nullptr;
+    bool changed = false;  // during an evaluation: a direct float took another value
   };
   // What one curve of the bound clip reaches: its object and, for a field curve, the component.
   struct CurveTarget {
@@ -110,7 +123,7 @@ class Animator final : public Component {
   std::vector<CurveTarget> curveTargets_;     // per curve of that clip, in order
   bool needsEvaluation_ = true;  // a state, time or binding change since the last evaluation
   // The objects bindings_ write, each once, in the order of their first binding.
-  std::vector<Ref<SceneObject>> noticed_;
+  std::vector<Noticed> noticed_;
 };
 
 }  // namespace nv1

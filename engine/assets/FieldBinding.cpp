@@ -144,4 +144,11 @@ std::function<void(float)> FieldBinding::Bind(Component& component, std::string_
   return {};
 }
 
+float* FieldBinding::FindFloat(Component& component, std::string_view field) {
+  if (field == "enabled" || dynamic_cast<Transform*>(&component)) return nullptr;
+  Finder finder(field);
+  component.Reflect(finder);
+  return finder.kind == Kind::Float ? static_cast<float*>(finder.address) : nullptr;
+}
+
 }  // namespace nv1

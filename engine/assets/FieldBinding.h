@@ -18,6 +18,9 @@ class FieldBinding {
   // Empty when the component has no such field. The setter does nothing once the component
   // is destroyed.
   static std::function<void(float)> Bind(Component& component, std::string_view field);
+  // The storage of a plain float field, which Bind's setter would write; null for any other
+  // field (a transform's, "enabled", a keyed value, another type).
+  static float* FindFloat(Component& component, std::string_view field);
 };
 
 }  // namespace nv1

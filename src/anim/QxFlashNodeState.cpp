@@ -339,6 +339,11 @@ void QxFlashNodeState::OnDidApplyAnimationProperties() {
   RefreshAndApplyState(-1);
 }
 
+void QxFlashNodeState::OnAnimatedFloatsWritten(bool changed) {
+  if (changed) RaiseLocalVersion();
+  RefreshAndApplyState(-1);
+}
+
 void QxFlashNodeState::OnTransformParentChanged() {
   RefreshParentState();
   RaiseLocalVersion();

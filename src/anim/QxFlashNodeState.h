@@ -21,6 +21,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "engine/anim/AnimationTarget.h"
 #include "engine/anim/LatePass.h"
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
@@ -32,7 +33,7 @@ class SpriteRenderer;
 
 namespace nv1::game {
 
-class QxFlashNodeState final : public Component, public LatePass::Member {
+class QxFlashNodeState final : public Component, public LatePass::Member, public AnimationTarget {
   NV1_COMPONENT(QxFlashNodeState)
 
  public:
@@ -91,6 +92,9 @@ class QxFlashNodeState final : public Component, public LatePass::Member {
   void OnEnable() override;
   void OnDisable() override;
   void OnDidApplyAnimationProperties() override;
+  // The animator's write of the clip's values: one composed again with nothing changed is
+  // only brought up to date with its parents.
+  void OnAnimatedFloatsWritten(bool changed) override;
   void OnTransformParentChanged() override;
   bool IsLiveForLatePass() const override { return isActiveAndEnabled(); }
   void RefreshInLatePass(int frameCount) override { RefreshAndApplyState(frameCount); }

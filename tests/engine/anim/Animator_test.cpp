@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "engine/anim/AnimationTarget.h"
 #include "engine/anim/Animator.h"
 #include "engine/assets/Reflector.h"
 #include "engine/core/SceneObject.h"
@@ -23,6 +24,33 @@ struct Dial : Component {
     ++notices;
     seenAtNotice.push_back(value);
   }
+};
+
+// A component that takes its animated floats without the notice, and a bystander beside it.
+struct Gauge : Component, AnimationTarget {
+  NV1_COMPONENT(Gauge)
+ public:
+  float level = -1;
+  float spare = 0;
+  std::vector<bool> writes;  // changed, per call
+  int notices = 0;
+  void Reflect(Reflector& r) override {
+    r.Field("level", level);
+    r.Field("spare", spare);
+  }
+  void OnAnimatedFloatsWritten(bool changed) override { writes.push_back(changed); }
+
+ protected:
+  void OnDidApplyAnimationProperties() override { ++notices; }
+};
+
+struct Bystander : Component {
+  NV1_COMPONENT(Bystander)
+ public:
+  int notices = 0;
+
+ protected:
+  void OnDidApplyAnimationProperties() override { ++notices; }
 };
 
 class AnimatorTest : public testing::EngineFixture {
@@ -191,6 +219,64 @@ TEST_F(AnimatorTest, ARebindReachesANodeMadeAgain) {
   a->Rebind();
   a->Update(0.45f);
   EXPECT_EQ(fresh->value, 4);
+}
+
+// The gauge's floats are written in place: it alone hears of each evaluation, told whether a
+// value changed, and its object's layout is marked as the notice marks it. A field of another
+// component on the same object brings the notice back to every component.
+TEST_F(AnimatorTest, AnAnimationTargetAloneHearsWhetherItsFloatsChanged) {
+  root = SceneObject::Create("root");
+  SceneObject* dialObject = SceneObject::Create("gauge", root);
+  Gauge* gauge = dialObject->AddComponent<Gauge>();
+  Bystander* bystander = dialObject->AddComponent<Bystander>();
+  // 10 source frames a second, each value held for six frames of 1/60 s; "spare" never moves.
+  auto clip = std::make_shared<AnimationClip>("fill", 1.0f, true, 10.0f);
+  std::vector<Keyframe> keys;
+  for (int i = 0; i < 10; ++i) keys.push_back({i / 10.0f, float(i)});
+  clip->AddCurve({"gauge", "Gauge", "level"}, AnimationCurve(keys));
+  clip->AddCurve({"gauge", "Gauge", "spare"}, AnimationCurve({{0, 0}}));
+  auto mixed = std::make_shared<AnimationClip>("mixed", 1.0f, true, 10.0f);
+  mixed->AddCurve({"gauge", "Gauge", "level"}, AnimationCurve({{0, 50}}));
+  mixed->AddCurve({"gauge", "Gauge", "enabled"}, AnimationCurve({{0, 1}}));
+  Animator* a = root->AddComponent<Animator>();
+  a->SetRuntimeAnimatorController(std::make_shared<AnimatorController>("ctrl", std::vector{clip, mixed}));
+
+  a->Update(0);
+  ASSERT_EQ(gauge->writes, std::vector<bool>{true}) << "-1 became 0";
+  EXPECT_EQ(gauge->level, 0);
+  a->Update(0.05f);
+  a->Update(0.04f);
+  a->Update(0.02f);
+  EXPECT_EQ(gauge->writes, (std::vector<bool>{true, false, false, true})) << "0, 0, then 1 at 0.11 s";
+  EXPECT_EQ(gauge->level, 1);
+  EXPECT_EQ(gauge->notices + bystander->notices, 0) << "no component got the notice";
+  root->ClearLayoutMarks();
+  dialObject->ClearLayoutMarks();
+  a->Update(0.01f);
+  EXPECT_NE(dialObject->layoutMarks() & SceneObject::kLayoutChanged, 0) << "the layout is marked as by the notice";
+
+  // Inactive: written as a setter writes, but not told.
+  dialObject->SetActive(false);
+  a->Update(0.3f);
+  EXPECT_EQ(gauge->level, 4);
+  EXPECT_EQ(gauge->writes.size(), 5u);
+  dialObject->SetActive(true);
+
+  // A setter on the object ("enabled"): the notice reaches every component, the target's call none.
+  a->Play("mixed", 0, 0);
+  a->Update(0);
+  EXPECT_EQ(gauge->level, 50);
+  EXPECT_EQ(gauge->notices, 1);
+  EXPECT_EQ(bystander->notices, 1);
+  EXPECT_EQ(gauge->writes.size(), 5u);
+
+  // A target destroyed while bound is written nothing and told nothing.
+  a->Play("fill", 0, 0.5f);
+  a->Update(0);
+  EXPECT_EQ(gauge->writes.size(), 6u);
+  Object::DestroyImmediate(gauge);
+  a->Update(0.1f);
+  EXPECT_EQ(bystander->notices, 1);
 }
 
 }  // namespace
