@@ -390,24 +390,13 @@ void Nv1BattleField::SyncBattlePlaybackSpeed() {
   const bool allPaused = IsBattleHeldByScreen() || world.isPause;
   const QxObject* stopObject = world.stopFrameObject.get();
   for (const auto& object : world.objectArray) {
-    QxActorFlashGo* player = nullptr;
-    QxChar* character = nullptr;
-    if (auto* actor = dynamic_cast<QxFlashActor*>(object.get())) {
-      player = actor->flashGo.get();
-      character = dynamic_cast<QxChar*>(actor);
-    } else if (auto* effect = dynamic_cast<QxElementObject*>(object.get())) {
-      player = effect->flashGo.get();
-    } else if (auto* shot = dynamic_cast<QxFlyItem*>(object.get())) {
-      player = shot->flashGo.get();
-    } else if (auto* field = dynamic_cast<QxFieldEffect*>(object.get())) {
-      player = field->flashGo.get();
-    }
+    QxActorFlashGo* player = object->BattlePlayer();
     if (!player) continue;
     bool paused = allPaused;
     if (!allPaused && stopObject) paused = object.get() == stopObject ? false : !object->isCantStop;
     player->SetBattlePlaybackPausedBySourceRule(paused);
     player->SetBattlePlaybackSpeedBySourceRule(logicSpeedDelta);
-    if (character) character->SyncAttachedFlashPlaybackState(paused, logicSpeedDelta);
+    object->SyncAttachedFlashPlaybackState(paused, logicSpeedDelta);
   }
 }
 

@@ -265,7 +265,7 @@ class QxChar : public QxFlashActor {
   void RemoveEffect(const std::shared_ptr<QxObject>& obj);
   bool IsHaveEffectByName(const std::string& effectName) const;
   // Pause and speed for every attached player.
-  void SyncAttachedFlashPlaybackState(bool paused, float playbackSpeed);
+  void SyncAttachedFlashPlaybackState(bool paused, float playbackSpeed) override;
   static void ApplyAttachedFlashPlaybackState(QxActorFlashGo* player, bool paused, float playbackSpeed);
 
   void OnRemovedFromWorld() override;

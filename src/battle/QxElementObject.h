@@ -26,6 +26,7 @@ class QxElementObject : public QxObject {
   ~QxElementObject() override;
 
   std::unique_ptr<QxActorFlashGo> flashGo;
+  QxActorFlashGo* BattlePlayer() override { return flashGo.get(); }
   bool isLoop = false;
   std::string elementName;
   std::function<void()> onCollision;

@@ -34,6 +34,7 @@ class QxFieldEffect : public QxObject {
   std::shared_ptr<QxChar> attacker;
   std::shared_ptr<QxChar> target;  // none: it hits what stands in the skill's rectangle
   std::unique_ptr<QxActorFlashGo> flashGo;
+  QxActorFlashGo* BattlePlayer() override { return flashGo.get(); }
   float liftTime = -1;  // seconds left; negative: until the clip ends
   bool hasRestoredTeleportAttacker = false;
 

@@ -34,6 +34,7 @@ class QxFlashActor : public QxObject {
   std::map<std::string, QxActorFlashGoActionPtr> elementList;  // the clip registry, by key
   std::string currentAniKey;                                 // empty without a current clip
   std::unique_ptr<QxActorFlashGo> flashGo;
+  QxActorFlashGo* BattlePlayer() override { return flashGo.get(); }
   std::shared_ptr<QxCharAction> action;
   bool hasCurrentElement = false;
 

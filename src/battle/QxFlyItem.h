@@ -52,6 +52,7 @@ class QxFlyItem : public QxObject {
   int hitNum = 0;
   bool isCri = false;
   std::unique_ptr<QxActorFlashGo> flashGo;
+  QxActorFlashGo* BattlePlayer() override { return flashGo.get(); }
   std::string flashName;  // "mov_flyitem_{id}": its player's template and pool key
   Vector2 targetPos;  // the point taken at launch; every hit effect plays there
   float speedX = 0, speedY = 0;  // straight: pixels per 1/30 s in speedX; arcs: pixels per second

@@ -12,6 +12,7 @@
 namespace nv1::game {
 
 class GameData;
+class QxActorFlashGo;
 class QxWorld;
 
 class QxObject : public std::enable_shared_from_this<QxObject> {
@@ -38,6 +39,11 @@ class QxObject : public std::enable_shared_from_this<QxObject> {
   virtual void DoLogic(GameData* gameData, float delta, QxWorld& world);
   virtual bool IsNeedRemove() { return false; }
   virtual void OnRemovedFromWorld() {}
+  // The object's own animation player, which the battle pauses and paces every step; none by
+  // default. The players it carries besides (a character's buffer visuals) follow through
+  // SyncAttachedFlashPlaybackState.
+  virtual QxActorFlashGo* BattlePlayer() { return nullptr; }
+  virtual void SyncAttachedFlashPlaybackState(bool /*paused*/, float /*playbackSpeed*/) {}
   virtual void SyncRender() {}
   virtual void SyncRenderTop() {}
   virtual void SyncRenderBottom() {}
