@@ -28,7 +28,8 @@ class Sprite {
   Vector4 border() const { return border_; }
   // The rect's size as a picture of 100 pixels per unit would have it: a finer picture drawn
   // with more pixels per unit measures the same.
-  Vector2 referenceSize() const { return rect_.size() * (100.0f / pixelsPerUnit_); }
+  static constexpr float kReferencePixelsPerUnit = 100.0f;
+  Vector2 referenceSize() const { return rect_.size() * (kReferencePixelsPerUnit / pixelsPerUnit_); }
   const std::string& name() const { return name_; }
   void set_name(std::string n) { name_ = std::move(n); }
 

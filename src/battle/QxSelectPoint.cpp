@@ -41,8 +41,9 @@ SpriteRenderer* QxSelectPoint::CreateRingRenderer(Transform* parent, const std::
   if (!parent || !sprite) return nullptr;
   SceneObject* o = SceneObject::Create(objectName, parent->sceneObject());
   o->SetActive(false);
-  const float ppu = sprite->pixelsPerUnit();
-  o->transform()->SetLocalScale({ppu, ppu, ppu});
+  // One reference pixel a field unit: the ring measures its referenceSize() however finely drawn.
+  const float s = Sprite::kReferencePixelsPerUnit;
+  o->transform()->SetLocalScale({s, s, s});
   auto* renderer = o->AddComponent<SpriteRenderer>();
   renderer->SetSprite(std::move(sprite));
   renderer->SetSortingOrder(SortingOrder);
@@ -78,7 +79,7 @@ void QxSelectPoint::ChangeStateToConfirmTarget(std::shared_ptr<QxChar> target) {
     width = sourceSize.x;
   confirmTargetScale = 1;
   if (SpriteRenderer* ring = targetRingRenderer.get(); ring && ring->sprite() && width > 0)
-    confirmTargetScale = ring->sprite()->rect().width / width * LineConfirmScale;
+    confirmTargetScale = ring->sprite()->referenceSize().x / width * LineConfirmScale;
   scaleFrameIndex = 0;
   lineScaleFrameIndex = 0;
   RestartSourceRenderFrames();
@@ -209,7 +210,7 @@ void QxSelectPoint::SetTargetPresentation(bool isTargetVisible, Vector2 targetPo
     ring->SetActive(isTargetVisible);
     if (isTargetVisible) {
       ring->transform()->SetLocalPosition(OnGround(targetPos));
-      const float s = (ringRenderer->sprite() ? ringRenderer->sprite()->pixelsPerUnit() : 1) * ringScale;
+      const float s = Sprite::kReferencePixelsPerUnit * ringScale;
       ring->transform()->SetLocalScale({s, s, s});
       ringRenderer->SetColor(presentationColor);
     }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "apps/nv1-pack/ArtGenerator.h"
 #include "apps/nv1-pack/PackContext.h"
 #include "apps/nv1-pack/anim/EffectBuilder.h"
 #include "apps/nv1-pack/anim/PartPainter.h"
@@ -133,8 +134,9 @@ struct Rig {
   std::map<std::string, std::string> actions;
 };
 
+// `spriteScale`: the file's "scale", its part sprites drawn that much finer (same units).
 void BuildCharacter(const Json& c, const std::map<std::string, Rig>& rigs, const std::map<std::string, Motion>& motions,
-                    AnimLibrary& library, const std::string& where) {
+                    float spriteScale, AnimLibrary& library, const std::string& where) {
   CharacterInfo info;
   info.prefix = Need(c, "prefix", where).get<std::string>();
   info.aniId = Need(c, "ani", where).get<int>();
@@ -170,6 +172,7 @@ void BuildCharacter(const Json& c, const std::map<std::string, Rig>& rigs, const
         if (library.sprites.count(sprite + suffix)) continue;  // shared by both limbs
         SpriteImage image;
         image.recipe = sketch.Recipe(image.anchorX, image.anchorY);
+        if (spriteScale != 1) image.recipe["scale"] = spriteScale;
         image.inCatalog = true;
         library.sprites[sprite + suffix] = std::move(image);
       }
@@ -294,8 +297,9 @@ AnimLibrary AnimLibrary::Load(const fs::path& folder) {
     motions[name] = ParseMotion(m, "anim/motions.json motion " + name);
   const Json chars = ReadJson(folder / "characters.json", "anim/characters.json");
   const Json& list = Need(chars, "characters", "anim/characters.json");
+  const float spriteScale = ArtGenerator::FileScale(chars, "anim/characters.json");
   for (size_t i = 0; i < list.size(); ++i)
-    BuildCharacter(list[i], rigs, motions, library, "anim/characters.json characters[" + std::to_string(i) + "]");
+    BuildCharacter(list[i], rigs, motions, spriteScale, library, "anim/characters.json characters[" + std::to_string(i) + "]");
   BuildEffects(ReadJson(folder / "effects.json", "anim/effects.json"), library, "anim/effects.json");
   BuildInterface(ReadJson(folder / "ui.json", "anim/ui.json"), library, "anim/ui.json");
   std::sort(library.docs.begin(), library.docs.end(), [](const AnimDoc& a, const AnimDoc& b) { return a.name < b.name; });

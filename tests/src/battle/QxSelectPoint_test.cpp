@@ -43,7 +43,7 @@ class QxSelectPointTest : public nv1::testing::DemoPackageFixture {
   }
   static float RingScale(const QxSelectPoint& m) {
     const SpriteRenderer* r = m.TargetRingRenderer();
-    return r->transform()->localScale().x / r->sprite()->pixelsPerUnit();
+    return r->transform()->localScale().x / Sprite::kReferencePixelsPerUnit;
   }
   static bool TargetShown(const QxSelectPoint& m) { return m.TargetRingObject()->activeSelf(); }
   static bool LineShown(const QxSelectPoint& m) { return m.TargetLineRenderer()->sceneObject()->activeSelf(); }
@@ -89,6 +89,12 @@ TEST_F(QxSelectPointTest, AFingerOnTheGroundShowsAGreenRingAndLineFromTheHero) {
   EXPECT_TRUE(TargetShown(m));
   EXPECT_EQ(m.TargetRingObject()->transform()->localPosition(), (Vector3{520, 180, 0}));
   EXPECT_FLOAT_EQ(RingScale(m), 1);
+  // Both rings lie on the field at their size in reference pixels, however finely they are drawn.
+  for (const SpriteRenderer* ring : {m.FromRingRenderer(), m.TargetRingRenderer()}) {
+    const Vector2 reference = ring->sprite()->referenceSize();
+    EXPECT_NEAR(ring->bounds().size().x, reference.x, 1e-3) << ring->sceneObject()->name();
+    EXPECT_NEAR(ring->bounds().size().y, reference.y, 1e-3) << ring->sceneObject()->name();
+  }
   ASSERT_TRUE(LineShown(m));
   const LineRenderer* line = m.TargetLineRenderer();
   EXPECT_EQ(line->GetPosition(0), (Vector3{300, 200, 0}));
@@ -120,7 +126,7 @@ TEST_F(QxSelectPointTest, AFingerOnTheGroundShowsAGreenRingAndLineFromTheHero) {
 TEST_F(QxSelectPointTest, DraggingOntoAnEnemyTurnsEverythingRedAndSwellsTheLine) {
   QxSelectPoint& m = Make();
   m.ChangeStateToConfirmTarget(enemy_);
-  const float ringWidth = m.TargetRingRenderer()->sprite()->rect().width;
+  const float ringWidth = m.TargetRingRenderer()->sprite()->referenceSize().x;
   EXPECT_FLOAT_EQ(m.ConfirmTargetScale(), ringWidth / 80 * 1.5f);
   EXPECT_EQ(m.FromRingRenderer()->sortingOrder(), 500);
 
