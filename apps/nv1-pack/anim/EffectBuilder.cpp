@@ -182,6 +182,7 @@ struct Effect {
   AnimLibrary& library;
   std::string spritePrefix;
   float spriteScale = 1;  // the recipe file's "scale": its sprites drawn that much finer
+  bool forSwell = false;  // the battle's effects: each sprite drawn finer by its largest swell too
   int order = 0;
 
   // A moving element: a container named `name` with one sprite leaf drawn by `draw` (once per
@@ -189,14 +190,20 @@ struct Effect {
   int Element(const std::string& name, const std::string& sprite, const std::function<void(Sketch&)>& draw,
               std::vector<Pose> poses, int parent = 0) {
     const std::string spriteName = spritePrefix + sprite;
+    // Drawn for the largest size it swells to (at most the drawing's limit of 8 times).
+    float largest = 1;
+    if (forSwell)
+      for (const Pose& pose : poses) largest = std::max({largest, std::abs(pose.sx), std::abs(pose.sy)});
+    const float scale = std::min(spriteScale * largest, 8.0f);
     if (!library.sprites.count(spriteName)) {
       Sketch sketch;
       draw(sketch);
       SpriteImage image;
       image.recipe = sketch.Recipe(image.anchorX, image.anchorY);
-      if (spriteScale != 1) image.recipe["scale"] = spriteScale;
       library.sprites[spriteName] = std::move(image);
     }
+    Json& recipe = library.sprites.at(spriteName).recipe;
+    if (const float drawn = recipe.value("scale", 1.0f); scale > drawn + 1e-4f) recipe["scale"] = scale;
     const SpriteImage& image = library.sprites.at(spriteName);
     const int node = doc.AddNode(name, parent, std::move(poses));
     doc.AddLeaf(name + "_gfx", node, spriteName, image.anchorX, image.anchorY, order++);
@@ -664,6 +671,7 @@ void BuildList(const Json& doc, const char* key, AnimLibrary& library, const std
     if (!p.is_object() || !p.contains("name") || !p.contains("kind")) throw PackError(at + ": needs \"name\" and \"kind\"");
     const std::string name = p["name"].get<std::string>();
     Effect fx{AnimDoc{}, library, effectSprites ? SpritePrefix(name) : std::string(), ArtGenerator::FileScale(doc, where)};
+    fx.forSwell = effectSprites;
     fx.doc.name = name;
     Timeline(fx.doc, p);
     fx.doc.AddNode(fx.doc.name, -1);
