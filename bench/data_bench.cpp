@@ -211,6 +211,23 @@ void BM_DecodeAndReadGameTables(benchmark::State& state) {
 }
 BENCHMARK(BM_DecodeAndReadGameTables)->Unit(benchmark::kMicrosecond);
 
+// The integrity check and decryption of the same 23 files alone, each under the path the game
+// decodes it by: the share of the load above that is cryptography.
+void BM_DecodeGameTablesOnly(benchmark::State& state) {
+  const PackageTables* tables = ThePackageTables(state);
+  if (!tables) return;
+  const size_t prefix = Nv1DataFile::GameDataAssetDirectory.size() + 1;
+  for (auto _ : state) {
+    for (const auto& [path, bytes] : tables->files) {
+      ByteBuffer plain = Nv1DataCodec::Decode(*bytes, std::string_view(path).substr(prefix));
+      benchmark::DoNotOptimize(plain.data());
+      SecureWipe::Wipe(plain);
+    }
+  }
+  ReportTables(state, *tables);
+}
+BENCHMARK(BM_DecodeGameTablesOnly)->Unit(benchmark::kMicrosecond);
+
 // The same with the rows let go inside the timed part, as the 100,000-row figures above do.
 void BM_DecodeReadAndDropGameTables(benchmark::State& state) {
   const PackageTables* tables = ThePackageTables(state);
