@@ -69,6 +69,12 @@ HmacSha256::Tag HmacSha256::Final() {
   return tag;
 }
 
+void HmacSha256::Restart() {
+  // A null key keeps the key the context was initialised with.
+  if (EVP_MAC_init(impl_->ctx, nullptr, 0, nullptr) != 1) throw CryptographicError("HMAC could not be initialised.");
+  impl_->finished = false;
+}
+
 HmacSha256::Tag HmacSha256::Compute(ByteSpan key, ByteSpan data) {
   HmacSha256 mac(key);
   mac.Update(data);

@@ -23,6 +23,9 @@ class HmacSha256 {
   // The tag over everything fed so far; the object is spent afterwards (InvalidOperationError
   // on further use).
   Tag Final();
+  // Starts a new tag under the same key, whatever was fed or finished before: a key used for
+  // many messages is prepared once.
+  void Restart();
 
   static Tag Compute(ByteSpan key, ByteSpan data);
 

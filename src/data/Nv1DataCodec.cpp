@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <exception>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <unordered_map>
@@ -25,10 +26,18 @@ std::optional<Nv1DataKeys>& InstalledKeys() {
 }
 
 // The two keys of every path decoded so far: a table read again (the tips at every loading
-// screen, the talent tables of every new player state) is not derived again. Secrets like the
-// master keys they come from: wiped with them, never logged.
+// screen, the talent tables of every new player state) is not derived again. The
+// authentication key is kept as an HMAC already keyed with it, so a check costs no key set-up
+// either. Secrets like the master keys they come from: wiped with them (freeing the HMAC
+// clears its state), never logged.
 struct FileKeys {
-  Nv1DataCodec::Key encryption{}, authentication{};
+  Nv1DataCodec::Key encryption{};
+  std::unique_ptr<HmacSha256> authentication;
+
+  FileKeys() = default;
+  FileKeys(FileKeys&&) = default;
+  FileKeys& operator=(FileKeys&&) = default;
+  ~FileKeys() { SecureWipe::Wipe(encryption); }
 };
 constexpr size_t kMaximumCachedPaths = 1024;
 
@@ -37,10 +46,6 @@ struct DerivedKeyCache {
   std::unordered_map<std::string, FileKeys> keys;
 
   void WipeAll() {
-    for (auto& [path, fileKeys] : keys) {
-      SecureWipe::Wipe(fileKeys.encryption);
-      SecureWipe::Wipe(fileKeys.authentication);
-    }
     keys.clear();
   }
 };
@@ -85,6 +90,15 @@ bool IsWhiteSpace(char32_t c) {
 }
 
 [[noreturn]] void Fail(const std::string& message) { throw InvalidDataError(message); }
+
+// What the tag covers: the path, a separator, then the container up to the tag.
+void FeedAuthenticatedBytes(HmacSha256& mac, ByteSpan encodedBytes, int authenticatedLength,
+                            std::string_view normalizedRelativePath) {
+  static constexpr uint8_t kSeparator[1] = {0x00};
+  mac.Update(AsBytes(normalizedRelativePath));
+  mac.Update(kSeparator);
+  mac.Update(encodedBytes.first(static_cast<size_t>(authenticatedLength)));
+}
 
 }  // namespace
 
@@ -153,11 +167,8 @@ Nv1DataCodec::Tag Nv1DataCodec::ComputeAuthenticationTag(ByteSpan encodedBytes, 
   if (authenticatedLength < 0 || static_cast<size_t>(authenticatedLength) > encodedBytes.size()) {
     throw ArgumentOutOfRangeError("authenticatedLength");
   }
-  static constexpr uint8_t kSeparator[1] = {0x00};
   HmacSha256 mac(authenticationKey);
-  mac.Update(AsBytes(normalizedRelativePath));
-  mac.Update(kSeparator);
-  mac.Update(encodedBytes.first(static_cast<size_t>(authenticatedLength)));
+  FeedAuthenticatedBytes(mac, encodedBytes, authenticatedLength, normalizedRelativePath);
   return mac.Final();
 }
 
@@ -211,24 +222,31 @@ ByteBuffer Nv1DataCodec::Decode(ByteSpan encodedBytes, std::string_view relative
   const int tagOffset = HeaderLength + static_cast<int>(n);
 
   const Nv1DataKeys& keys = RequireKeys();
-  FileKeys fileKeys;
+  Key encryptionKey{};
+  ScopedWipe<Key> wipeEncryptionKey(encryptionKey);
+  Tag computed{};
+  ScopedWipe<Tag> wipeComputed(computed);
   {
+    // The path's keyed HMAC is used under the lock: it is one context for every caller.
     DerivedKeyCache& cache = DerivedKeys();
     std::lock_guard lock(cache.mutex);
-    if (auto found = cache.keys.find(p); found != cache.keys.end()) {
-      fileKeys = found->second;
-    } else {
-      fileKeys.encryption = DeriveFileKey(keys.encryptionMasterKeyBase64, keys.encryptionKeyDomain, p);
-      fileKeys.authentication = DeriveFileKey(keys.authenticationMasterKeyBase64, keys.authenticationKeyDomain, p);
+    auto found = cache.keys.find(p);
+    if (found == cache.keys.end()) {
+      FileKeys fresh;
+      fresh.encryption = DeriveFileKey(keys.encryptionMasterKeyBase64, keys.encryptionKeyDomain, p);
+      Key authenticationKey = DeriveFileKey(keys.authenticationMasterKeyBase64, keys.authenticationKeyDomain, p);
+      ScopedWipe<Key> wipeAuthenticationKey(authenticationKey);
+      fresh.authentication = std::make_unique<HmacSha256>(authenticationKey);
       if (cache.keys.size() >= kMaximumCachedPaths) cache.WipeAll();
-      cache.keys.emplace(p, fileKeys);
+      found = cache.keys.emplace(p, std::move(fresh)).first;
     }
+    encryptionKey = found->second.encryption;
+    HmacSha256& mac = *found->second.authentication;
+    mac.Restart();
+    FeedAuthenticatedBytes(mac, encodedBytes, tagOffset, p);
+    computed = mac.Final();
   }
-  ScopedWipe<Key> wipeEncryptionKey(fileKeys.encryption);
-  ScopedWipe<Key> wipeAuthenticationKey(fileKeys.authentication);
   {
-    const Key& authenticationKey = fileKeys.authentication;
-    Tag computed = ComputeAuthenticationTag(encodedBytes, tagOffset, p, authenticationKey);
     bool authentic = FixedTimeEquals(encodedBytes, tagOffset, computed);
     SecureWipe::Wipe(computed);
     if (!authentic) Fail("[Nv1Data] 加密数据表认证失败，文件可能损坏、被修改或放错路径，path=" + p);
@@ -239,7 +257,6 @@ ByteBuffer Nv1DataCodec::Decode(ByteSpan encodedBytes, std::string_view relative
   std::array<uint8_t, InitializationVectorLength> iv;
   std::copy_n(encodedBytes.begin() + kIvOffset, iv.size(), iv.begin());
   ScopedWipe<decltype(iv)> wipeIv(iv);
-  const Key& encryptionKey = fileKeys.encryption;
   ByteBuffer plain;
   try {
     plain = Decrypt(encodedBytes.subspan(HeaderLength, n), encryptionKey, iv);

@@ -108,6 +108,14 @@ TEST(HmacSha256Test, MatchesPublishedVectorsWholeAndInPieces) {
     EXPECT_EQ(pieces.Final(), whole);
     EXPECT_THROW(pieces.Final(), InvalidOperationError);
     EXPECT_THROW(pieces.Update(AsBytes("x")), InvalidOperationError);
+    // Restarted, spent or half fed, the same key gives the same tag again.
+    pieces.Restart();
+    EXPECT_EQ(pieces.Final(), HmacSha256::Compute(c.key, ByteSpan{}));
+    pieces.Restart();
+    pieces.Update(AsBytes("some other message"));
+    pieces.Restart();
+    pieces.Update(AsBytes(c.data));
+    EXPECT_EQ(pieces.Final(), whole);
   }
   // An empty key is a valid HMAC key, distinct from any other.
   EXPECT_NE(HmacSha256::Compute(ByteSpan{}, AsBytes("x")), HmacSha256::Compute(B({0}), AsBytes("y")));
