@@ -1,23 +1,11 @@
 #include "engine/platform/CurlLibrary.h"
 
-#include <atomic>
-
 #include "engine/platform/SharedLibrary.h"
 
 namespace nv1 {
 namespace {
 
-struct Loaded {
-  CurlFunctions functions;
-  std::string error;  // empty when every function was found
-};
-
-std::atomic<bool> opened{false};
-
-Loaded Open() {
-  SharedLibrary library(CurlLibrary::kFileName, "the HTTP library");
-  Loaded result;
-  CurlFunctions& f = result.functions;
+void BindCurl(SharedLibrary& library, CurlFunctions& f) {
   auto bind = [&](auto& slot, const char* symbol) { library.Bind(slot, symbol); };
   bind(f.global_init, "curl_global_init");
   bind(f.easy_init, "curl_easy_init");
@@ -37,26 +25,18 @@ Loaded Open() {
   bind(f.multi_wakeup, "curl_multi_wakeup");
   bind(f.multi_cleanup, "curl_multi_cleanup");
   if (library.error().empty() && f.global_init(CURL_GLOBAL_DEFAULT) != CURLE_OK) library.Fail("does not start");
-  result.error = library.error();
-  if (!result.error.empty()) result.functions = {};
-  return result;
+}
+
+// Never destroyed: worker threads may still use the table while the process exits.
+OnDemandLibrary<CurlFunctions>& Library() {
+  static auto* library = new OnDemandLibrary<CurlFunctions>(CurlLibrary::kFileName, "the HTTP library", &BindCurl);
+  return *library;
 }
 
 }  // namespace
 
-const CurlFunctions* CurlLibrary::Get(std::string* error) {
-  // Never destroyed: worker threads may still use the table while the process exits.
-  static const Loaded* loaded = [] {
-    opened = true;
-    return new Loaded(Open());
-  }();
-  if (!loaded->error.empty()) {
-    if (error) *error = loaded->error;
-    return nullptr;
-  }
-  return &loaded->functions;
-}
+const CurlFunctions* CurlLibrary::Get(std::string* error) { return Library().Load(error); }
 
-bool CurlLibrary::Opened() { return opened; }
+bool CurlLibrary::Opened() { return Library().LoadStarted(); }
 
 }  // namespace nv1
